@@ -1,0 +1,237 @@
+/*
+ * urquel — exact asymptotic (local-to-unity) distributions of Dickey–Fuller unit-root statistics by
+ * numerical inversion of the closed-form joint Laplace transform E[exp(u·A + t·B)].
+ *
+ * This is the whole public interface of the engine. It compiles as C99 and as C++17; every name has C
+ * linkage and is exported unmangled (functions urq_…, process-wide data URQ_…, generated tables in upper
+ * case). Conventions shared by every function:
+ *  - A function that can fail returns an int status, 0 on success; on failure it writes one message into the
+ *    caller's buffer (msg, msglen) with snprintf semantics (truncated to msglen − 1 characters, always
+ *    terminated; msglen 0 writes nothing) and returns nonzero. Nothing is printed, logged or aborted.
+ *  - The caller owns every array and option record; a null record means the defaults.
+ *  - Numerical trouble is not a failure: it shows as NaN values, flags or per-point records.
+ */
+#ifndef URQUEL_H
+#define URQUEL_H
+
+#include <stddef.h>
+
+/*
+ * Complex values in the ABI. std::complex<double> in C++ and double _Complex in C are layout-compatible:
+ * both are two doubles, real part first (C++17 [complex.numbers] p4, C99 6.2.5 p13), and both are passed and
+ * returned like a pair of doubles by the platform ABIs the engine targets.
+ */
+#ifdef __cplusplus
+#include <atomic>
+#include <complex>
+typedef std::complex<double> urq_complex;
+/* Counters are changed only by atomic additions; in C they are seen as plain ints (same size and layout:
+ * std::atomic<int> is lock-free and standard-layout with a single int member on every supported platform). */
+typedef std::atomic<int> urq_counter;
+extern "C" {
+#else
+#include <complex.h>
+typedef double _Complex urq_complex;
+typedef int urq_counter;
+#endif
+
+/* ==== BEGIN front ==== */
+
+/* Argument checks of every entry point. model 1..4; stat is tested in its low byte only. */
+int urq_check_args(int model, double c, double c0, double g0, int stat, char *msg, size_t msglen);
+/* method 0 automatic, 1 single integral, 2 double integral, 3 contour integral. */
+int urq_check_method(int model, double g0, int stat, int method, char *msg, size_t msglen);
+/* Write one failure message with snprintf semantics (msglen 0 writes nothing) and return 1: urq_fail
+ * takes a fixed text, urq_failf a printf format (for the messages that carry %g values). */
+int urq_fail(char *msg, size_t msglen, const char *text);
+int urq_failf(char *msg, size_t msglen, const char *fmt, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 3, 4)))
+#endif
+    ;
+
+/* Options of the single-integral methods and of the method choice. */
+typedef struct urq_single_opts {
+    double tau;          /* abscissa of the line Re t = tau; <= 0: automatic */
+    double dstep;        /* step of the asinh-spaced grid along the line */
+    int npanel;          /* Gauss–Legendre points per panel */
+    int nodefac;         /* copied as max(1, nodefac) into URQ_NODEFAC per evaluation */
+    int nsub;            /* sub-panels per panel (<= 1 means 1) */
+    double hstep;        /* > 0: plain uniform grid of this step instead of the asinh grid and panels */
+    unsigned char general; /* nonzero: every point to the general single integral */
+} urq_single_opts;
+
+/* Options of the double-integral method and of verified mode. */
+typedef struct urq_double_opts {
+    int order;           /* Gauss–Legendre order per outer segment; <= 0: automatic */
+    int ninner;          /* trapezoid steps of each inner contour integral */
+    int npkap;           /* Gauss–Legendre order inside the numerator law of the fixed start */
+    int maxdepth;        /* largest number of halvings of an outer segment */
+    double width;        /* largest outer segment, in log of the denominator */
+    double qtol;         /* absolute tolerance of the adaptive outer integrator */
+    double step;         /* boundary crossings refined only when their width is below step */
+    double flagtol;      /* error estimates above flagtol flag the point */
+    double logcut;       /* outer range starts at min(log h − logcut, log cutoff) */
+    double logpad;       /* outer range ends at log h + logpad */
+    double cutoff;       /* see logcut */
+    double emin;         /* smallest half-width of the parabolic contour */
+    double decay;        /* decay exponent at which that contour is cut */
+    int verified;        /* nonzero: every inner integral is checked by a second evaluation */
+} urq_double_opts;
+
+void urq_single_defaults(urq_single_opts *opts);
+void urq_double_defaults(urq_double_opts *opts);
+
+/* Exported tunables, read by the kernels at each use; a host program may write them. */
+extern int URQ_NODEFAC;     /* factor on every Gauss–Legendre order of the single-integral kernels (1) */
+extern double URQ_FILONW;   /* width parameter of the Filon panels of the line integral (300) */
+extern int URQ_NLNC;        /* node-count parameter of the inner integral (40) */
+extern int URQ_NCG_LIBM;    /* evaluation form of the noncentral G function (0) */
+/* Diagnostic counters: 0 at load, only increased (atomically); nothing in the engine reads them. */
+extern urq_counter URQ_NCG_CALLS;
+extern urq_counter URQ_NCG_SEG;
+extern urq_counter URQ_NCG_RAY;
+
+/* ==== END front ==== */
+
+/* ==== BEGIN parallel ==== */
+
+/* Worker count: fixed on first use from URQ_NTHREADS (if a positive integer) or the processor count. */
+int urq_nworkers(void);
+/* Sets the worker count to n, or 1 when n <= 0. */
+void urq_set_nworkers(int n);
+/* Runs body(i, ctx) once for every i in 0..n−1 on up to urq_nworkers() threads, the caller among them, and
+ * returns when all have finished. Bodies must write only their own output slots. */
+typedef void (*urq_body)(int i, void *ctx);
+void urq_parfor(int n, urq_body body, void *ctx);
+/* Monotonic wall-clock seconds with an arbitrary origin, for measuring intervals. */
+double urq_wtime(void);
+
+/* ==== END parallel ==== */
+
+/* ==== BEGIN transform ==== */
+
+/*
+ * The closed-form joint Laplace transform E[exp(u·A + t·B)] and its building blocks. Throughout,
+ * w = c² − 2t and mu = sqrt(w) (principal root).
+ */
+
+/* The u-independent pieces of the transform for one model, one c and one complex t (zero start). */
+typedef struct urq_girs {
+    urq_complex mu;       /* sqrt(c² − 2t), principal root */
+    urq_complex mu_c;     /* mu − c (as −2t/(mu + c) when c > 0) */
+    urq_complex coth_c;   /* mu·coth(mu) − c, the model-1 bracket */
+    urq_complex lsinh;    /* log(sinh(mu)/mu), principal log */
+    urq_complex lcosh;    /* log(cosh(mu)), principal log */
+    urq_complex det_m;    /* det M (models 2–4), 0 for model 1 */
+    urq_complex det_n;    /* det N (models 2–4), 0 for model 1 */
+    urq_complex q0;       /* det N / det M (models 2–4), 0 for model 1 */
+    urq_complex q1;       /* det(N − uPM) = det M·(q0 − q1·u + q2·u²): models 2, 3; 0 otherwise */
+    urq_complex q2;       /* −1 for model 2, tr(adj P·X) for model 3, 0 otherwise */
+    urq_complex mmat[9];  /* M, row-major with row stride dim (models 2–4) */
+    urq_complex nmat[9];  /* N = I − K·M, same storage (models 2–4) */
+    int dim;              /* 1, 2 or 3 */
+} urq_girs;
+
+/* Fills rec for model 1..4 at (c, t). No validation. */
+void urq_girsanov(int model, double c, urq_complex t, urq_girs *rec);
+/* Fills rec (urq_girsanov) and returns det(N − u·P·M); models 2 and 3. */
+urq_complex urq_girs_detu(int model, double c, urq_complex u, urq_complex t, urq_girs *rec);
+/* det(N − u·P·M) for a record already filled for model 2 or 3. */
+urq_complex urq_girs_det(const urq_girs *rec, int model, urq_complex u);
+/* Adjugate (row-major) and determinant of a row-major 3×3 complex matrix, by cofactors. */
+void urq_adj3(const urq_complex *m, urq_complex *adj, urq_complex *det);
+/* GLS end-point weight lambda = (1 − cbar)/(cbar²/3 + 1 − cbar). */
+double urq_lam_gls(double cbar);
+
+/* cosh mu, (1 − cosh mu)/w and sinh(mu)/mu for complex w. */
+typedef struct urq_dpieces {
+    urq_complex ch;   /* cosh mu */
+    urq_complex ch1;  /* (1 − cosh mu)/w */
+    urq_complex sh;   /* sinh(mu)/mu */
+} urq_dpieces;
+void urq_pieces(urq_dpieces *out, urq_complex w);
+/* D(u, t) for models 1..3, fixed (stat = 0) or stationary start (stat nonzero, low byte). */
+urq_complex urq_Dfun(int model, double c, urq_complex u, urq_complex t, int stat);
+/* e^(−mu)·D(u, t) of the fixed start, models 1..3; mu is returned through the last argument. */
+urq_complex urq_Dscaled(int model, double c, urq_complex u, urq_complex t, urq_complex *mu);
+/* mu·coth(mu) − c. */
+urq_complex urq_eta1(double c, urq_complex t);
+/* G(w) of the stationary start (models 2 and 3) and e^(−mu)·G(w). */
+urq_complex urq_gstat(int model, urq_complex w);
+urq_complex urq_gstat_scaled(int model, urq_complex w);
+
+/* First zero t_* > 0 of D(0, t) on the real axis, or NaN when none is found. Cached; thread-safe. */
+double urq_tstar(int model, double c, int stat);
+/* Fails with "no zero of D(0, t) was found (t_*), c = %g" when t_* is needed and missing. */
+int urq_check_tstar(int model, double c, int stat, char *msg, size_t msglen);
+/* Default abscissa: 1 for c <= 0 with a fixed start, else min(t_* / 2, 1) (1 when t_* is NaN). */
+double urq_default_tau(int model, double c, int stat);
+
+/* Along a path t[0..n−1] (anchor t[0] real): amp = (−lambda)^(−1/2), the zeros u1, u2 of D(·, t)
+ * (u2 = 0 with one zero) and amp2 = (−u1·u2)^(−1/2) (0 with one zero), phases continuous along the path. */
+void urq_tparts(int model, double c, int n, const urq_complex *t, int stat, urq_complex *amp,
+                urq_complex *u1, urq_complex *u2, urq_complex *amp2);
+/* Start term Q(u, t) of a fixed start g0 (log phi gains g0²·Q): through the record (models 1–3) and
+ * through the scaled D (models 2 and 3). */
+urq_complex urq_qstart(int model, double c, urq_complex u, urq_complex t);
+urq_complex urq_qstart_d(int model, double c, urq_complex u, urq_complex t);
+
+/* Generated series tables (src/tables/). */
+extern const double GE[48];   /* sech mu = sum GE[k]·mu^(2k) */
+extern const double GT[48];   /* tanh(mu)/mu = sum GT[k]·mu^(2k) */
+extern const double D1SER[192]; /* model 2: e^(−c)·D = sum D1SER[(3j + i)·4 + k]·c^k·U^i·w^j, U = −u */
+extern const double D2SER[288]; /* model 3: the same with 6 powers of c */
+extern const double G2SER[32];  /* G(w) of model 2 = sum G2SER[k]·w^k */
+extern const double G3SER[32];  /* G(w) of model 3 */
+extern const int D1SER_NK, D1SER_NI, D1SER_NJ;
+extern const int D2SER_NK, D2SER_NI, D2SER_NJ;
+
+/* ==== END transform ==== */
+
+/* ==== BEGIN special ==== */
+/* ==== END special ==== */
+
+/* ==== BEGIN moments ==== */
+/* ==== END moments ==== */
+
+/* ==== BEGIN pointopt ==== */
+
+/*
+ * Point-optimal statistics (zero start): the distribution function P(A − a·B < b) of case DK (model 1)
+ * or DG (model 4, GLS detrending with constant cbar), P(B < b) of case DK when a is NaN, and the Gaussian
+ * power envelope. Both invert the characteristic function by the Gil-Pelaez formula on a node set in
+ * v = asinh(u) prepared once per call.
+ */
+
+/* Options of the Gil-Pelaez inversion. */
+typedef struct urq_gp_opts {
+    int N;        /* number of steps of the integral in v = asinh(u) (60000) */
+    double umax;  /* upper end of the integral in u (4000) */
+} urq_gp_opts;
+
+void urq_gp_defaults(urq_gp_opts *opts);
+
+/* out[j] = P(A − a·B < b[j]) (a NaN in case DK: P(B < b[j])), j < n. model 1 (DK) or 4 (DG; cbar is its
+ * GLS constant, ignored for model 1). opts null: defaults. Non-finite b[j] give 1, 0 or NaN. */
+int urq_lincdf(int n, const double *b, double a, int model, double c, double cbar,
+               const urq_gp_opts *opts, double *out, char *msg, size_t msglen);
+
+/* out[j] = the Gaussian power envelope at size alpha and alternative cbar[j] < 0 (alpha for cbar >= 0,
+ * NaN for NaN), model 1 (DK, also DU) or 4 (DG). opts null: defaults. */
+int urq_power_envelope(int n, const double *cbar, int model, double alpha, const urq_gp_opts *opts,
+                       double *out, char *msg, size_t msglen);
+
+/* ==== END pointopt ==== */
+
+/* ==== BEGIN single ==== */
+/* ==== END single ==== */
+
+/* ==== BEGIN double ==== */
+/* ==== END double ==== */
+
+#ifdef __cplusplus
+} /* extern "C" */
+#endif
+
+#endif /* URQUEL_H */

@@ -1,0 +1,99 @@
+// Validation of a case (model, start) and its parameters (c, c0, g0), and of the method for a case; the
+// failure convention shared by every entry point. The tests run in a fixed order and stop at the first
+// failure, so that one bad argument always yields the same message. The bounds are inclusive; they are the
+// ranges over which the numerical methods have been checked, not mathematical limits. Each rule and each
+// boundary is a row of tests/engine/test_checks.cpp.
+#include "urquel.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+const char *const kModelMsg =
+    "model must be 1, 2, 3 or 4 (no deterministic terms, intercept, intercept and trend, GLS-detrended "
+    "trend)";
+const char *const kGlsStatMsg = "the GLS-detrended case (model 4) has a zero start only";
+const char *const kGlsStartMsg = "a fixed start g0 applies to models 1, 2 and 3 only";
+const char *const kStatNearMsg =
+    "a stationary start (cases SK, SU, ST) requires c <= -1e-4: closer to zero the variance -1/(2c) of the "
+    "start is too large for the quadrature";
+const char *const kStatStartMsg = "g0 (a fixed start) applies to cases DK, DU, DT only";
+const char *const kFarMsg =
+    "c must be at least -550 (the range in which the programs are checked; the moments fail from about "
+    "c = -600, the line integral from about c = -650)";
+const char *const kFixedRangeMsg =
+    "with a fixed start g0 != 0 the programs are checked in case DK for c <= 2, |g0| <= 2 (|g0| <= 1 for "
+    "c > 0), in case DU for -100 <= c <= 2, |g0| <= 1.5 and (c g0)^2/2 <= 4050, in case DT for "
+    "-100 <= c <= 2, |g0| <= 3 and (c g0)^2/2 <= 7200";
+
+// Fixed-start range of a model for g0 != 0 (c and g0 finite). q = (c g0)^2/2 is the exponent of the start
+// term e^{-q}-type factors; beyond the bounds below the cancellations of the fixed-start methods have not
+// been checked.
+bool fixed_start_in_range(int model, double c, double g0) {
+    const double ag = std::fabs(g0);
+    const double q = 0.5 * (c * g0) * (c * g0);
+    switch (model) {
+    case 1:
+        return c <= 2.0 && ag <= (c > 0.0 ? 1.0 : 2.0);
+    case 2:
+        return c >= -100.0 && c <= 2.0 && ag <= 1.5 && q <= 4050.0;
+    case 3:
+        return c >= -100.0 && c <= 2.0 && ag <= 3.0 && q <= 7200.0;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+extern "C" int urq_fail(char *msg, size_t msglen, const char *text) {
+    if (msg != nullptr && msglen > 0) std::snprintf(msg, msglen, "%s", text);
+    return 1;
+}
+
+extern "C" int urq_failf(char *msg, size_t msglen, const char *fmt, ...) {
+    if (msg != nullptr && msglen > 0) {
+        va_list ap;
+        va_start(ap, fmt);
+        std::vsnprintf(msg, msglen, fmt, ap);
+        va_end(ap);
+    }
+    return 1;
+}
+
+extern "C" int urq_check_args(int model, double c, double c0, double g0, int stat, char *msg,
+                              size_t msglen) {
+    const bool stationary = (stat & 0xff) != 0;
+    if (model < 1 || model > 4) return urq_fail(msg, msglen, kModelMsg);
+    if (model == 4 && stationary) return urq_fail(msg, msglen, kGlsStatMsg);
+    if (model == 4 && g0 != 0.0) return urq_fail(msg, msglen, kGlsStartMsg);  // NaN != 0 holds
+    if (!std::isfinite(c)) return urq_fail(msg, msglen, "c must be a finite real scalar");
+    if (!std::isfinite(c0)) return urq_fail(msg, msglen, "c0 must be a finite real scalar");
+    if (!std::isfinite(g0)) return urq_fail(msg, msglen, "g0 must be a finite real scalar");
+    if (stationary) {
+        if (c > -1e-4) return urq_fail(msg, msglen, kStatNearMsg);
+        if (g0 != 0.0) return urq_fail(msg, msglen, kStatStartMsg);
+        if (c < -550.0) return urq_fail(msg, msglen, kFarMsg);
+        return 0;
+    }
+    if (c < -550.0) return urq_fail(msg, msglen, kFarMsg);
+    if (g0 == 0.0) return 0;
+    if (!fixed_start_in_range(model, c, g0)) return urq_fail(msg, msglen, kFixedRangeMsg);
+    return 0;
+}
+
+extern "C" int urq_check_method(int model, double g0, int stat, int method, char *msg, size_t msglen) {
+    const bool stationary = (stat & 0xff) != 0;
+    if (method < 0 || method > 3)
+        return urq_fail(msg, msglen,
+                        "method must be 0 (automatic), 1 (single integral), 2 (double integral) or 3 "
+                        "(contour integral)");
+    if (model == 4 && method == 2)
+        return urq_fail(msg, msglen, "the GLS-detrended case (model 4) has the single integral only");
+    if (method == 3 && !((model == 2 || model == 3) && g0 != 0.0 && !stationary))
+        return urq_fail(msg, msglen,
+                        "method 3 (the contour integral) applies to a fixed start g0 != 0 in cases DU, DT");
+    return 0;
+}

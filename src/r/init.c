@@ -1,0 +1,17 @@
+/* Registration of the .Call routines. Dynamic lookup is disabled and symbols are forced, so R reaches the
+   library only through the registered routines. */
+#include <R_ext/Rdynload.h>
+
+#include "r/routines.h"
+
+#define CALLDEF(name, n) {#name, (DL_FUNC)&name, n}
+
+static const R_CallMethodDef call_methods[] = {
+    CALLDEF(urq_r_threads, 1),
+    {NULL, NULL, 0}};
+
+void R_init_urquel(DllInfo *dll) {
+    R_registerRoutines(dll, NULL, call_methods, NULL, NULL);
+    R_useDynamicSymbols(dll, FALSE);
+    R_forceSymbols(dll, TRUE);
+}

@@ -1,0 +1,4 @@
+library(testthat)
+library(urquel)
+
+test_check("urquel")
