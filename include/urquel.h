@@ -92,6 +92,13 @@ extern urq_counter URQ_NCG_CALLS;
 extern urq_counter URQ_NCG_SEG;
 extern urq_counter URQ_NCG_RAY;
 
+/* The automatic method for one point x: 1 single integral, 2 double integral, 3 contour integral. */
+int urq_automethod(int model, double c, double c0, double g0, int stat, double x);
+/* A warning for parameter regions where one evaluation of the double or contour integral (the method
+ * that the driver would use) is known to be unreliable, or null. The text lives in a per-thread buffer
+ * that stays valid until the next call on the same thread. kind is not consulted. */
+const char *urq_brittle(int kind, int model, double c, double c0, double g0, int stat, int method);
+
 /* ==== END front ==== */
 
 /* ==== BEGIN parallel ==== */

@@ -1,0 +1,92 @@
+// Warnings for parameter regions in which one evaluation of the double (conditional) or contour integral,
+// without the second opinion of verified mode, is known to be unreliable. Pure classification of the case,
+// the parameters and the method the driver would use; the text lives in a per-thread buffer so that
+// concurrent callers on different threads do not interfere. Tested in tests/engine/test_front_rules.cpp.
+#include "urquel.h"
+
+#include <cstdio>
+
+namespace {
+
+const char *const kVerifyHint = "; verified = true checks each value";
+
+const char *case_name(int model, bool stationary) {
+    static const char *const fixed[] = {"DK", "DU", "DT", "DG"};
+    static const char *const stat[] = {"SK", "SU", "ST", "SG"};
+    if (model < 1 || model > 4) return "??";
+    return stationary ? stat[model - 1] : fixed[model - 1];
+}
+
+// Reason why one double-integral evaluation may be off by more than 1e-5, or null.
+const char *double_reason(int model, double c, double c0, double g0, bool stationary) {
+    const bool fixed = g0 != 0.0;  // NaN counts as a fixed start
+    if (model == 1 && stationary) {
+        if (fixed && c < -20.0) return "fixed start far from the unit root (c < -20)";
+        if (!fixed && c < -50.0) return "a stationary start with c < -50";
+        if (!fixed && c > -0.5) return "case SK near the unit root (c > -0.5)";
+        return nullptr;
+    }
+    if (stationary) {  // SU, ST
+        if (fixed && c < -30.0) return "fixed start far from the unit root (c < -30)";
+        if (!fixed && c < -50.0) return "a stationary start with c < -50";
+        return nullptr;
+    }
+    if (model == 1) {  // DK
+        if (fixed) return c < -20.0 ? "fixed start far from the unit root (c < -20)" : nullptr;
+        if (c0 > 0.0 && c < 0.0) return "c0 > 0 below the unit root";
+        if (c0 > 0.0 && c >= 0.0) return "case DK with c0 != 0 near or above the unit root (c > -5)";
+        if (c0 < 0.0 && c > -5.0) return "case DK with c0 != 0 near or above the unit root (c > -5)";
+        if (c < -100.0) return "c < -100";
+        return nullptr;
+    }
+    // DU, DT, DG
+    if (fixed) return c < -30.0 ? "fixed start far from the unit root (c < -30)" : nullptr;
+    if (c0 <= 0.0 && c < -100.0) return "c < -100";
+    if (c0 > 0.0 && c < 0.0) return "c0 > 0 below the unit root";
+    return nullptr;
+}
+
+}  // namespace
+
+extern "C" const char *urq_brittle(int kind, int model, double c, double c0, double g0, int stat,
+                                   int method) {
+    (void)kind;
+    thread_local char buffer[320];
+    const bool stationary = (stat & 0xff) != 0;
+    const int e = method == 0 ? urq_automethod(model, c, c0, g0, stat, -1.0) : method;
+    const char *name = case_name(model, stationary);
+    if (e == 3) {
+        if (!(c0 > 0.0)) {  // c0 <= 0 or NaN
+            if (c > 1.0 && c0 < 0.0) {
+                std::snprintf(buffer, sizeof buffer,
+                              "%s, fixed start, c0 < 0 at c > 1: the contour integral by one evaluation "
+                              "fails in the far upper tail%s",
+                              name, kVerifyHint);
+                return buffer;
+            }
+            return nullptr;
+        }
+        if (c < -15.0) {
+            std::snprintf(buffer, sizeof buffer,
+                          "%s, fixed start, c0 > 0 far from the unit root (c < -15): the contour integral by "
+                          "one evaluation may be off by up to about 1e-5%s",
+                          name, kVerifyHint);
+            return buffer;
+        }
+        if (model == 2 && c > 1.5 && c0 > 3.0) {
+            std::snprintf(buffer, sizeof buffer,
+                          "%s, fixed start, c0 > 3 at c > 1.5: the contour integral by one evaluation fails "
+                          "(the automatic method takes the conditional integral there)%s",
+                          name, kVerifyHint);
+            return buffer;
+        }
+        return nullptr;
+    }
+    if (e != 2) return nullptr;
+    const char *reason = double_reason(model, c, c0, g0, stationary);
+    if (reason == nullptr) return nullptr;
+    std::snprintf(buffer, sizeof buffer,
+                  "%s, %s: the conditional integral by one evaluation may be off by more than 1e-5%s", name,
+                  reason, kVerifyHint);
+    return buffer;
+}
