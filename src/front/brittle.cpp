@@ -55,31 +55,27 @@ extern "C" const char *urq_brittle(int kind, int model, double c, double c0, dou
     const bool stationary = (stat & 0xff) != 0;
     const int e = method == 0 ? urq_automethod(model, c, c0, g0, stat, -1.0) : method;
     const char *name = case_name(model, stationary);
+    // The contour texts carry two conversions: the case name and the hint.
+    auto contour_text = [&](const char *fmt) -> const char * {
+        std::snprintf(buffer, sizeof buffer, fmt, name, kVerifyHint);
+        return buffer;
+    };
     if (e == 3) {
         if (!(c0 > 0.0)) {  // c0 <= 0 or NaN
-            if (c > 1.0 && c0 < 0.0) {
-                std::snprintf(buffer, sizeof buffer,
-                              "%s, fixed start, c0 < 0 at c > 1: the contour integral by one evaluation "
-                              "fails in the far upper tail%s",
-                              name, kVerifyHint);
-                return buffer;
-            }
+            if (c > 1.0 && c0 < 0.0)
+                return contour_text(
+                    "%s, fixed start, c0 < 0 at c > 1: the contour integral by one evaluation fails in the "
+                    "far upper tail%s");
             return nullptr;
         }
-        if (c < -15.0) {
-            std::snprintf(buffer, sizeof buffer,
-                          "%s, fixed start, c0 > 0 far from the unit root (c < -15): the contour integral by "
-                          "one evaluation may be off by up to about 1e-5%s",
-                          name, kVerifyHint);
-            return buffer;
-        }
-        if (model == 2 && c > 1.5 && c0 > 3.0) {
-            std::snprintf(buffer, sizeof buffer,
-                          "%s, fixed start, c0 > 3 at c > 1.5: the contour integral by one evaluation fails "
-                          "(the automatic method takes the conditional integral there)%s",
-                          name, kVerifyHint);
-            return buffer;
-        }
+        if (c < -15.0)
+            return contour_text(
+                "%s, fixed start, c0 > 0 far from the unit root (c < -15): the contour integral by one "
+                "evaluation may be off by up to about 1e-5%s");
+        if (model == 2 && c > 1.5 && c0 > 3.0)
+            return contour_text(
+                "%s, fixed start, c0 > 3 at c > 1.5: the contour integral by one evaluation fails (the "
+                "automatic method takes the conditional integral there)%s");
         return nullptr;
     }
     if (e != 2) return nullptr;
