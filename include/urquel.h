@@ -128,8 +128,8 @@ typedef struct urq_girs {
     urq_complex mu;       /* sqrt(c² − 2t), principal root */
     urq_complex mu_c;     /* mu − c (as −2t/(mu + c) when c > 0) */
     urq_complex coth_c;   /* mu·coth(mu) − c, the model-1 bracket */
-    urq_complex lsinh;    /* log(sinh(mu)/mu), principal log */
-    urq_complex lcosh;    /* log(cosh(mu)), principal log */
+    urq_complex lsinh;    /* log(sinh(mu)/mu): principal for |mu| < 1, else log((1 − e^(−2mu))/2) + mu − log mu */
+    urq_complex lcosh;    /* log(cosh(mu)): principal for |mu| < 1, else mu + log((1 + e^(−2mu))/2) */
     urq_complex det_m;    /* det M (models 2–4), 0 for model 1 */
     urq_complex det_n;    /* det N (models 2–4), 0 for model 1 */
     urq_complex q0;       /* det N / det M (models 2–4), 0 for model 1 */
@@ -197,9 +197,83 @@ extern const int D2SER_NK, D2SER_NI, D2SER_NJ;
 /* ==== END transform ==== */
 
 /* ==== BEGIN special ==== */
+
+/*
+ * Special functions and quadrature, all pure or guarded by their own caches, safe from any thread:
+ * Gauss–Legendre rules on [0, 1] and their process-wide cache, spherical Bessel functions, the
+ * Filon–Legendre panel, the scaled Bessel function K0x(z) = e^z·K0(z), the complex error functions, and the
+ * ray and Gaussian integrators of the inner integrals. Complex arguments of the latter go through pointers
+ * and complex results are written to the caller's place, which is also returned.
+ */
+
+/* The n-point Gauss–Legendre rule on [0, 1]: nodes ascending, weights summing to 1. Nothing for n <= 0. */
+void urq_gl_rule(int n, double *nodes, double *weights);
+/* The cached rule of order n, 1 <= n <= 4096: returns its nodes and stores its weights in *weights. For
+ * other n (or when memory runs out) both are null. The arrays are read-only and live until unload. */
+const double *urq_rule(int n, const double **weights);
+/* out[k] = j_k(x) for k = 0..n−1, x >= 0 (x < 1e-12 counts as 0). Nothing is written for n <= 0. */
+void urq_sphbessel(double *out, int n, double x);
+/* ∫_a^b f(x)·e^(−i·omega·x) dx from f[i] = f(a + (b − a)·x_i), x_i the nodes of urq_rule(n), exact when f is
+ * a polynomial of degree below n. Needs a < b and omega >= 0; NaN when n is outside 1..64. */
+urq_complex urq_filon_panel(const urq_complex *f, double a, double b, double omega, int n);
+
+/* K0x(z) = e^z·K0(z) on the principal branch of K0 (cut along the negative real axis). */
+urq_complex *urq_k0x(urq_complex *res, const urq_complex *z);
+urq_complex urq_k0scaled(urq_complex z);
+/* Generated tables of K0 (src/tables/k0_tables.cpp). K0A: the asymptotic coefficients a_0..a_20 (then 3
+ * zeros). K0F (side 0.125, 16 × 16 cells on [0, 2)²) and K0C (side 0.25, 100 × 100 cells on [0, 25)²): per
+ * cell i + rowlen·j the Taylor coefficients c_k = K0^(k)(z_c)/k! about the cell centre, k ascending, each
+ * as (re, im). */
+extern const double K0A[24];
+extern const double K0F[7680];   /* K0F_CELLS · K0F_N · 2 */
+extern const double K0C[260000]; /* K0C_CELLS · K0C_N · 2 */
+extern const int K0F_CELLS, K0F_N, K0C_CELLS, K0C_N;
+
+/* The Faddeeva function w(z) = exp(−z²)·erfc(−i·z) and erf(z) at full double precision, z = re + i·im. */
+void urq_faddeeva_w(double re, double im, double *wre, double *wim);
+void urq_faddeeva_erf(double re, double im, double *ere, double *eim);
+urq_complex *urq_faddw(urq_complex *res, const urq_complex *z);
+urq_complex *urq_erf(urq_complex *res, const urq_complex *z);
+
+/* Integrands: of a ray (real parameter) and of a Gaussian sum (complex point), with the caller's data. */
+typedef urq_complex (*urq_ray_fn)(double s, void *ud);
+typedef urq_complex (*urq_gauss_fn)(urq_complex rho, void *ud);
+
+/* g(r) of the inner variable for sel 1 (exp(−r·r1)/sqrt(pi·r)) or sel 2 ((1/pi)·exp(−r·r2)·K0x(r·(r2 − r1)/2)),
+ * and its continuation to the left g−(r) (0 for sel 1, (1/pi)·exp(−r·r1)·K0x(−r·(r2 − r1)/2) for sel 2). */
+urq_complex *urq_phi_pos(urq_complex *res, int sel, const urq_complex *r, const urq_complex *r1,
+                         const urq_complex *r2);
+urq_complex *urq_phi_neg(urq_complex *res, int sel, const urq_complex *r, const urq_complex *r1,
+                         const urq_complex *r2);
+/* Psi = the integral of g over r <= 1/2 (g− left of 0 for sel 2); R is the root factor (sel 2). */
+urq_complex *urq_psi_half(urq_complex *res, int sel, const urq_complex *r1, const urq_complex *r2,
+                          const urq_complex *R);
+/* Whether the straight ray s·B is good enough for exp(−m·s² − x·s·A·B): 1 or 0. */
+int urq_ray_ok(const urq_complex *A, const urq_complex *B, double x, double m);
+/* ∫_0^X f(s) ds on panels growing by 4 from min(8a, X): n1 nodes (substitution power p = 1, 2 or 4) on the
+ * first, at least nmin and about 1.2 per radian of the frequency nu on the others (times URQ_NODEFAC). */
+urq_complex *urq_rayint(urq_complex *res, urq_ray_fn f, void *ud, double X, double a, int n1, int nmin,
+                        int p, double nu);
+/* G = ∫_0^∞ exp(−t·rho²/x² − Q·rho)·phi(rho) d rho along the saddle path (mode 1; mode 0 when
+ * Re(Q·e) < |Im(Q·e)|, e = exp(−i·arg(t)/2), or when Q = 0) or the descent path from 0 (other modes); F a
+ * length scale, p the substitution power of the first panel. x > 0. */
+urq_complex *urq_gaussexp(urq_complex *res, urq_gauss_fn phi, void *ud, const urq_complex *t, double x,
+                          const urq_complex *Q, double F, int mode, int p);
+/* The panel integrator urq_gl_panel and the origin integrator urq_origin_int are internal:
+ * src/special/rayint.h. */
+
 /* ==== END special ==== */
 
 /* ==== BEGIN moments ==== */
+
+/*
+ * moments[k−1] = E[S^k], k = 1..p, of S = (A − c0·B)/sqrt(B), with an error estimate in errors[k−1]
+ * (errors may be null); every case but model 4. Moments of order 64 and above are NaN (the 64-point
+ * Cauchy circle cannot separate them). p <= 0 computes nothing.
+ */
+int urq_moments(int model, double c, double c0, double g0, int stat, int p, double *moments, double *errors,
+                char *msg, size_t msglen);
+
 /* ==== END moments ==== */
 
 /* ==== BEGIN pointopt ==== */
@@ -232,6 +306,16 @@ int urq_power_envelope(int n, const double *cbar, int model, double alpha, const
 /* ==== END pointopt ==== */
 
 /* ==== BEGIN single ==== */
+
+/*
+ * One value of the density (kind 1) or distribution function (kind 2) of the statistic at x for
+ * c0 = g0 = 0, every case (model 1..4, stat: stationary start, low byte), by the single integral along
+ * Re t = tau. opts: null means the defaults. The arguments are assumed validated (urq_check_args,
+ * urq_check_tstar); numerical trouble and unusable options (npanel outside 1..64, dstep <= 0, a node count
+ * beyond int range, a failed allocation) give NaN. Sets URQ_NODEFAC from opts->nodefac.
+ */
+double urq_single_value_c0(int kind, double x, int model, double c, int stat, const urq_single_opts *opts);
+
 /* ==== END single ==== */
 
 /* ==== BEGIN double ==== */

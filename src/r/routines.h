@@ -6,6 +6,9 @@
 #include <R.h>
 #include <Rinternals.h>
 
+SEXP urq_r_moments(SEXP p, SEXP model, SEXP c, SEXP c0, SEXP g0, SEXP stat);
+SEXP urq_r_lincdf(SEXP b, SEXP a, SEXP model, SEXP c, SEXP cbar);
+SEXP urq_r_envelope(SEXP c, SEXP model, SEXP alpha);
 SEXP urq_r_threads(SEXP n);
 
 #endif

@@ -1,0 +1,78 @@
+// Cost per call of the innermost special functions: K0x in each of its six regions, w(z) and erf(z)
+// through libcerf, one Filon panel of 20 nodes and a cached rule lookup (one lock). Each benchmark cycles
+// through 64 nearby points so that nothing is hoisted out of the loop.
+#include "urquel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <complex>
+#include <vector>
+
+namespace {
+
+typedef std::complex<double> cd;
+
+std::vector<cd> around(cd z0, double spread) {
+    std::vector<cd> v(64);
+    for (int k = 0; k < 64; ++k) v[k] = z0 + spread * cd(std::cos(0.7 * k), std::sin(1.3 * k));
+    return v;
+}
+
+void BM_K0scaled(benchmark::State &state, cd z0, double spread) {
+    const std::vector<cd> pts = around(z0, spread);
+    size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(urq_k0scaled(pts[k]));
+        k = (k + 1) & 63;
+    }
+}
+BENCHMARK_CAPTURE(BM_K0scaled, series_right, cd(0.5, 0.3), 0.2);
+BENCHMARK_CAPTURE(BM_K0scaled, table_K0F, cd(1.1, 0.8), 0.2);
+BENCHMARK_CAPTURE(BM_K0scaled, table_K0C, cd(6.0, 4.0), 2.0);
+BENCHMARK_CAPTURE(BM_K0scaled, asym_right, cd(40.0, 10.0), 5.0);
+BENCHMARK_CAPTURE(BM_K0scaled, series_left_small, cd(-2.0, 1.0), 0.5);
+BENCHMARK_CAPTURE(BM_K0scaled, series_left_rho10, cd(-7.0, 7.0), 0.5);
+BENCHMARK_CAPTURE(BM_K0scaled, asym_left, cd(-20.0, 5.0), 3.0);
+
+void BM_Faddw(benchmark::State &state, cd z0, double spread) {
+    const std::vector<cd> pts = around(z0, spread);
+    size_t k = 0;
+    cd out;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(urq_faddw(&out, &pts[k]));
+        k = (k + 1) & 63;
+    }
+}
+BENCHMARK_CAPTURE(BM_Faddw, small, cd(0.5, 0.5), 0.3);
+BENCHMARK_CAPTURE(BM_Faddw, moderate, cd(3.0, 2.0), 1.0);
+BENCHMARK_CAPTURE(BM_Faddw, large, cd(30.0, 10.0), 5.0);
+
+void BM_Erf(benchmark::State &state, cd z0, double spread) {
+    const std::vector<cd> pts = around(z0, spread);
+    size_t k = 0;
+    cd out;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(urq_erf(&out, &pts[k]));
+        k = (k + 1) & 63;
+    }
+}
+BENCHMARK_CAPTURE(BM_Erf, moderate, cd(1.5, 1.0), 0.5);
+
+void BM_FilonPanel20(benchmark::State &state) {
+    std::vector<cd> f(20);
+    for (int i = 0; i < 20; ++i) f[i] = cd(std::cos(0.3 * i), std::sin(0.2 * i));
+    double om = 1.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(urq_filon_panel(f.data(), 0.0, 2.0, om, 20));
+        om = om < 50.0 ? om + 0.37 : 1.0;
+    }
+}
+BENCHMARK(BM_FilonPanel20);
+
+void BM_RuleLookup(benchmark::State &state) {
+    const double *w;
+    for (auto _ : state) benchmark::DoNotOptimize(urq_rule(48, &w));
+}
+BENCHMARK(BM_RuleLookup);
+
+}  // namespace

@@ -1,0 +1,261 @@
+// Inner integrals of the single integral for c0 = g0 = 0: at one node t of the line, the density kernel
+// ∫ 2u²·exp(−t·u²)·g(1/2 + x·u) du and the distribution kernel Ψ(t) + sign(x)·∫ exp(−t·u²)·g(1/2 + x·u) du
+// over u >= 0, written in r = 1/2 + x·u. x > 0 (and x < 0 far from the origin): one steepest-descent ray
+// from r = 1/2, or the Gaussian sum when the ray turns too fast. x < 0: the segment [0, 1/2] on a path
+// lifted off the axis and cut by an erf partition of unity into a near part (around r = 1/2) and a far part
+// (around r = 0, ~ exp(−t/(4x²))), plus the continuation to r < 0 for two roots.
+// Checked through the line integral in tests/engine/test_single_c0*.cpp (mode 0 = mode 1 + mode 2 exactly).
+#include "single/c0_single.h"
+#include "special/rayint.h"
+
+#include <cmath>
+#include <complex>
+#include <limits>
+
+namespace {
+
+using cd = std::complex<double>;
+
+constexpr double kInvPi = 0.31830988618379067;      // 1/π
+constexpr double kInvSqrtPi = 0.56418958354775628;  // 1/√π
+constexpr double kSqrtPiHalf = 0.8862269254527579;  // √π/2 = ∫₀^∞ 2u²·exp(−u²) du
+constexpr double kKappa = 24.0;                     // steepness of the partition, centred at r = 1/4
+constexpr double kBeta = 1.0 / 16.0;                // height of the lifted path
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+int nodefac() { return URQ_NODEFAC > 1 ? URQ_NODEFAC : 1; }
+
+// ---- the function g of the inner variable and its pieces (Part of the special-function layer) ----
+
+cd phi_pos(int sel, cd r, cd r1, cd r2) {
+    cd out;
+    urq_phi_pos(&out, sel, &r, &r1, &r2);
+    return out;
+}
+
+cd phi_neg(int sel, cd r, cd r1, cd r2) {
+    cd out;
+    urq_phi_neg(&out, sel, &r, &r1, &r2);
+    return out;
+}
+
+// g without its exponential factor exp(−r·Q): the factor that the Gaussian sum leaves to its integrand.
+cd g_hat(const urq_kernel_ctx &k, cd r) {
+    if (k.sel == 1) return kInvSqrtPi / std::sqrt(r);
+    return kInvPi * urq_k0scaled(r * (k.r2 - k.r1) * 0.5);
+}
+
+// The integrand in r without g: (2/|x|)·u²·exp(−t·u²) for the density, sign(x)·exp(−t·u²) for the
+// distribution, u = (r − 1/2)/x (written through u so that small |x| neither underflows nor overflows).
+template <int Kind>
+cd weight_in_u(const urq_kernel_ctx &k, cd u) {
+    const cd u2 = u * u;
+    const cd gauss = std::exp(-k.t * u2);
+    if (Kind == 1) return (2.0 / std::fabs(k.x)) * u2 * gauss;
+    return k.x > 0 ? gauss : -gauss;
+}
+
+// ---- the ray from r = 1/2: r = 1/2 + sign(x)·ρ·e, on which t·u² = |t|·ρ²/x² is real ----
+
+template <int Kind>
+cd ray_half(double rho, void *ud) {
+    const urq_kernel_ctx &k = *static_cast<const urq_kernel_ctx *>(ud);
+    const double s = k.x > 0 ? 1.0 : -1.0;
+    const cd r = 0.5 + s * rho * k.e;
+    const double ur = rho / k.x;  // |u| = ρ/|x|; u² = ur²·e² along the ray
+    const double gauss = std::exp(-k.abst * ur * ur);
+    cd w;
+    if (Kind == 1) w = (2.0 / std::fabs(k.x)) * (ur * ur) * (k.e * k.e) * gauss;
+    else w = s * gauss;
+    return k.e * w * phi_pos(k.sel, r, k.r1, k.r2);
+}
+
+// Integrand of the Gaussian sum in ρ = r − 1/2 (x > 0): the sum supplies exp(−t·ρ²/x² − Q·ρ), the caller
+// multiplies by exp(−Q/2).
+template <int Kind>
+cd gauss_phi(cd rho, void *ud) {
+    const urq_kernel_ctx &k = *static_cast<const urq_kernel_ctx *>(ud);
+    const cd gh = g_hat(k, 0.5 + rho);
+    if (Kind == 1) {
+        const cd u = rho / k.x;
+        return (2.0 / k.x) * u * u * gh;
+    }
+    return gh;
+}
+
+// ---- the lifted segment 0 <= r <= 1/2 and the partition of unity ----
+
+// s(y) = y/√(1 + y²) and its derivative (1 + y²)^(−3/2).
+inline double sfun(double y) { return y / std::sqrt(1.0 + y * y); }
+inline double sder(double y) {
+    const double q = 1.0 + y * y;
+    return 1.0 / (q * std::sqrt(q));
+}
+
+// Point z(r) = r + i·w(r) of the path and dz/dr. The lift w keeps both ends fixed and has the sign of Im t,
+// so that the Gaussian exp(−t(z − 1/2)²/x²) gains the decay exp(−2|Im t|·w·(1/2 − r)/x²) between them.
+inline void lifted(const urq_kernel_ctx &k, double r, cd *z, cd *dz) {
+    const double a = r / k.beta, b = (0.5 - r) / k.beta;
+    const double w = k.sigma * k.beta * sfun(a) * sfun(b);
+    const double wp = k.sigma * (sfun(b) * sder(a) - sfun(a) * sder(b));
+    *z = cd(r, w);
+    *dz = cd(1.0, wp);
+}
+
+// Φ(z) = (1 + erf(κ·(1/4 − z)))/2: ≈ 1 near r = 0 (far part), ≈ 0 near r = 1/2 (near part).
+inline cd partition(const urq_kernel_ctx &k, cd z) {
+    const cd a = k.kappa * (0.25 - z);
+    cd e;
+    urq_erf(&e, &a);
+    return 0.5 * (1.0 + e);
+}
+
+// Integrand on the path with the part Φ (far) or 1 − Φ (near).
+template <int Kind, bool Far>
+cd segment(double r, void *ud) {
+    const urq_kernel_ctx &k = *static_cast<const urq_kernel_ctx *>(ud);
+    cd z, dz;
+    lifted(k, r, &z, &dz);
+    const cd phi = partition(k, z);
+    const cd part = Far ? phi : 1.0 - phi;
+    return part * weight_in_u<Kind>(k, (z - 0.5) / k.x) * phi_pos(k.sel, z, k.r1, k.r2) * dz;
+}
+
+// The continuation to r < 0 on the ray r = −ρ·e (two roots only; no partition there).
+template <int Kind>
+cd ray_neg(double rho, void *ud) {
+    const urq_kernel_ctx &k = *static_cast<const urq_kernel_ctx *>(ud);
+    const cd r = -rho * k.e;
+    return k.e * weight_in_u<Kind>(k, (r - 0.5) / k.x) * phi_neg(k.sel, r, k.r1, k.r2);
+}
+
+// Σ w_i·f(lo + (hi − lo)·x_i)·(hi − lo) with the order-n rule (n already scaled by the node factor);
+// `reverse` maps the nodes to hi − (hi − lo)·x_i instead. NaN when the order is outside the rule cache.
+cd panel(urq_ray_fn f, void *ud, double lo, double hi, int n, bool reverse) {
+    const double *w = nullptr;
+    const double *xs = urq_rule(n, &w);
+    if (xs == nullptr || w == nullptr) return cd(kNaN, kNaN);
+    const double len = hi - lo;
+    cd s = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double r = reverse ? hi - len * xs[i] : lo + len * xs[i];
+        s += w[i] * f(r, ud);
+    }
+    return s * len;
+}
+
+cd rayint(urq_ray_fn f, void *ud, double X, double a, int n1, int nmin, int p, double nu) {
+    cd out;
+    urq_rayint(&out, f, ud, X, a, n1, nmin, p, nu);
+    return out;
+}
+
+void fill_ctx(urq_kernel_ctx *k, int sel, cd t, double x, cd r1, cd r2, cd R) {
+    k->sel = sel;
+    k->t = t;
+    k->r1 = r1;
+    k->r2 = r2;
+    k->R = R;
+    k->harg = 0.5 * std::arg(t);
+    k->e = std::polar(1.0, -k->harg);
+    k->Q = sel == 1 ? r1 : r2;
+    k->x = x;
+    k->abst = std::abs(t);
+    k->aimt = std::fabs(t.imag());
+    k->D = 1.0 / (2.0 * std::fabs(x));
+    k->sigma = t.imag() >= 0 ? 1.0 : -1.0;
+    k->kappa = kKappa;
+    k->beta = kBeta;
+}
+
+template <int Kind>
+void kernel(int sel, cd t, double x, cd r1, cd r2, cd R, int mode, double b, cd *near, cd *far) {
+    *near = 0.0;
+    *far = 0.0;
+    urq_kernel_ctx k;
+    fill_ctx(&k, sel, t, x, r1, r2, R);
+    void *ud = &k;
+
+    if (x == 0.0) {
+        // u-integral in closed form: ∫ 2u²·exp(−t·u²) du = (√π/2)·t^(−3/2); only r = 1/2 remains.
+        if (mode == 2) return;
+        if (Kind == 1) *near = kSqrtPiHalf * std::pow(t, -1.5) * phi_pos(sel, cd(0.5, 0.0), r1, r2);
+        else urq_psi_half(near, sel, &r1, &r2, &R);
+        return;
+    }
+    if (Kind == 2 && mode != 2) urq_psi_half(near, sel, &r1, &r2, &R);
+
+    const double ax = std::fabs(x);
+    if (x > 0 || urq_c0_far_negligible(t.real(), x)) {
+        // Everything lies near r = 1/2: there is no far part.
+        if (mode == 2) {
+            *near = 0.0;
+            return;
+        }
+        const cd pm = sel == 1 ? r1 : 0.5 * (r2 - r1);
+        const double F = 1.0 / (std::abs(pm) + 2.0);
+        double rhomax;
+        if (x > 0) {
+            if (!urq_ray_ok(&k.Q, &k.e, x, k.abst)) {
+                // The straight ray would climb or turn too fast: steepest descent through the saddle.
+                cd g;
+                urq_gaussexp(&g, gauss_phi<Kind>, ud, &t, x, &k.Q, F, 0, 1);
+                *near += g * std::exp(-0.5 * k.Q);
+                return;
+            }
+            rhomax = ax * std::sqrt(60.0 / k.abst);  // exp(−|t|ρ²/x²) = e^(−60)
+        } else {
+            rhomax = std::fmin(0.5, ax * std::sqrt(60.0 / k.abst));
+        }
+        *near += rayint(ray_half<Kind>, ud, rhomax, F, 48, 32, 1, std::fabs((k.Q * k.e).imag()));
+        return;
+    }
+
+    // x < 0 with the far part present: the lifted segment, cut by the partition.
+    const int nf = nodefac();
+    if (mode != 2) {
+        // The lift makes the near part fall to e^(−60) within u0 of r = 1/2 (the lift reaches about 0.95
+        // of its full slope there); the rest of the segment gets a coarser panel.
+        const double u0 = k.aimt == 0.0 ? 0.5 : std::fmin(ax * std::sqrt(60.0 / (1.9 * k.aimt)), 0.5);
+        *near += panel(segment<Kind, false>, ud, 0.5 - u0, 0.5, 64 * nf, true);
+        if (u0 < 0.5) *near += panel(segment<Kind, false>, ud, 0.0, 0.5 - u0, 48 * nf, true);
+        if (mode == 1) return;
+    }
+
+    // Far part: after removal of exp(−t/(4x²)) it falls like exp(−0.95·|Im t|·r/x²) from r = 0.
+    const double m = k.aimt == 0.0 ? 0.5 : std::fmin(60.0 * x * x / (0.95 * k.aimt), 0.5);
+    const double l = m / 8.0;
+    cd s = panel(segment<Kind, true>, ud, l, m, 64 * nf, false);
+    cd o;
+    urq_origin_int(&o, segment<Kind, true>, ud, l, b);
+    s += o;
+    if (m < 0.5) s += panel(segment<Kind, true>, ud, m, 0.5, 48 * nf, false);
+
+    if (sel == 2) {
+        // ∫ from −∞ to 0 turned onto r = −ρ·e: the Gaussian gives exp(−O·ρ/x²), O = |t|·cos(arg(t)/2).
+        const cd M = 0.5 * (r2 - 3.0 * r1);
+        const double rhoM = (k.e * M).real();
+        const double O = k.abst * std::cos(k.harg);
+        double rhomax = std::fmin(60.0 * x * x / O, ax * std::sqrt(60.0 / k.abst));
+        if (rhoM > 0) rhomax = std::fmin(rhomax, 60.0 / rhoM);
+        const double nu = k.abst * std::fabs(std::sin(k.harg)) / (x * x) + std::fabs((r1 * k.e).imag());
+        // The scale of the first panel; when ρ_M cancels the Gaussian rate the ray is taken in one panel.
+        const double rate = O / (x * x) + rhoM;
+        const double a = rate > 0 ? 1.0 / rate : rhomax / 8.0;
+        s += rayint(ray_neg<Kind>, ud, rhomax, a, 64, 32, 4, nu);
+    }
+    *far = s;
+}
+
+}  // namespace
+
+void urq_c0_density_kernel(int sel, urq_complex t, double x, urq_complex r1, urq_complex r2, int mode,
+                           double b, urq_complex *near, urq_complex *far) {
+    kernel<1>(sel, t, x, r1, r2, cd(0.0, 0.0), mode, b, near, far);
+}
+
+void urq_c0_cdf_kernel(int sel, urq_complex t, double x, urq_complex r1, urq_complex r2, urq_complex R,
+                       int mode, double b, urq_complex *near, urq_complex *far) {
+    kernel<2>(sel, t, x, r1, r2, R, mode, b, near, far);
+}

@@ -1,0 +1,349 @@
+// Density and distribution function of the Dickey–Fuller t-statistic for c0 = g0 = 0 (cases DK, DU, DT,
+// DG, SK, SU, ST) as one integral along the line t = tau + i·v of (1/π)·Re[P(t)·I(t)] (divided by t for
+// the distribution function), I the inner kernels of c0_kernel.cpp. Nodes: an asinh grid (or, for x > 0
+// when the Gaussian peak turns fast, an adaptive Gauss–Legendre grid); the far part of x < 0, which
+// oscillates like exp(−i·v/(4x²)), is demodulated and integrated by Filon–Legendre panels. Agreement with an
+// independent uniform grid, nodefac = 2 and the derivative identity: tests/engine/test_single_c0*.cpp.
+#include "single/c0_single.h"
+
+#include <climits>
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <new>
+#include <vector>
+
+namespace {
+
+using cd = std::complex<double>;
+
+constexpr double kInvPi = 0.31830988618379067;  // 1/π
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kVmax = 4900.0;                // length of the line: the integrand is below 1e-16 beyond
+constexpr double kPhaseJump = 0.25;             // largest turn of the peak between asinh nodes
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+int nodefac() { return URQ_NODEFAC > 1 ? URQ_NODEFAC : 1; }
+
+// Nodes and the transform parts along one path; node 0 is the real anchor t = tau where that matters.
+struct Path {
+    std::vector<cd> t, amp, r1, r2, rf;
+    explicit Path(size_t n) : t(n), amp(n), r1(n), r2(n), rf(n) {}
+    void parts(int model, double c, int stat) {
+        urq_tparts(model, c, static_cast<int>(t.size()), t.data(), stat, amp.data(), r1.data(), r2.data(),
+                   rf.data());
+    }
+};
+
+urq_c0_job make_job(int sel, int kind, double x, const Path &p, size_t first) {
+    urq_c0_job j;
+    j.sel = sel;
+    j.kind = kind;
+    j.n = static_cast<int>(p.t.size() - first);
+    j.x = x;
+    j.t = p.t.data() + first;
+    j.amp = p.amp.data() + first;
+    j.r1 = p.r1.data() + first;
+    j.r2 = p.r2.data() + first;
+    j.rf = p.rf.data() + first;
+    j.weight = nullptr;
+    j.out = nullptr;
+    j.cout = nullptr;
+    j.omega = 0.0;
+    j.tau = 0.0;
+    j.b = std::numeric_limits<double>::infinity();
+    return j;
+}
+
+// Inner kernel of node i of the job in the given mode.
+void node_kernel(const urq_c0_job &j, int i, int mode, cd *near, cd *far) {
+    if (j.kind == 1) urq_c0_density_kernel(j.sel, j.t[i], j.x, j.r1[i], j.r2[i], mode, j.b, near, far);
+    else urq_c0_cdf_kernel(j.sel, j.t[i], j.x, j.r1[i], j.r2[i], j.rf[i], mode, j.b, near, far);
+}
+
+// Breakpoints 0, base, 2·base, 4·base, …, base·2^(L−1), vmax with L = ⌈log2(vmax/base)⌉.
+std::vector<double> dyadic_breaks(double base, double vmax) {
+    const int L = static_cast<int>(std::ceil(std::log2(vmax / base)));
+    std::vector<double> bp;
+    bp.push_back(0.0);
+    double v = base;
+    for (int k = 0; k < L; ++k, v *= 2.0) bp.push_back(v);
+    bp.push_back(vmax);
+    return bp;
+}
+
+// Largest |Δphase| between neighbouring nodes whose phases are both finite.
+double largest_jump(const std::vector<double> &ph) {
+    double big = 0.0;
+    for (size_t j = 0; j + 1 < ph.size(); ++j)
+        if (std::isfinite(ph[j]) && std::isfinite(ph[j + 1])) big = std::fmax(big, std::fabs(ph[j + 1] - ph[j]));
+    return big;
+}
+
+// Adaptive grid (x > 0): Gauss–Legendre pieces on dyadic intervals of the line with about three nodes per
+// radian of the peak phase exp(z²), pieces of at most 50 radians, at least 24 nodes each.
+double adaptive_grid(int kind, int sel, int model, double c, double x, double tau, int stat, double vmax) {
+    const double a0 = std::fmin(tau / 2.0, 0.5);
+    const std::vector<double> bp = dyadic_breaks(a0, vmax);
+    const size_t nint = bp.size() - 1;
+
+    Path probe(8 * nint + 1);
+    for (size_t j = 0; j < nint; ++j)
+        for (int k = 0; k < 8; ++k) probe.t[8 * j + k] = cd(tau, bp[j] + (bp[j + 1] - bp[j]) * k / 8.0);
+    probe.t[8 * nint] = cd(tau, vmax);
+    probe.parts(model, c, stat);
+    std::vector<double> ph(probe.t.size());
+    urq_c0_phase(sel, x, static_cast<int>(ph.size()), probe.t.data(), probe.r1.data(), probe.r2.data(), ph.data());
+
+    std::vector<int> pieces(nint), order(nint);
+    size_t total = 1;  // the anchor
+    const int nf = nodefac();
+    for (size_t j = 0; j < nint; ++j) {
+        double var = 0.0;
+        for (int k = 0; k < 8; ++k) {
+            const double a = ph[8 * j + k], b = ph[8 * j + k + 1];
+            if (std::isfinite(a) && std::isfinite(b)) var += std::fabs(b - a);
+        }
+        const int n = std::max(static_cast<int>(std::ceil(var / 50.0)), 1);
+        const int per = static_cast<int>(std::ceil(3.0 * var / n));
+        const int q = nf * std::max(16 * ((per + 15) / 16), 24);
+        pieces[j] = n;
+        order[j] = q;
+        total += static_cast<size_t>(n) * q;
+    }
+    if (total > static_cast<size_t>(INT_MAX)) return kNaN;
+
+    Path p(total);
+    std::vector<double> wt(total - 1), out(total - 1);
+    p.t[0] = cd(tau, 0.0);
+    size_t at = 1;
+    for (size_t j = 0; j < nint; ++j) {
+        const double *w = nullptr;
+        const double *xs = urq_rule(order[j], &w);
+        if (xs == nullptr || w == nullptr) return kNaN;
+        const double len = (bp[j + 1] - bp[j]) / pieces[j];
+        for (int s = 0; s < pieces[j]; ++s) {
+            const double lo = bp[j] + len * s;
+            for (int i = 0; i < order[j]; ++i, ++at) {
+                p.t[at] = cd(tau, lo + len * xs[i]);
+                wt[at - 1] = len * w[i];
+            }
+        }
+    }
+    p.parts(model, c, stat);
+
+    urq_c0_job job = make_job(sel, kind, x, p, 1);  // the anchor only starts the root tracking
+    job.weight = wt.data();
+    job.out = out.data();
+    urq_parfor(job.n, urq_c0_cb_grid, &job);
+    double sum = 0.0;
+    for (double v : out) sum += v;
+    return sum * kInvPi;
+}
+
+// Far part of x < 0: ∫ h(v)·exp(−i·ω·v) dv with h the demodulated far part, by Filon–Legendre panels of at
+// most 25 radians up to URQ_FILONW/ω and one panel per dyadic interval beyond (panels of at most 2π|c| for
+// c < −20, where the transform itself turns with period about 2π|c|).
+double far_part(int kind, int sel, int model, double c, double x, double tau, int stat, double vmax,
+                const urq_single_opts *opts) {
+    const double omega = 1.0 / (4.0 * x * x);
+    const double base = std::fmin(std::fmin(tau / 2.0, 1.0 / omega), 0.5);
+    const std::vector<double> bp = dyadic_breaks(base, vmax);
+    const double window = URQ_FILONW / omega;
+    const int G = opts->npanel;
+    const int msub = opts->nsub > 1 ? opts->nsub : 1;
+
+    std::vector<double> plo, phi;  // panels, ascending along the line
+    for (size_t j = 0; j + 1 < bp.size(); ++j) {
+        const double lo = bp[j], hi = bp[j + 1], len = hi - lo;
+        double n;
+        if (hi <= window) {
+            n = std::ceil(omega * len / 25.0);
+            if (c < -20) n = std::fmax(n, std::ceil(len / (kTwoPi * (-c))));
+        } else {
+            n = 1.0;
+            if (c < -20) n = std::fmax(1.0, std::ceil(len / (kTwoPi * (-c))));
+        }
+        if (!(n >= 1)) continue;
+        if (n > 1e6) return kNaN;
+        for (int i = 1; i <= static_cast<int>(n); ++i) {
+            plo.push_back(lo + len * (i - 1) / n);
+            phi.push_back(i == static_cast<int>(n) ? hi : lo + len * i / n);
+        }
+    }
+    const size_t npanels = plo.size();
+    const double nodes = static_cast<double>(npanels) * msub * G + 1.0;
+    if (nodes > static_cast<double>(INT_MAX)) return kNaN;
+
+    const double *w = nullptr;
+    const double *xs = urq_rule(G, &w);
+    if (xs == nullptr || w == nullptr) return kNaN;
+
+    Path p(static_cast<size_t>(nodes));
+    p.t[0] = cd(tau, 0.0);
+    size_t at = 1;
+    for (size_t k = 0; k < npanels; ++k) {
+        const double sl = (phi[k] - plo[k]) / msub;
+        for (int s = 0; s < msub; ++s) {
+            const double lo = plo[k] + sl * s;
+            for (int i = 0; i < G; ++i) p.t[at++] = cd(tau, lo + sl * xs[i]);
+        }
+    }
+    p.parts(model, c, stat);
+
+    urq_c0_job job = make_job(sel, kind, x, p, 0);
+    job.n = static_cast<int>(p.t.size() - 1);
+    std::vector<cd> cout(job.n);
+    job.cout = cout.data();
+    job.omega = omega;
+    job.tau = tau;
+    if (sel == 2 && c < -20) {
+        // For c far below zero the far part's first panel at r = 0 is refined on the scale of the distance
+        // between the two roots at the anchor.
+        Path a(1);
+        a.t[0] = cd(tau, 0.0);
+        a.parts(model, c, stat);
+        job.b = 1.0 / std::fabs((a.r2[0].real() - a.r1[0].real()) / 2.0);
+    }
+    urq_parfor(job.n, urq_c0_cb_far, &job);
+
+    cd S = 0.0;
+    size_t off = 0;
+    for (size_t k = 0; k < npanels; ++k) {
+        const double sl = (phi[k] - plo[k]) / msub;
+        for (int s = 0; s < msub; ++s, off += G) {
+            const double lo = plo[k] + sl * s;
+            S += urq_filon_panel(cout.data() + off, lo, lo + sl, omega, G);
+        }
+    }
+    return (S * std::exp(-omega * tau)).real() * kInvPi;
+}
+
+// The uniform grid of step H on [0, 4900], near and far parts together at every node (trapezoid rule).
+double uniform_grid(int kind, int sel, int model, double c, double x, double tau, int stat, double H) {
+    const double S = std::floor(kVmax / H);
+    if (!(S + 1.0 <= static_cast<double>(INT_MAX))) return kNaN;
+    Path p(static_cast<size_t>(S) + 1);
+    for (size_t k = 0; k < p.t.size(); ++k) p.t[k] = cd(tau, static_cast<double>(k) * H);
+    p.parts(model, c, stat);
+    std::vector<double> out(p.t.size());
+    urq_c0_job job = make_job(sel, kind, x, p, 0);
+    job.out = out.data();
+    urq_parfor(job.n, urq_c0_cb_all, &job);
+    out[0] *= 0.5;
+    double sum = 0.0;
+    for (double v : out) sum += v;
+    return sum * H * kInvPi;
+}
+
+int select_roots(int model, int stat) { return ((model == 1 || model == 4) && !(stat & 0xff)) ? 1 : 2; }
+
+bool valid_panel_order(int G) { return G >= 1 && G <= 64; }
+
+}  // namespace
+
+void urq_c0_cb_all(int i, void *ctx) {
+    const urq_c0_job &j = *static_cast<const urq_c0_job *>(ctx);
+    cd near, far;
+    node_kernel(j, i, 0, &near, &far);
+    cd y = (near + far) * j.amp[i];
+    if (j.kind == 2) y /= j.t[i];
+    j.out[i] = y.real();
+}
+
+void urq_c0_cb_grid(int i, void *ctx) {
+    const urq_c0_job &j = *static_cast<const urq_c0_job *>(ctx);
+    cd near, far;
+    node_kernel(j, i, 1, &near, &far);
+    cd y = near * j.amp[i];
+    if (j.kind == 2) y /= j.t[i];
+    j.out[i] = y.real() * j.weight[i];
+}
+
+void urq_c0_cb_far(int i, void *ctx) {
+    const urq_c0_job &j = *static_cast<const urq_c0_job *>(ctx);
+    const int k = i + 1;  // node 0 is the anchor
+    cd near, far;
+    node_kernel(j, k, 2, &near, &far);
+    cd y = far * j.amp[k];
+    if (j.kind == 2) y /= j.t[k];
+    // exp(ω·t) takes out the oscillation exp(−i·ω·v) that the panel rule integrates exactly.
+    j.cout[i] = y * std::exp(j.omega * j.t[k]);
+}
+
+void urq_c0_phase(int sel, double x, int n, const urq_complex *t, const urq_complex *r1,
+                  const urq_complex *r2, double *phase) {
+    for (int i = 0; i < n; ++i) {
+        const cd w = sel == 1 ? r1[i] : r2[i];
+        const cd z = x * w / (2.0 * std::sqrt(t[i]));
+        const cd z2 = z * z;
+        phase[i] = (z.real() < 0 && z2.real() > -30.0) ? z2.imag() : kNaN;
+    }
+}
+
+double urq_c0_line(int kind, int model, double c, double x, double tau, int stat, const urq_single_opts *opts) {
+    const int sel = select_roots(model, stat);
+    double h = opts->dstep;
+    double vmax = kVmax;
+    if (c < -20) {
+        // Far below the unit root the transform decays more slowly along the line and turns faster: a
+        // longer line and a finer step, both continuous at c = −20.
+        h *= -20.0 / c;
+        const double p = c + 20.0, q = 70.0 - p;
+        vmax = std::fmax(kVmax, q * std::sqrt(q * q - p * p));
+    }
+    if (!(h > 0) || !std::isfinite(h) || !(tau > 0) || !std::isfinite(tau)) return kNaN;
+    if (x < 0 && !urq_c0_far_negligible(tau, x) && !valid_panel_order(opts->npanel)) return kNaN;
+
+    const double V = std::floor(std::asinh(vmax / tau) / h);
+    if (!(V + 1.0 <= static_cast<double>(INT_MAX))) return kNaN;
+    Path p(static_cast<size_t>(V) + 1);
+    std::vector<double> wt(p.t.size());
+    for (size_t j = 0; j < p.t.size(); ++j) {
+        const double s = static_cast<double>(j) * h;
+        p.t[j] = cd(tau, tau * std::sinh(s));
+        wt[j] = tau * std::cosh(s);
+    }
+    p.parts(model, c, stat);
+
+    if (x > 0 && V >= 1) {
+        std::vector<double> ph(p.t.size());
+        urq_c0_phase(sel, x, static_cast<int>(ph.size()), p.t.data(), p.r1.data(), p.r2.data(), ph.data());
+        if (largest_jump(ph) > kPhaseJump) return adaptive_grid(kind, sel, model, c, x, tau, stat, vmax);
+    }
+
+    std::vector<double> out(p.t.size());
+    urq_c0_job job = make_job(sel, kind, x, p, 0);
+    job.weight = wt.data();
+    job.out = out.data();
+    urq_parfor(job.n, urq_c0_cb_grid, &job);
+    out[0] *= 0.5;
+    double sum = 0.0;
+    for (double v : out) sum += v;
+    const double near = sum * h * kInvPi;
+
+    if (x > 0 || urq_c0_far_negligible(tau, x)) return near;
+    return near + far_part(kind, sel, model, c, x, tau, stat, vmax, opts);
+}
+
+extern "C" double urq_single_value_c0(int kind, double x, int model, double c, int stat,
+                                      const urq_single_opts *opts) {
+    try {
+        urq_single_opts def;
+        if (opts == nullptr) {
+            urq_single_defaults(&def);
+            opts = &def;
+        }
+        const double tau = opts->tau > 0 ? opts->tau : urq_default_tau(model, c, stat);
+        URQ_NODEFAC = opts->nodefac > 1 ? opts->nodefac : 1;
+        const int sel = select_roots(model, stat);
+        if (opts->hstep > 0) {
+            if (!std::isfinite(opts->hstep) || !(tau > 0) || !std::isfinite(tau)) return kNaN;
+            return uniform_grid(kind, sel, model, c, x, tau, stat, opts->hstep);
+        }
+        return urq_c0_line(kind, model, c, x, tau, stat, opts);
+    } catch (...) {
+        // Only an allocation can throw here; no value is computed from a failed allocation.
+        return kNaN;
+    }
+}

@@ -1,0 +1,88 @@
+// Gauss–Legendre rules on [0, 1] and the process-wide cache through which every integrator gets them.
+// Nodes are the roots of P_n found by Newton's method from cos(pi·(i + 3/4)/(n + 1/2)), with P_n, P_(n−1)
+// from the three-term recurrence; weights 1/((1 − z²)·P_n'(z)²) on [0, 1]. Measured in test_special_quadrature:
+// weights sum to 1 within 4e-15 and Legendre moments up to degree 2n − 1 vanish to 1e-14, n ≤ 4096.
+#include "urquel.h"
+
+#include <cmath>
+#include <mutex>
+#include <new>
+
+namespace {
+
+constexpr int kMaxOrder = 4096;
+
+// P_n(z) and P_(n−1)(z) by P_j = ((2j − 1)·z·P_(j−1) − (j − 1)·P_(j−2))/j.
+inline void legendre_pair(int n, double z, double *pn, double *pn1) {
+    double p0 = 1.0, p1 = z;
+    for (int j = 2; j <= n; ++j) {
+        const double p2 = ((2.0 * j - 1.0) * z * p1 - (j - 1.0) * p0) / j;
+        p0 = p1;
+        p1 = p2;
+    }
+    *pn = p1;
+    *pn1 = p0;
+}
+
+std::mutex rule_lock;
+// Published under rule_lock; an entry, once set, is never changed or freed.
+const double *rule_nodes[kMaxOrder + 1];
+const double *rule_weights[kMaxOrder + 1];
+
+}  // namespace
+
+extern "C" {
+
+void urq_gl_rule(int n, double *nodes, double *weights) {
+    if (n <= 0) return;
+    const double pi = 3.141592653589793;
+    for (int i = 0; i < n; ++i) {
+        double z = std::cos(pi * (i + 0.75) / (n + 0.5));
+        double pn, pn1;
+        for (int it = 0; it < 100; ++it) {
+            legendre_pair(n, z, &pn, &pn1);
+            // P_n'(z) = n·(z·P_n − P_(n−1))/(z² − 1)
+            const double dp = n * (z * pn - pn1) / (z * z - 1.0);
+            const double d = pn / dp;
+            z -= d;
+            if (std::fabs(d) < 1e-16) break;
+        }
+        legendre_pair(n, z, &pn, &pn1);
+        const double dp = n * (z * pn - pn1) / (z * z - 1.0);
+        // Roots come largest first; store them so that the nodes ascend. The weight on [−1, 1] is
+        // 2/((1 − z²)·P_n'²); on [0, 1] it is half of that.
+        nodes[n - 1 - i] = 0.5 * (z + 1.0);
+        weights[n - 1 - i] = 1.0 / ((1.0 - z * z) * dp * dp);
+    }
+}
+
+const double *urq_rule(int n, const double **weights) {
+    if (n < 1 || n > kMaxOrder) {
+        if (weights) *weights = nullptr;
+        return nullptr;
+    }
+    const double *x, *w;
+    {
+        std::lock_guard<std::mutex> guard(rule_lock);
+        if (rule_nodes[n] == nullptr) {
+            double *xn = new (std::nothrow) double[n];
+            double *wn = new (std::nothrow) double[n];
+            if (xn == nullptr || wn == nullptr) {
+                // Out of memory: nothing is published, the caller sees null and may ask again later.
+                delete[] xn;
+                delete[] wn;
+                if (weights) *weights = nullptr;
+                return nullptr;
+            }
+            urq_gl_rule(n, xn, wn);
+            rule_weights[n] = wn;
+            rule_nodes[n] = xn;
+        }
+        x = rule_nodes[n];
+        w = rule_weights[n];
+    }
+    if (weights) *weights = w;
+    return x;
+}
+
+}  // extern "C"

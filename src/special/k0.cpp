@@ -1,0 +1,142 @@
+// K0x(z) = e^z·K0(z) for complex z on the principal branch, by region of rho = |z|:
+//   Re z >= 0: rho < 1 ascending series (14 terms); 1 <= rho < 2 Taylor table K0F (15 terms, cells of 1/8);
+//              2 <= rho < 25 Taylor table K0C (13 terms, cells of 1/4); rho >= 25 asymptotic series (21 terms);
+//   Re z < 0:  rho <= 12 ascending series (up to 60 terms); rho > 12 asymptotic series.
+// Largest relative errors against mpmath at 40 digits, per region (test_special_k0): see that test's
+// report; a few units of rounding in the right half-plane, ~1e-11 near rho = 12 in the left half-plane.
+#include "urquel.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+typedef std::complex<double> cd;
+
+constexpr double kEulerGamma = 0.5772156649015329;
+constexpr double kLn2 = 0.6931471805599453;
+constexpr double kHalfPi = 1.5707963267948966;  // the asymptotic prefactor is sqrt((pi/2)/z)
+
+// Plain complex products: the library operator* adds NaN/infinity recovery that these kernels do not need
+// (a non-finite input still propagates as NaN).
+inline cd mul(cd a, cd b) {
+    return cd(a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real());
+}
+
+inline cd expz(cd z) {
+    const double e = std::exp(z.real());
+    return cd(e * std::cos(z.imag()), e * std::sin(z.imag()));
+}
+
+// 1/z by Smith's scaling (no overflow of |z|²); keeps the sign of a zero imaginary part right, so that
+// the square root below lands on the correct side of the cut.
+inline cd recip(cd z) {
+    const double x = z.real(), y = z.imag();
+    if (std::fabs(x) >= std::fabs(y)) {
+        const double r = y / x, d = x + y * r;
+        return cd(1.0 / d, -r / d);
+    }
+    const double r = x / y, d = x * r + y;
+    return cd(r / d, -1.0 / d);
+}
+
+// 1/k² and the harmonic numbers H_k = 1 + 1/2 + … + 1/k, k = 0..60.
+struct SeriesConstants {
+    double inv_sq[61];
+    double harm[61];
+    SeriesConstants() {
+        inv_sq[0] = 0.0;
+        harm[0] = 0.0;
+        for (int k = 1; k <= 60; ++k) {
+            inv_sq[k] = 1.0 / (static_cast<double>(k) * k);
+            harm[k] = harm[k - 1] + 1.0 / k;
+        }
+    }
+};
+const SeriesConstants kSeries;
+
+// K0(z) = Σ_k H_k·t_k − (log(z/2) + γ)·Σ_k t_k, t_k = (z²/4)^k/(k!)², then times e^z. In the right
+// half-plane rho < 1 and 14 terms leave a remainder below 1e-24; in the left one the loop stops once a term
+// falls under 1e-18 of the sum (at rho = 12 after ~45 terms).
+cd series(cd z, bool left) {
+    const cd q = 0.25 * mul(z, z);
+    cd term(1.0, 0.0), si(1.0, 0.0), sh(0.0, 0.0);
+    const int kmax = left ? 60 : 14;
+    for (int k = 1; k <= kmax; ++k) {
+        term = kSeries.inv_sq[k] * mul(term, q);
+        si += term;
+        sh += kSeries.harm[k] * term;
+        if (left && std::norm(term) < 1e-36 * std::norm(si)) break;
+    }
+    const double r2 = z.real() * z.real() + z.imag() * z.imag();
+    const double lr = r2 > 1e-300 ? 0.5 * std::log(r2) : std::log(std::hypot(z.real(), z.imag()));
+    const cd lg(lr - kLn2 + kEulerGamma, std::atan2(z.imag(), z.real()));
+    return mul(expz(z), sh - mul(lg, si));
+}
+
+// Taylor table of the unscaled K0 about the cell centre; z in the first quadrant inside the table.
+template <int N, int RowLen>
+inline cd table(const double *tab, double inv_side, double side, cd z) {
+    const int i = static_cast<int>(z.real() * inv_side);
+    const int j = static_cast<int>(z.imag() * inv_side);
+    const double *c = tab + 2 * N * (i + RowLen * j);
+    const double dr = z.real() - (i + 0.5) * side, di = z.imag() - (j + 0.5) * side;
+    double pr = c[2 * (N - 1)], pi = c[2 * (N - 1) + 1];
+    for (int k = N - 2; k >= 0; --k) {
+        const double t = pr * dr - pi * di + c[2 * k];
+        pi = pr * di + pi * dr + c[2 * k + 1];
+        pr = t;
+    }
+    return mul(expz(z), cd(pr, pi));
+}
+
+// K0x(z) ~ sqrt(pi/(2z))·Σ_(k=0..20) a_k·z^(−k): the truncation is below 1e-18 for rho >= 25; for rho just
+// above 12 (left half-plane only) the series is near its smallest term, ~1e-11.
+cd asymptotic(cd z) {
+    const cd w = recip(z);
+    double sr = K0A[20], si = 0.0;
+    for (int k = 19; k >= 0; --k) {
+        const double t = sr * w.real() - si * w.imag() + K0A[k];
+        si = sr * w.imag() + si * w.real();
+        sr = t;
+    }
+    return mul(std::sqrt(kHalfPi * w), cd(sr, si));
+}
+
+inline cd k0x(cd z) {
+    const double x = z.real(), y = z.imag();
+    const double r2 = x * x + y * y;
+    if (x >= 0.0) {
+        // A NaN part fails every comparison and ends in the asymptotic branch, which returns NaN.
+        if (r2 < 1.0) {
+            // The logarithmic singularity; r2 itself underflows to 0 long before z does (|z| < 1e-162).
+            if (x == 0.0 && y == 0.0) return cd(std::numeric_limits<double>::infinity(), 0.0);
+            return series(z, false);
+        }
+        if (r2 < 625.0) {
+            // K0(conj z) = conj K0(z): look up in the first quadrant. Real z > 0 gives a real K0, whose
+            // imaginary part the complex cell centre would otherwise leave at rounding level.
+            const bool lower = y < 0.0;
+            const cd zq = lower ? std::conj(z) : z;
+            cd v = r2 < 4.0 ? table<15, 16>(K0F, 8.0, 0.125, zq) : table<13, 100>(K0C, 4.0, 0.25, zq);
+            if (y == 0.0) return cd(v.real(), 0.0);
+            return lower ? std::conj(v) : v;
+        }
+        return asymptotic(z);
+    }
+    if (r2 <= 144.0) return series(z, true);
+    return asymptotic(z);
+}
+
+}  // namespace
+
+extern "C" {
+
+urq_complex *urq_k0x(urq_complex *res, const urq_complex *z) {
+    *res = k0x(*z);
+    return res;
+}
+
+urq_complex urq_k0scaled(urq_complex z) { return k0x(z); }
+
+}  // extern "C"

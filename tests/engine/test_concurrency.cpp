@@ -1,0 +1,207 @@
+// Concurrent callers: several host threads run top-level computations with different cases at once, each
+// parallelising inside itself, so that the process-wide caches (t_*, Gauss–Legendre rules, Filon panel
+// tables) fill concurrently from a cold start. The concurrent phase runs first, in a fresh process (CTest
+// runs every case in its own process), then the same jobs run serially; every value must agree bit for
+// bit, since no result may depend on which thread filled a cache entry or ran a loop body. All callers use
+// the default nodefac (URQ_NODEFAC is process-wide). Run under ThreadSanitizer by scripts/sanitize.
+#include "urquel.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using cd = std::complex<double>;
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct Job {
+    std::string name;
+    std::function<std::vector<double>()> run;
+};
+
+void append_status(std::vector<double> &v, int st, const char *msg) {
+    v.push_back(st);
+    // A failure message is part of the result: its characters, so that it too is compared.
+    if (st != 0)
+        for (const char *p = msg; *p; ++p) v.push_back(*p);
+}
+
+Job moments_job(int model, double c, double c0, double g0, int stat, int p) {
+    return {"urq_moments(model " + std::to_string(model) + ", c " + std::to_string(c) + ", c0 " + std::to_string(c0) +
+                ", g0 " + std::to_string(g0) + ", stat " + std::to_string(stat) + ")",
+            [=] {
+                std::vector<double> m(static_cast<size_t>(p)), e(static_cast<size_t>(p));
+                char msg[512] = {0};
+                const int st = urq_moments(model, c, c0, g0, stat, p, m.data(), e.data(), msg, sizeof msg);
+                std::vector<double> v;
+                append_status(v, st, msg);
+                v.insert(v.end(), m.begin(), m.end());
+                v.insert(v.end(), e.begin(), e.end());
+                return v;
+            }};
+}
+
+Job single_job(int kind, int model, double c, int stat, std::vector<double> xs) {
+    return {"urq_single_value_c0(kind " + std::to_string(kind) + ", model " + std::to_string(model) + ", c " +
+                std::to_string(c) + ", stat " + std::to_string(stat) + ")",
+            [=] {
+                std::vector<double> v;
+                for (double x : xs) v.push_back(urq_single_value_c0(kind, x, model, c, stat, nullptr));
+                return v;
+            }};
+}
+
+Job lincdf_job(int model, double a, double c, double cbar) {
+    return {"urq_lincdf(model " + std::to_string(model) + ", a " + std::to_string(a) + ", c " + std::to_string(c) + ")",
+            [=] {
+                const double b[] = {-8.0, -3.0, -1.0, 0.0, 0.5, 2.0};
+                std::vector<double> out(6);
+                char msg[512] = {0};
+                std::vector<double> v;
+                append_status(v, urq_lincdf(6, b, a, model, c, cbar, nullptr, out.data(), msg, sizeof msg), msg);
+                v.insert(v.end(), out.begin(), out.end());
+                // one point alone takes the block-parallel path
+                double one = 0;
+                append_status(v, urq_lincdf(1, b + 2, a, model, c, cbar, nullptr, &one, msg, sizeof msg), msg);
+                v.push_back(one);
+                return v;
+            }};
+}
+
+Job envelope_job(int model) {
+    return {"urq_power_envelope(model " + std::to_string(model) + ")", [=] {
+                urq_gp_opts o;
+                urq_gp_defaults(&o);
+                o.N = 20000;  // a lighter inversion: the same code paths
+                const double cbar[] = {-7.0, -13.5, 0.0, kNaN};
+                std::vector<double> out(4);
+                char msg[512] = {0};
+                std::vector<double> v;
+                append_status(v, urq_power_envelope(4, cbar, model, 0.05, &o, out.data(), msg, sizeof msg), msg);
+                v.insert(v.end(), out.begin(), out.end());
+                return v;
+            }};
+}
+
+// More distinct (model, c, stat) cases than the t_* cache holds, so that its full state is reached while
+// other threads are looking up and appending.
+Job tstar_job(int part) {
+    return {"urq_tstar sweep " + std::to_string(part), [=] {
+                std::vector<double> v;
+                for (int i = 0; i < 100; ++i) {
+                    const int model = 1 + (i + part) % 4;
+                    const double c = -30.0 + 0.37 * i + 0.011 * part;
+                    const int stat = (model != 4 && c < -1.0 && i % 3 == 0) ? 1 : 0;
+                    v.push_back(urq_tstar(model, c, stat));
+                    v.push_back(urq_default_tau(model, c, stat));
+                }
+                return v;
+            }};
+}
+
+std::vector<Job> jobs() {
+    return {
+        moments_job(1, -5.0, 0.0, 0.0, 0, 4),
+        moments_job(2, -10.0, 0.0, 0.0, 1, 2),
+        moments_job(3, 1.0, 0.0, 0.0, 0, 2),
+        moments_job(1, -2.0, -1.0, 0.5, 0, 2),
+        single_job(2, 1, 0.0, 0, {-2.5, -1.0, 0.5}),
+        single_job(1, 2, -10.0, 0, {-1.5, 0.3}),
+        single_job(2, 3, -7.0, 1, {-2.0}),
+        single_job(2, 4, -13.5, 0, {-2.0, 1.0}),
+        single_job(1, 1, 1.0, 0, {-1.0}),
+        lincdf_job(1, -3.5, -7.0, 0.0),
+        lincdf_job(4, -6.6, -13.5, -13.5),
+        lincdf_job(1, kNaN, -5.0, 0.0),
+        envelope_job(1),
+        tstar_job(0),
+        tstar_job(1),
+        tstar_job(2),
+    };
+}
+
+bool same_bits(const std::vector<double> &a, const std::vector<double> &b, size_t *at) {
+    if (a.size() != b.size()) {
+        *at = std::min(a.size(), b.size());
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp(&a[i], &b[i], sizeof(double)) != 0) {
+            *at = i;
+            return false;
+        }
+    return true;
+}
+
+// Every job twice at once (two threads race for the same cold cache entries), all jobs together, each
+// loop inside them on 3 workers; then every job once, serially.
+TEST(Concurrency, ColdCachesFilledConcurrentlyGiveSerialResults) {
+    urq_set_nworkers(3);
+    const std::vector<Job> js = jobs();
+    const size_t copies = 2, nthreads = js.size() * copies;
+    std::vector<std::vector<double>> conc(nthreads);
+    std::atomic<size_t> ready{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (size_t k = 0; k < nthreads; ++k)
+        threads.emplace_back([&, k] {
+            ready.fetch_add(1);
+            while (!go.load()) std::this_thread::yield();
+            conc[k] = js[k % js.size()].run();
+        });
+    while (ready.load() < nthreads) std::this_thread::yield();
+    go.store(true);
+    for (auto &t : threads) t.join();
+
+    for (size_t j = 0; j < js.size(); ++j) {
+        const std::vector<double> serial = js[j].run();
+        for (size_t c = 0; c < copies; ++c) {
+            size_t at = 0;
+            const std::vector<double> &v = conc[j + c * js.size()];
+            EXPECT_TRUE(same_bits(v, serial, &at))
+                << js[j].name << ", concurrent copy " << c << ": first difference at value " << at << ": "
+                << (at < v.size() ? v[at] : kNaN) << " vs serial " << (at < serial.size() ? serial[at] : kNaN);
+        }
+        EXPECT_FALSE(serial.empty()) << js[j].name;
+    }
+}
+
+// The warning text lives in a per-thread buffer: concurrent callers each keep their own text.
+TEST(Concurrency, WarningBufferIsPerThread) {
+    struct Ask {
+        int model;
+        double c, c0, g0;
+        int stat, method;
+    };
+    const Ask asks[] = {{1, -10, 1, 0, 0, 2}, {2, 1.6, 4, 0.5, 0, 3}, {1, -0.3, 0, 0, 1, 2}, {1, -3, 0, 0, 0, 1}};
+    std::vector<std::string> expected;
+    for (const Ask &a : asks) {
+        const char *w = urq_brittle(1, a.model, a.c, a.c0, a.g0, a.stat, a.method);
+        expected.push_back(w ? w : "(none)");
+    }
+    std::atomic<int> bad{0};
+    std::vector<std::thread> threads;
+    for (size_t k = 0; k < 8; ++k)
+        threads.emplace_back([&, k] {
+            const Ask &a = asks[k % 4];
+            for (int r = 0; r < 2000; ++r) {
+                const char *w = urq_brittle(1, a.model, a.c, a.c0, a.g0, a.stat, a.method);
+                std::this_thread::yield();  // another thread's call in between must not change our text
+                if ((w ? std::string(w) : std::string("(none)")) != expected[k % 4]) bad.fetch_add(1);
+            }
+        });
+    for (auto &t : threads) t.join();
+    EXPECT_EQ(bad.load(), 0);
+}
+
+}  // namespace

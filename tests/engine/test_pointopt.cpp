@@ -1,0 +1,464 @@
+// Point-optimal statistics: urq_lincdf (P(A − a·B < b) in cases DK and DG, P(B < b) in case DK) and
+// urq_power_envelope. References: mpmath series for ∫W² and for the Brownian-bridge functional (the
+// fixture pointopt_laws.txt and its generator), the closed-form law of A = (J(1)² − 1)/2, the mean
+// (e^{2c} − 1 − 2c)/(4c²) of ∫J², published P_T critical values and envelope points, and the argument rules.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "urquel.h"
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+// Restores the worker count on scope exit.
+struct Workers {
+    int saved;
+    explicit Workers(int n) : saved(urq_nworkers()) { urq_set_nworkers(n); }
+    ~Workers() { urq_set_nworkers(saved); }
+};
+
+std::vector<double> lincdf(const std::vector<double> &b, double a, int model, double c, double cbar,
+                           const urq_gp_opts *opts = nullptr) {
+    std::vector<double> out(b.size(), -1.0);
+    char msg[512] = {0};
+    const int st = urq_lincdf(static_cast<int>(b.size()), b.data(), a, model, c, cbar, opts, out.data(), msg,
+                              sizeof msg);
+    EXPECT_EQ(st, 0) << msg;
+    return out;
+}
+
+std::vector<double> envelope(const std::vector<double> &cbar, int model, double alpha) {
+    std::vector<double> out(cbar.size(), -1.0);
+    char msg[512] = {0};
+    const int st = urq_power_envelope(static_cast<int>(cbar.size()), cbar.data(), model, alpha, nullptr,
+                                      out.data(), msg, sizeof msg);
+    EXPECT_EQ(st, 0) << msg;
+    return out;
+}
+
+bool same_bits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+
+// ---- argument rules ----
+
+struct LinErr {
+    int model;
+    double a, c;
+    bool use_opts;
+    urq_gp_opts opts;
+    const char *msg;
+};
+
+TEST(LincdfArgs, MessagesInOrder) {
+    const char *kCase = "the case must be DK (model 1) or DG (model 4)";
+    const char *kC = "c must be a finite real scalar";
+    const char *kV = "P(V < b) is available in case DK only";
+    const char *kOpts = "N must be a positive integer and umax a positive number";
+    const LinErr rows[] = {
+        {2, -3.5, 0.0, false, {0, 0}, kCase},
+        {0, -3.5, 0.0, false, {0, 0}, kCase},
+        {3, kNaN, kNaN, false, {0, 0}, kCase},       // the case comes before c and a
+        {1, -3.5, kNaN, false, {0, 0}, kC},
+        {4, -3.5, -kInf, false, {0, 0}, kC},
+        {4, kNaN, kInf, false, {0, 0}, kC},           // c comes before a
+        {4, kNaN, 0.0, false, {0, 0}, kV},
+        {4, kNaN, 0.0, true, {0, 4000.0}, kV},        // a comes before the options
+        {1, -3.5, 0.0, true, {0, 4000.0}, kOpts},
+        {1, -3.5, 0.0, true, {-5, 4000.0}, kOpts},
+        {1, kNaN, 0.0, true, {100, kInf}, kOpts},
+        {4, -3.5, 0.0, true, {100, 0.0}, kOpts},
+        {1, -3.5, 0.0, true, {100, -1.0}, kOpts},
+        {1, -3.5, 0.0, true, {100, kNaN}, kOpts},
+    };
+    for (const LinErr &r : rows) {
+        char msg[512] = {0};
+        double b = 0.1, out = -7.0;
+        const int st = urq_lincdf(1, &b, r.a, r.model, r.c, -13.5, r.use_opts ? &r.opts : nullptr, &out, msg,
+                                  sizeof msg);
+        EXPECT_EQ(st, 1) << "model " << r.model << " a " << r.a << " c " << r.c;
+        EXPECT_STREQ(msg, r.msg) << "model " << r.model << " a " << r.a << " c " << r.c;
+        EXPECT_EQ(out, -7.0) << "a failed call writes no result";
+    }
+}
+
+TEST(LincdfArgs, NodeCountBeyondIntIsOutOfMemory) {
+    // N + 1 nodes must fit the int node count; such an N is refused before anything is allocated.
+    urq_gp_opts o{std::numeric_limits<int>::max(), 4000.0};
+    char msg[512] = {0};
+    double b = 0.1, out = -7.0;
+    EXPECT_EQ(urq_lincdf(1, &b, -3.5, 1, 0.0, 0.0, &o, &out, msg, sizeof msg), 1);
+    EXPECT_STREQ(msg, "out of memory");
+}
+
+TEST(EnvelopeArgs, Messages) {
+    const char *kCase = "the case must be DK (or DU; model 1) or DG (model 4)";
+    const char *kOpts = "N must be a positive integer and umax a positive number";
+    struct Row {
+        int model;
+        double alpha;
+        bool use_opts;
+        urq_gp_opts opts;
+        const char *msg;
+    } rows[] = {
+        {2, 0.05, false, {0, 0}, kCase},
+        {3, 0.05, true, {0, 0}, kCase},
+        {1, 0.05, true, {0, 4000.0}, kOpts},
+        {4, 0.05, true, {60000, kInf}, kOpts},
+    };
+    for (const Row &r : rows) {
+        char msg[512] = {0};
+        double cb = -7.0, out = -7.0;
+        EXPECT_EQ(urq_power_envelope(1, &cb, r.model, r.alpha, r.use_opts ? &r.opts : nullptr, &out, msg,
+                                     sizeof msg),
+                  1);
+        EXPECT_STREQ(msg, r.msg) << "model " << r.model;
+    }
+}
+
+TEST(EnvelopeArgs, SizeOutsideUnitIntervalHasNoCriticalValue) {
+    // alpha = 0 and 1 (and NaN) fail with the bisection message carrying f(-50), f(50) and cbar; the
+    // other alternatives are still written, the failed one is NaN.
+    const std::string head = "no sign change on [-50, 50] (";
+    struct Row {
+        int model;
+        double alpha;
+        double cbar;
+        const char *tail;
+    } rows[] = {
+        {1, 0.0, -7.0, ") in the bisection for the critical value at c = -7"},
+        {1, 1.0, -7.0, ") in the bisection for the critical value at c = -7"},
+        {4, 0.0, -13.5, ") in the bisection for the critical value at c = -13.5"},
+        {4, 1.0, -2.0, ") in the bisection for the critical value at c = -2"},
+        {1, kNaN, -1.0, ") in the bisection for the critical value at c = -1"},
+    };
+    for (const Row &r : rows) {
+        char msg[512] = {0};
+        double cb[3] = {0.0, r.cbar, 5.0}, out[3] = {-7.0, -7.0, -7.0};
+        EXPECT_EQ(urq_power_envelope(3, cb, r.model, r.alpha, nullptr, out, msg, sizeof msg), 1);
+        const std::string m(msg);
+        EXPECT_EQ(m.rfind(head, 0), 0u) << m;
+        EXPECT_TRUE(m.size() > std::strlen(r.tail) && m.compare(m.size() - std::strlen(r.tail), std::string::npos,
+                                                                 r.tail) == 0)
+            << m;
+        EXPECT_TRUE(same_bits(out[0], r.alpha)) << "cbar = 0 gives alpha";
+        EXPECT_TRUE(std::isnan(out[1]));
+        EXPECT_TRUE(same_bits(out[2], r.alpha));
+    }
+    // The values in the message are f(-50) = P(L < -50) - 0 and f(50) = P(L < 50) - 0: about 0 and 1.
+    char msg[512] = {0};
+    double cb = -7.0, out;
+    urq_power_envelope(1, &cb, 1, 0.0, nullptr, &out, msg, sizeof msg);
+    double flo = kNaN, fhi = kNaN;
+    ASSERT_EQ(std::sscanf(msg, "no sign change on [-50, 50] (%lf, %lf)", &flo, &fhi), 2) << msg;
+    EXPECT_LT(std::fabs(flo), 1e-12);
+    EXPECT_NEAR(fhi, 1.0, 1e-6);  // 1 - P(L < 50) is ~2e-7: the v-grid resolves b = 50 only coarsely
+}
+
+// ---- non-finite points and empty requests ----
+
+TEST(Lincdf, NonFinitePointsNeverFail) {
+    const std::vector<double> b = {kInf, 0.3, -kInf, kNaN, -0.2};
+    for (int model : {1, 4}) {
+        const std::vector<double> out = lincdf(b, -3.5, model, 0.0, -13.5);
+        EXPECT_EQ(out[0], 1.0);
+        EXPECT_EQ(out[2], 0.0);
+        EXPECT_TRUE(std::isnan(out[3]));
+        EXPECT_TRUE(out[1] > 0.0 && out[1] < 1.0);
+        EXPECT_TRUE(out[4] > 0.0 && out[4] < out[1]);
+    }
+    // Only non-finite points, or none: status 0 and nothing else is written.
+    const std::vector<double> nf = {kNaN, -kInf, kInf};
+    const std::vector<double> o2 = lincdf(nf, kNaN, 1, 0.0, 0.0);
+    EXPECT_TRUE(std::isnan(o2[0]));
+    EXPECT_EQ(o2[1], 0.0);
+    EXPECT_EQ(o2[2], 1.0);
+    char msg[512] = {0};
+    double sentinel = -7.0;
+    EXPECT_EQ(urq_lincdf(0, nullptr, -3.5, 1, 0.0, 0.0, nullptr, &sentinel, msg, sizeof msg), 0);
+    EXPECT_EQ(sentinel, -7.0);
+    EXPECT_EQ(urq_power_envelope(0, nullptr, 1, 0.05, nullptr, &sentinel, msg, sizeof msg), 0);
+    EXPECT_EQ(sentinel, -7.0);
+}
+
+TEST(Lincdf, NullOptionsAreTheDefaults) {
+    urq_gp_opts d;
+    urq_gp_defaults(&d);
+    EXPECT_EQ(d.N, 60000);
+    EXPECT_EQ(d.umax, 4000.0);
+    const std::vector<double> b = {-0.4, 0.1};
+    const std::vector<double> x = lincdf(b, -3.5, 1, -2.0, 0.0, nullptr), y = lincdf(b, -3.5, 1, -2.0, 0.0, &d);
+    for (size_t i = 0; i < b.size(); ++i) EXPECT_TRUE(same_bits(x[i], y[i]));
+}
+
+// ---- independent values ----
+
+struct LawRow {
+    std::string law;
+    double x, f;
+};
+
+std::vector<LawRow> read_laws() {
+    std::ifstream in(std::string(URQ_FIXTURES) + "/pointopt_laws.txt");
+    std::vector<LawRow> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream ls(line);
+        LawRow r;
+        ls >> r.law >> r.x >> r.f;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+TEST(Lincdf, IntegratedSquareAndBridgeAgainstMpmath) {
+    // "intsq": P(B < x) at c = 0, case DK with a = NaN. "bridge": case DG at c = 0 with GLS constant
+    // cbar = 0, where the end-point weight is 1, the detrended process is the Brownian bridge, A = −1/2
+    // exactly and L = A + B with a = −1: P(L < x − 1/2) is the Cramér–von Mises law at x.
+    // Tolerance 1e-13 absolute: the truncation at umax = 4000 leaves |φ| ~ e^{−√u/2} ~ 2e-14 and the
+    // trapezoid rule in asinh u is exact to rounding for these analytic integrands (measured 2e-15).
+    const std::vector<LawRow> rows = read_laws();
+    ASSERT_EQ(rows.size(), 26u) << "fixture pointopt_laws.txt";
+    std::vector<double> xi, xb;
+    for (const LawRow &r : rows) (r.law == "intsq" ? xi : xb).push_back(r.law == "intsq" ? r.x : r.x - 0.5);
+    const std::vector<double> fi = lincdf(xi, kNaN, 1, 0.0, 0.0), fb = lincdf(xb, -1.0, 4, 0.0, 0.0);
+    double worst = 0.0;
+    std::string where;
+    size_t ii = 0, ib = 0;
+    for (const LawRow &r : rows) {
+        const double got = r.law == "intsq" ? fi[ii++] : fb[ib++];
+        const double err = std::fabs(got - r.f);
+        if (err > worst) {
+            worst = err;
+            where = r.law + " x = " + std::to_string(r.x) + " got " + std::to_string(got);
+        }
+    }
+    EXPECT_LT(worst, 1e-13) << "worst row: " << where << " error " << worst;
+}
+
+TEST(Lincdf, NumeratorAloneIsScaledChiSquare) {
+    // a = 0 in case DK: L = A = (J(1)² − 1)/2 with J(1) ~ N(0, σ²), σ² = (e^{2c} − 1)/(2c), so
+    // P(L < b) = erf(√((2b + 1)/(2σ²))). φ then decays only like u^{−1/2}, so the truncation at umax = 4000
+    // leaves an oscillating tail of order umax^{−3/2}/(π(b + 1/2)); tolerance 3e-5 (measured 1.2e-5).
+    struct Row {
+        double c, b;
+    };
+    std::vector<Row> rows;
+    for (double c : {0.0, -3.0, 0.5})
+        for (double b : {-0.25, 0.0, 0.5, 1.0, 2.0}) rows.push_back({c, b});
+    double worst = 0.0;
+    Row wr{0, 0};
+    for (double c : {0.0, -3.0, 0.5}) {
+        std::vector<double> bs;
+        for (const Row &r : rows)
+            if (r.c == c) bs.push_back(r.b);
+        const std::vector<double> got = lincdf(bs, 0.0, 1, c, 0.0);
+        const double s2 = c == 0.0 ? 1.0 : std::expm1(2.0 * c) / (2.0 * c);
+        for (size_t i = 0; i < bs.size(); ++i) {
+            const double err = std::fabs(got[i] - std::erf(std::sqrt((2.0 * bs[i] + 1.0) / (2.0 * s2))));
+            if (err > worst) {
+                worst = err;
+                wr = {c, bs[i]};
+            }
+        }
+    }
+    EXPECT_LT(worst, 3e-5) << "worst row c = " << wr.c << " b = " << wr.b << " error " << worst;
+}
+
+TEST(Lincdf, IntegratedSquareIsADistributionWithTheKnownMean) {
+    // P(B < b) increases from 0 to 1, and E[B] = ∫_0^∞ (1 − F(b)) db = (e^{2c} − 1 − 2c)/(4c²) (1/2 at
+    // c = 0). The integral is taken in y = log b by Simpson's rule with step 0.025 on
+    // [log(1e-3·E), log(X)], X where 1 − F < 1e-14, plus ∫_0^{1e-3·E}(1 − F) = 1e-3·E (F < 1e-100 there);
+    // the integrand (1 − F(e^y))e^y is analytic and decays double-exponentially, so the rule is good to
+    // about 1e-9 relative. Tolerance 1e-8 relative.
+    struct Row {
+        double c, xmax;
+    } rows[] = {{0.0, 30.0}, {-1.0, 20.0}, {-5.0, 6.0}, {-20.0, 1.0}, {0.5, 40.0}};
+    for (const Row &r : rows) {
+        const double mean = r.c == 0.0 ? 0.5 : (std::expm1(2.0 * r.c) - 2.0 * r.c) / (4.0 * r.c * r.c);
+        const double lo = std::log(1e-3 * mean), hi = std::log(r.xmax);
+        int m = static_cast<int>(std::ceil((hi - lo) / 0.025));
+        if (m % 2) ++m;
+        const double h = (hi - lo) / m;
+        std::vector<double> b(m + 1);
+        for (int i = 0; i <= m; ++i) b[i] = std::exp(lo + i * h);
+        const std::vector<double> f = lincdf(b, kNaN, 1, r.c, 0.0);
+        double s = 0.0, worst_drop = 0.0;
+        for (int i = 0; i <= m; ++i) {
+            const double g = (1.0 - f[i]) * b[i];
+            s += g * (i == 0 || i == m ? 1.0 : (i % 2 ? 4.0 : 2.0));
+            if (i > 0) worst_drop = std::max(worst_drop, f[i - 1] - f[i]);
+        }
+        s = s * h / 3.0 + 1e-3 * mean;
+        // Far in the upper tail the node set resolves e^{−iub} less well: the step in u is u·Δv, and for
+        // b of tens the oscillation is undersampled where |φ| ~ e^{−√u/2} is not yet negligible (measured
+        // 2e-11 at b = 30, c = 0; 5e-10 at b = 40, c = 0.5). Below b = 5 the noise is about 1e-13.
+        EXPECT_LT(worst_drop, 2e-9) << "c = " << r.c << ": F decreases";
+        EXPECT_LT(std::fabs(f[0]), 1e-12) << "c = " << r.c;
+        EXPECT_LT(std::fabs(1.0 - f[m]), 2e-9) << "c = " << r.c;
+        EXPECT_NEAR(s / mean, 1.0, 1e-8) << "c = " << r.c << " mean " << s << " expected " << mean;
+    }
+}
+
+// P_T at c = 0 and its map to L. Constant case (DK, cbar = −7): P_T = cbar²B − cbar·J(1)², so P_T < p is
+// A − (cbar/2)B < (p + cbar)/(−2cbar). Trend case (DG, cbar = −13.5): P_T = cbar²B + (1 − cbar)J_g(1)²,
+// so P_T < p is A − aB < (p − (1 − cbar))/(2(1 − cbar)) with a = cbar²/(2(cbar − 1)).
+double pt_cdf(int model, double p, double c = 0.0) {
+    const double cb = model == 1 ? -7.0 : -13.5;
+    const double a = model == 1 ? 0.5 * cb : cb * cb / (2.0 * (cb - 1.0));
+    const double b = model == 1 ? (p + cb) / (-2.0 * cb) : (p - (1.0 - cb)) / (2.0 * (1.0 - cb));
+    return lincdf({b}, a, model, c, cb)[0];
+}
+
+TEST(Lincdf, PointOptimalLawAgainstMonteCarlo) {
+    // Fixture pointopt_pt_mc.txt (pointopt_pt_mc.cpp): the fraction of 2e6 simulated P_T below each
+    // published critical value, at c = 0 and at c = cbar (the power behind the envelope), for exactly
+    // sampled Ornstein–Uhlenbeck paths of T = 1000 and 2000 steps. Tolerance: 4 standard errors plus the
+    // change from T = 1000 to 2000 (the O(1/T) discretisation bias).
+    std::ifstream in(std::string(URQ_FIXTURES) + "/pointopt_pt_mc.txt");
+    struct Row {
+        std::string cs;
+        double c;
+        int T;
+        double p, f, se;
+    };
+    std::vector<Row> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream ls(line);
+        Row r;
+        ls >> r.cs >> r.c >> r.T >> r.p >> r.f >> r.se;
+        rows.push_back(r);
+    }
+    ASSERT_EQ(rows.size(), 24u) << "fixture pointopt_pt_mc.txt";
+    double worst = 0.0;
+    std::string where;
+    for (const Row &r : rows) {
+        if (r.T != 2000) continue;
+        double f1000 = kNaN;
+        for (const Row &q : rows)
+            if (q.T == 1000 && q.cs == r.cs && q.c == r.c && q.p == r.p) f1000 = q.f;
+        const double exact = pt_cdf(r.cs == "DK" ? 1 : 4, r.p, r.c);
+        const double ratio = std::fabs(exact - r.f) / (4.0 * r.se + std::fabs(r.f - f1000));
+        if (!(ratio <= worst)) {
+            worst = ratio;
+            where = r.cs + " c = " + std::to_string(r.c) + " p = " + std::to_string(r.p) + " exact " +
+                    std::to_string(exact) + " mc " + std::to_string(r.f);
+        }
+    }
+    EXPECT_LT(worst, 1.0) << "worst row: " << where;
+}
+
+TEST(Lincdf, PointOptimalCriticalValuesNearPublishedTables) {
+    // The published T = ∞ quantiles of P_T come from finite-sample simulations: the exact limit lies up to
+    // 0.11 above them (the Monte Carlo fixture above agrees with the exact values, not with the tables;
+    // exact quantiles 1.963, 3.306, 4.550 and 4.019, 5.705, 6.996). Tolerance 0.15 in p: the level must
+    // fall between the law at p − 0.15 and at p + 0.15.
+    struct Row {
+        int model;
+        double alpha, p;
+    } rows[] = {{1, 0.01, 1.99}, {1, 0.05, 3.26}, {1, 0.10, 4.48},
+                {4, 0.01, 3.96}, {4, 0.05, 5.62}, {4, 0.10, 6.89}};
+    for (const Row &r : rows) {
+        EXPECT_LT(pt_cdf(r.model, r.p - 0.15), r.alpha) << "model " << r.model << " alpha " << r.alpha;
+        EXPECT_GT(pt_cdf(r.model, r.p + 0.15), r.alpha) << "model " << r.model << " alpha " << r.alpha;
+    }
+}
+
+// ---- reproducibility ----
+
+TEST(Lincdf, OnePointAloneOrAmongManyAndAnyWorkerCountIsBitIdentical) {
+    struct Row {
+        int model;
+        double a, c, cbar;
+    } rows[] = {{1, -3.5, 0.0, 0.0}, {1, kNaN, -2.0, 0.0}, {4, -6.28, -13.5, -13.5}};
+    const std::vector<double> many = {-1.0, -0.5, -0.2, 0.0, 0.15, 0.4, 1.0, 3.0};
+    for (const Row &r : rows) {
+        std::vector<double> ref;
+        {
+            Workers w(1);
+            ref = lincdf(many, r.a, r.model, r.c, r.cbar);
+        }
+        for (int nw : {8}) {
+            Workers w(nw);
+            const std::vector<double> all = lincdf(many, r.a, r.model, r.c, r.cbar);
+            for (size_t i = 0; i < many.size(); ++i) {
+                const std::vector<double> one = lincdf({many[i]}, r.a, r.model, r.c, r.cbar);
+                EXPECT_TRUE(same_bits(one[0], all[i])) << "model " << r.model << " b " << many[i];
+                EXPECT_TRUE(same_bits(ref[i], all[i])) << "model " << r.model << " workers " << nw;
+            }
+        }
+    }
+}
+
+// ---- the power envelope ----
+
+TEST(Envelope, HalfAtThePublishedAlternatives) {
+    // The alternatives -7 (DK) and -13.5 (DG) were chosen, from simulations and to half units, as where
+    // the 5% envelope is one half; near there the envelope rises by about 0.05 per unit of cbar, so the
+    // rounding of cbar alone is worth ±0.02. (Measured: 0.4994 and 0.5144.)
+    const std::vector<double> dk = envelope({-7.0}, 1, 0.05), dg = envelope({-13.5}, 4, 0.05);
+    EXPECT_NEAR(dk[0], 0.5, 0.02);
+    EXPECT_NEAR(dg[0], 0.5, 0.02);
+}
+
+TEST(Envelope, SpecialAlternativesAndMonotonePower) {
+    // cbar >= 0 returns alpha exactly, NaN gives NaN; the envelope rises from alpha towards 1 as the
+    // alternative moves away from the null. Each value is the same alone and among several, and for any
+    // worker count.
+    for (int model : {1, 4}) {
+        std::vector<double> cb = {0.0, 2.5, kNaN, -1e-3};
+        for (int k = 1; k <= 30; k += 2) cb.push_back(-static_cast<double>(k));
+        std::vector<double> out;
+        {
+            Workers w(8);
+            out = envelope(cb, model, 0.05);
+        }
+        EXPECT_TRUE(same_bits(out[0], 0.05));
+        EXPECT_TRUE(same_bits(out[1], 0.05));
+        EXPECT_TRUE(std::isnan(out[2]));
+        // Against c = -0.001 the test hardly differs from its size (a = -5e-4: the slow u^{-1/2} decay of φ
+        // leaves ~1e-5 of truncation, tolerance 1e-3).
+        EXPECT_NEAR(out[3], 0.05, 1e-3) << "model " << model;
+        for (size_t i = 5; i < cb.size(); ++i) EXPECT_GT(out[i], out[i - 1]) << "model " << model << " cbar " << cb[i];
+        EXPECT_GT(out.back(), 0.95) << "model " << model;
+        EXPECT_LE(out.back(), 1.0 + 1e-9) << "model " << model;  // noise far in the tail ~1e-9
+        for (size_t i : {size_t(4), size_t(10), size_t(18)}) {
+            Workers w(1);
+            const std::vector<double> one = envelope({cb[i]}, model, 0.05);
+            EXPECT_TRUE(same_bits(one[0], out[i])) << "model " << model << " cbar " << cb[i];
+        }
+    }
+}
+
+TEST(Envelope, PowerIsTheLawOfLAtTheCriticalValue) {
+    // The envelope at cbar is P_{c = cbar}(L < k) with P_{c = 0}(L < k) = alpha. Find k independently from
+    // urq_lincdf by secant steps and compare: both are the same inversion, so they agree to the bisection
+    // width (1e-9 in k, times a density below 2).
+    const double cb = -10.0, a = 0.5 * cb, alpha = 0.1;
+    double k0 = -0.5, k1 = 0.0;
+    double f0 = lincdf({k0}, a, 1, 0.0, 0.0)[0] - alpha, f1 = lincdf({k1}, a, 1, 0.0, 0.0)[0] - alpha;
+    for (int it = 0; it < 30 && std::fabs(f1) > 1e-14; ++it) {
+        const double k2 = k1 - f1 * (k1 - k0) / (f1 - f0);
+        k0 = k1;
+        f0 = f1;
+        k1 = k2;
+        f1 = lincdf({k1}, a, 1, 0.0, 0.0)[0] - alpha;
+    }
+    ASSERT_LT(std::fabs(f1), 1e-13);
+    const double power = lincdf({k1}, a, 1, cb, 0.0)[0];
+    EXPECT_NEAR(envelope({cb}, 1, alpha)[0], power, 5e-9);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// Density and distribution function of the statistic for c0 = g0 = 0 by the single integral, all seven
+// cases: exact values at x = 0 (a quadratic form in Gaussians, inverted by Imhof's formula in mpmath:
+// fixtures/gen_single_x0.py), the density as the derivative of the distribution function, and a sweep over
+// both tails and the centre for c = 0 (or −0.5), −5, −20 and c > 0 where t_* exists (c = −50 and −100:
+// test_single_c0_far.cpp).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "urquel.h"
+
+namespace {
+
+struct Case {
+    const char *name;
+    int model, stat;
+};
+const Case kCases[] = {{"DK", 1, 0}, {"DU", 2, 0}, {"DT", 3, 0}, {"DG", 4, 0},
+                       {"SK", 1, 1}, {"SU", 2, 1}, {"ST", 3, 1}};
+
+double value(int kind, const Case &k, double c, double x) {
+    urq_single_opts o;
+    urq_single_defaults(&o);
+    return urq_single_value_c0(kind, x, k.model, c, k.stat, &o);
+}
+
+const char *case_name(int model, int stat) {
+    for (const Case &k : kCases)
+        if (k.model == model && k.stat == stat) return k.name;
+    return "?";
+}
+
+// Central differences of F at steps h, h/2, h/4, extrapolated twice (Richardson): error O(h⁶).
+double derivative(const Case &k, double c, double x, double h) {
+    double d[3];
+    for (int j = 0; j < 3; ++j) {
+        const double s = h / (1 << j);
+        d[j] = (value(2, k, c, x + s) - value(2, k, c, x - s)) / (2 * s);
+    }
+    const double r1a = (4 * d[1] - d[0]) / 3, r1b = (4 * d[2] - d[1]) / 3;
+    return (16 * r1b - r1a) / 15;
+}
+
+// Centre of the distribution, roughly: the statistic drifts like −√(−c/2) below the unit root, and the
+// deterministic terms shift it left.
+double centre(const Case &k, double c) {
+    const double shift[] = {0.0, -0.4, -1.5, -2.2, -1.9};
+    return shift[k.model] - std::sqrt(std::fmax(-c, 0.0) / 2.0);
+}
+
+std::vector<double> c_values(const Case &k) {
+    std::vector<double> cs;
+    cs.push_back(k.stat ? -0.5 : 0.0);
+    for (double c : {-5.0, -20.0}) cs.push_back(c);
+    if (!k.stat && std::isfinite(urq_tstar(k.model, 1.0, 0))) cs.push_back(1.0);
+    return cs;
+}
+
+TEST(SingleC0, ExactAtZero) {
+    // The reference has 20 digits; 2e-11 is the accuracy the line integral is built for (factors cut at
+    // e^(−60), trapezoid error of the asinh grid below 1e-12).
+    const double tol = 2e-11;
+    std::ifstream in(URQ_FIXTURES "/single_x0.txt");
+    ASSERT_TRUE(in.good()) << "missing fixture single_x0.txt";
+    std::string line;
+    int rows = 0;
+    double worst = 0.0;
+    std::string worst_row;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream is(line);
+        int model, stat;
+        double c, p;
+        is >> model >> stat >> c >> p;
+        const Case k{case_name(model, stat), model, stat};
+        const double F = value(2, k, c, 0.0);
+        const double err = std::fabs(F - p);
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "%s c=%g: F(0) = %.16f, exact %.16f, error %.2e", k.name, c, F, p, err);
+        EXPECT_LE(err, tol) << buf;
+        if (!(err <= worst)) {
+            worst = err;
+            worst_row = buf;
+        }
+        ++rows;
+    }
+    EXPECT_GE(rows, 10);
+    std::printf("worst: %s\n", worst_row.c_str());
+}
+
+TEST(SingleC0, SweepAllCases) {
+    // Bounds: 0 <= F <= 1 and density >= 0 up to 1e-10 (the accuracy goal); F nondecreasing along the
+    // grid up to the same slack.
+    const double slack = 1e-10;
+    // Density against the extrapolated derivative of F: the value errors (about 1e-12) are amplified by
+    // 1/h with h = 0.01, the O(h⁶) remainder is below 1e-10; measured agreement 2e-10 at worst.
+    const double dtol = 1e-9;
+    const double steps[] = {-3, -2, -1, -0.5, 0, 0.5, 1, 2, 3};
+    double worst = 0.0;
+    std::string worst_row;
+    for (const Case &k : kCases) {
+        for (double c : c_values(k)) {
+            const double m = centre(k, c);
+            double prev = -1.0;
+            for (double s : steps) {
+                const double x = m + s;
+                const double F = value(2, k, c, x), f = value(1, k, c, x);
+                EXPECT_GE(F, -slack) << k.name << " c=" << c << " x=" << x;
+                EXPECT_LE(F, 1 + slack) << k.name << " c=" << c << " x=" << x;
+                EXPECT_GE(f, -slack) << k.name << " c=" << c << " x=" << x;
+                EXPECT_GE(F, prev - slack) << k.name << " c=" << c << " x=" << x;
+                prev = F;
+            }
+            for (double x : {m - 1.0, m + 0.5}) {
+                const double f = value(1, k, c, x), d = derivative(k, c, x, 0.04);
+                const double err = std::fabs(f - d);
+                char buf[160];
+                std::snprintf(buf, sizeof buf, "%s c=%g x=%g: density %.14f, dF/dx %.14f, diff %.2e", k.name, c,
+                              x, f, d, err);
+                EXPECT_LE(err, dtol) << buf;
+                if (!(err <= worst)) {
+                    worst = err;
+                    worst_row = buf;
+                }
+            }
+        }
+    }
+    std::printf("worst derivative row: %s\n", worst_row.c_str());
+}
+
+// Points where the kernels change branch: x = 0, |x| near 0.034 (where exp(−t/(4x²)) stops mattering at
+// tau = 1), and the fixed-start case above the unit root (tau = t_*/2).
+TEST(SingleC0, DensityIsDerivativeAcrossBranches) {
+    struct Row {
+        int ci;
+        double c, x, h;
+    };
+    const Row rows[] = {{0, 0.0, 0.0, 0.01},   {0, 0.0, -0.034, 0.004}, {1, 0.0, -0.036, 0.004},
+                        {1, 0.0, 0.03, 0.01},  {4, -3.0, -0.034, 0.004}, {0, 1.0, -1.0, 0.04},
+                        {0, 1.0, 1.5, 0.04},   {2, 1.0, -2.0, 0.04},    {3, -13.5, -2.5, 0.04}};
+    const double dtol = 1e-9;  // as in SweepAllCases
+    for (const Row &r : rows) {
+        const Case &k = kCases[r.ci];
+        if (r.c > 0 && !std::isfinite(urq_tstar(k.model, r.c, k.stat))) continue;
+        const double f = value(1, k, r.c, r.x), d = derivative(k, r.c, r.x, r.h);
+        EXPECT_LE(std::fabs(f - d), dtol) << k.name << " c=" << r.c << " x=" << r.x << ": " << f << " vs " << d;
+    }
+}
+
+TEST(SingleC0, TailsReachZeroAndOne) {
+    // Far in the tails the distribution function is within 1e-10 of 0 and 1 and the density within 1e-10
+    // of 0; the points lie 7 to 9 units from the centre, where the true values are below 1e-12.
+    for (const Case &k : kCases) {
+        for (double c : {k.stat ? -0.5 : 0.0, -20.0}) {
+            const double m = centre(k, c);
+            const double lo = m - 6.5, hi = m + 7.0;
+            EXPECT_LE(std::fabs(value(2, k, c, lo)), 1e-10) << k.name << " c=" << c << " x=" << lo;
+            EXPECT_LE(std::fabs(value(2, k, c, hi) - 1.0), 1e-10) << k.name << " c=" << c << " x=" << hi;
+            EXPECT_LE(std::fabs(value(1, k, c, lo)), 1e-10) << k.name << " c=" << c << " x=" << lo;
+            EXPECT_LE(std::fabs(value(1, k, c, hi)), 1e-10) << k.name << " c=" << c << " x=" << hi;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+# Point-optimal statistics from R: the user functions plincomb, pintsq and power_envelope, and the
+# registered routines urq_r_lincdf and urq_r_envelope with their argument rules and engine messages.
+lincdf_routine <- function(b, a, model, c, cbar) .Call(urquel:::urq_r_lincdf, b, a, model, c, cbar)
+envelope_routine <- function(c, model, alpha) .Call(urquel:::urq_r_envelope, c, model, alpha)
+
+test_that("the integrated square at c = 0 matches its series and has mean 1/2", {
+  # P(int W^2 < x) = sqrt(2) sum_n choose(-1/2, n) erfc((4n + 1) / (2 sqrt(2x))); the series converges
+  # like exp(-2n^2/x), 30 terms are exact in double precision. Tolerance 1e-12 (engine error ~1e-15).
+  x <- c(0.05, 0.2, 0.5, 1, 2)
+  series <- sapply(x, function(v) {
+    n <- 0:30
+    sqrt(2) * sum(choose(-1 / 2, n) * 2 * pnorm(-(4 * n + 1) / (2 * sqrt(2 * v)) * sqrt(2)))
+  })
+  expect_equal(pintsq(x), series, tolerance = 1e-12)
+  # Mean by the trapezoid rule on [0, 30] (1 - F < 1e-14 beyond): the step 0.005 gives about 1e-6.
+  g <- seq(0, 30, by = 0.005)
+  f <- 1 - pintsq(g)
+  expect_equal(sum((f[-1] + f[-length(f)]) / 2) * 0.005, 0.5, tolerance = 1e-5)
+})
+
+test_that("plincomb is vectorised, keeps attributes and maps non-finite points", {
+  q <- c(lo = -0.3, mid = 0.1, inf = Inf, ninf = -Inf, nan = NaN)
+  p <- plincomb(q, a = -3.5)
+  expect_named(p, names(q))
+  expect_identical(unname(p[3:4]), c(1, 0))
+  expect_true(is.nan(p[[5]]))
+  expect_true(p[[1]] > 0 && p[[1]] < p[[2]] && p[[2]] < 1)
+  expect_identical(plincomb(q[1:2], a = -3.5), p[1:2])
+  expect_equal(plincomb(0.1, a = -3.5, lower.tail = FALSE), 1 - plincomb(0.1, a = -3.5))
+  m <- matrix(c(-0.3, 0, 0.2, 0.5), 2)
+  expect_identical(dim(plincomb(m, a = -3.5)), c(2L, 2L))
+  expect_identical(plincomb(numeric(0), a = -3.5), numeric(0))
+  # integer points are accepted
+  expect_identical(plincomb(0L, a = -3.5), plincomb(0, a = -3.5))
+})
+
+test_that("the numerator alone is a scaled chi-square", {
+  # a = 0, case DK: A = (J(1)^2 - 1)/2, J(1) ~ N(0, (e^{2c} - 1)/(2c)). The slowly decaying characteristic
+  # function leaves about 1e-5 of truncation error: tolerance 3e-5 absolute.
+  for (c in c(0, -3)) {
+    s2 <- if (c == 0) 1 else expm1(2 * c) / (2 * c)
+    b <- c(0, 0.5, 1)
+    expect_lt(max(abs(plincomb(b, a = 0, c = c) - pchisq((2 * b + 1) / s2, 1))), 3e-5)
+  }
+})
+
+test_that("P_T critical values and the power envelope", {
+  # Exact 5% quantiles of P_T: 3.306 (constant, cbar = -7) and 5.705 (trend, cbar = -13.5).
+  cb <- -7
+  p <- plincomb((c(3.28, 3.33) + cb) / (-2 * cb), a = cb / 2)
+  expect_true(p[1] < 0.05 && p[2] > 0.05)
+  cb <- -13.5
+  p <- plincomb((c(5.68, 5.73) - 1 + cb) / (2 * (1 - cb)), a = cb^2 / (2 * (cb - 1)), model = 4, cbar = cb)
+  expect_true(p[1] < 0.05 && p[2] > 0.05)
+  # About one half at the published alternatives (they are rounded to half units: +-0.02).
+  expect_equal(power_envelope(-7), 0.5, tolerance = 0.02 / 0.5)
+  expect_equal(power_envelope(-13.5, model = 4), 0.5, tolerance = 0.02 / 0.5)
+  e <- power_envelope(c(a = 0, b = 3, n = NaN, d = -5))
+  expect_identical(unname(e[1:2]), c(0.05, 0.05))
+  expect_true(is.nan(e[[3]]))
+  expect_named(e, c("a", "b", "n", "d"))
+  expect_identical(e[[4]], power_envelope(-5))
+})
+
+test_that("the routines report the engine's messages", {
+  bad <- list(
+    list(function() lincdf_routine(0.1, -3.5, 2L, 0, 0), "the case must be DK (model 1) or DG (model 4)"),
+    list(function() lincdf_routine(0.1, -3.5, 1L, NA_real_, 0), "c must be a finite real scalar"),
+    list(function() lincdf_routine(0.1, NaN, 4L, 0, -13.5), "P(V < b) is available in case DK only"),
+    list(function() envelope_routine(-7, 2L, 0.05), "the case must be DK (or DU; model 1) or DG (model 4)"),
+    list(function() envelope_routine(-7, 1L, 0),
+         "no sign change on [-50, 50] ("),
+    list(function() envelope_routine(c(0, -13.5), 4L, 1),
+         ") in the bisection for the critical value at c = -13.5")
+  )
+  for (case in bad) expect_error(case[[1]](), case[[2]], fixed = TRUE)
+  # The same engine messages through the user functions.
+  expect_error(plincomb(0.1, a = -3.5, model = 2), "the case must be DK (model 1) or DG (model 4)", fixed = TRUE)
+  expect_error(power_envelope(-7, model = 2), "the case must be DK (or DU; model 1) or DG (model 4)",
+               fixed = TRUE)
+})
+
+test_that("the routines read their arguments in order with the shared rules", {
+  bad <- list(
+    list(function() lincdf_routine(1L, -3.5, 1L, 0, 0), "b must be a double vector"),
+    list(function() lincdf_routine(0.1, -3.5, 1, 0, 0), "model must be a single integer"),
+    list(function() lincdf_routine(0.1, "x", NA_integer_, 0, 0), "model must be a single integer"),
+    list(function() lincdf_routine(0.1, 1L, 1L, 0, 0), "a must be a single number"),
+    list(function() lincdf_routine(0.1, -3.5, 1L, c(0, 1), 0), "c must be a single number"),
+    list(function() lincdf_routine(0.1, -3.5, 1L, 0, NULL), "cbar must be a single number"),
+    list(function() envelope_routine(-7L, 1L, 0.05), "c must be a double vector"),
+    list(function() envelope_routine(-7, 1, 0.05), "model must be a single integer"),
+    list(function() envelope_routine(-7, 1L, 1L), "alpha must be a single number")
+  )
+  for (case in bad) expect_error(case[[1]](), case[[2]], fixed = TRUE)
+})
+
+test_that("the user functions check their arguments before the engine", {
+  bad <- list(
+    list(function() plincomb("a", a = 1), "q must be a numeric vector"),
+    list(function() plincomb(0, a = NA), "a must be a single finite number"),
+    list(function() plincomb(0, a = Inf), "a must be a single finite number"),
+    list(function() plincomb(0, a = 1, c = c(1, 2)), "c must be a single finite number"),
+    list(function() plincomb(0, a = 1, model = 1.5), "model must be a single whole number"),
+    list(function() plincomb(0, a = 1, model = 4, cbar = NaN), "cbar must be a single finite number"),
+    list(function() plincomb(0, a = 1, lower.tail = NA), "lower.tail must be TRUE or FALSE"),
+    list(function() pintsq(0, c = Inf), "c must be a single finite number"),
+    list(function() power_envelope("x"), "cbar must be a numeric vector"),
+    list(function() power_envelope(-7, alpha = 0), "alpha must be a single number strictly between 0 and 1"),
+    list(function() power_envelope(-7, alpha = 1), "alpha must be a single number strictly between 0 and 1"),
+    list(function() power_envelope(-7, model = NA), "model must be a single whole number")
+  )
+  for (case in bad) expect_error(case[[1]](), case[[2]], fixed = TRUE)
+})
+
+test_that("results do not depend on the worker count", {
+  old <- urq_threads()
+  on.exit(urq_threads(old))
+  urq_threads(1)
+  one <- c(plincomb(c(-0.4, 0, 0.3), a = -6.28, model = 4), power_envelope(c(-3, -10)))
+  urq_threads(4)
+  four <- c(plincomb(c(-0.4, 0, 0.3), a = -6.28, model = 4), power_envelope(c(-3, -10)))
+  expect_identical(one, four)
+})
