@@ -32,13 +32,13 @@ struct Case {
     bool stat;
 };
 
-// The circle u_j = r w_j, w_j = exp(2 pi i j / 64), and the values needed to form log phi on it.
+// The unit roots w_j = exp(2 pi i j / 64) of the circle u_j = r w_j; w_0 = 1 exactly.
 struct Circle {
     cplx w[kCircle];
 };
 
 void make_circle(Circle &ci) {
-    ci.w[0] = 1.0;  // the real point u_0 = r must be exactly real
+    ci.w[0] = 1.0;  // u_0 = r real, where D must be real and positive
     for (int j = 1; j < kCircle; ++j) ci.w[j] = std::polar(1.0, 2.0 * kPi * j / kCircle);
 }
 
@@ -126,7 +126,7 @@ double real_axis_reach(const Case &cs, double t, double F, double sigma) {
 // Starting radius of the circle at t: 0.4 of the nearest zero of D(., -t), limited so that the
 // transform argument -t - c0 u stays left of t_*, and for the stationary and fixed starts (whose extra
 // factors have poles the zeros of D do not show) by 0.25; above the unit root the real-axis reach of
-// D may allow a larger circle.
+// D may allow a larger circle (zeros off the real axis inside it are then caught by the phase test).
 double start_radius(const Case &cs, double t, double tstar) {
     const cplx zt(-t, 0.0);
     cplx amp, u1, u2, amp2;
@@ -147,7 +147,8 @@ double start_radius(const Case &cs, double t, double tstar) {
 
 int moments_impl(const Case &cs, int p, double *moments, double *errors, char *msg, size_t msglen) {
     const double tstar = urq_tstar(cs.model, cs.c, cs.stat ? 1 : 0);
-    if (std::isnan(tstar)) return urq_failf(msg, msglen, "moments: no zero of D(0, t) was found (t_*), c = %g", cs.c);
+    if (std::isnan(tstar))
+        return urq_failf(msg, msglen, "moments: no zero of D(0, t) was found (t_*), c = %g", cs.c);
     if (p <= 0) return 0;
 
     // The integrand behaves like t^(k/2) E[X^k] as t -> 0 (e^-30 at v = -60 for k = 1; far above the unit
@@ -173,7 +174,8 @@ int moments_impl(const Case &cs, int p, double *moments, double *errors, char *m
             ok = circle_logphi(cs, t, r, ci, lphi);
             if (!ok) r *= 0.5;
         }
-        if (!ok) return urq_failf(msg, msglen, "moments: no circle in u free of zeros of D was found at s = %g", t);
+        if (!ok)
+            return urq_failf(msg, msglen, "moments: no circle in u free of zeros of D was found at s = %g", t);
 
         cplx phi[kCircle];
         for (int j = 0; j < kCircle; ++j) phi[j] = std::exp(lphi[j]);

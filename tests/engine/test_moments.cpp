@@ -107,6 +107,13 @@ TEST(Moments, AgreeWithMonteCarloOfTheDiscreteStatistic) {
             EXPECT_LE(dev, tol) << (q ? "variance" : "mean") << " model " << model << " stat " << stat
                                 << " c " << c << " c0 " << c0 << " g0 " << g0 << ": " << got[q] << " vs "
                                 << mc << " (tolerance " << tol << ")";
+            // The bias does fall like 1/T (at c = -30 it is 30 standard errors at T and 60 at T/2), so
+            // the extrapolation 2 m(T) - m(T/2) must agree within four of its standard errors (measured:
+            // at most 2.3 over the 42 comparisons).
+            const double rich = 2.0 * mc - half, se_rich = std::sqrt(se * se + 4.0 * se_d * se_d);
+            EXPECT_LE(std::fabs(got[q] - rich), 4.0 * se_rich)
+                << (q ? "variance" : "mean") << " model " << model << " stat " << stat << " c " << c << " c0 "
+                << c0 << " g0 " << g0 << ": " << got[q] << " vs extrapolated " << rich;
             if (dev / tol > worst) {
                 char buf[200];
                 std::snprintf(buf, sizeof buf, "%s model %d stat %d c %g c0 %g g0 %g: %.6f vs %.6f, tol %.2g",
