@@ -1,6 +1,7 @@
 // Cost per call of the innermost special functions: K0x in each of its six regions, w(z) and erf(z)
-// through libcerf, one Filon panel of 20 nodes and a cached rule lookup (one lock). Each benchmark cycles
-// through 64 nearby points so that nothing is hoisted out of the loop.
+// through libcerf, one Filon panel of 20 nodes and a cached rule lookup (one lock; also with 4 and 15
+// threads at once, the contention of the inner integrals). Each benchmark cycles through 64 nearby points
+// so that nothing is hoisted out of the loop.
 #include "urquel.h"
 
 #include <benchmark/benchmark.h>
@@ -73,6 +74,6 @@ void BM_RuleLookup(benchmark::State &state) {
     const double *w;
     for (auto _ : state) benchmark::DoNotOptimize(urq_rule(48, &w));
 }
-BENCHMARK(BM_RuleLookup);
+BENCHMARK(BM_RuleLookup)->Threads(1)->Threads(4)->Threads(15);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Gauss–Legendre rules on [0, 1] and the process-wide cache through which every integrator gets them.
 // Nodes are the roots of P_n found by Newton's method from cos(pi·(i + 3/4)/(n + 1/2)), with P_n, P_(n−1)
-// from the three-term recurrence; weights 1/((1 − z²)·P_n'(z)²) on [0, 1]. Measured in test_special_quadrature:
-// weights sum to 1 within 4e-15 and Legendre moments up to degree 2n − 1 vanish to 1e-14, n ≤ 4096.
+// from the three-term recurrence; weights 1/((1 − z²)·P_n'(z)²) on [0, 1]. Measured (test_special_quadrature),
+// n <= 4096: the weights sum to 1 within 1.8e-15 and the Legendre moments of degree 1 … 2n − 1 vanish to
+// 6e-16. The order-4096 rule takes ~0.5 s to build, once.
 #include "urquel.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
-// K0x(z) = e^z·K0(z) for complex z on the principal branch, by region of rho = |z|:
-//   Re z >= 0: rho < 1 ascending series (14 terms); 1 <= rho < 2 Taylor table K0F (15 terms, cells of 1/8);
-//              2 <= rho < 25 Taylor table K0C (13 terms, cells of 1/4); rho >= 25 asymptotic series (21 terms);
-//   Re z < 0:  rho <= 12 ascending series (up to 60 terms); rho > 12 asymptotic series.
-// Largest relative errors against mpmath at 40 digits, per region (test_special_k0): see that test's
-// report; a few units of rounding in the right half-plane, ~1e-11 near rho = 12 in the left half-plane.
+// K0x(z) = e^z·K0(z), principal branch, by region of rho = |z|. Re z >= 0: rho < 1 ascending series (14
+// terms), rho < 2 Taylor table K0F (15 terms, cells of 1/8), rho < 25 table K0C (13 terms, cells of 1/4),
+// beyond it the asymptotic series (21 terms). Re z < 0: series (<= 60 terms) to rho = 12, asymptotic beyond.
+// Worst relative errors against mpmath (test_special_k0): <= 2.2 ulp on the right except 50 ulp at K0C cell
+// corners near rho = 2; on the left 2.6e-12 (series: cancellation near the imaginary axis at rho ~ 12) and
+// 4.4e-11 (asymptotic series next to the cut just above rho = 12: it omits a term of relative size e^(−2 rho)).
 #include "urquel.h"
 
 #include <cmath>

@@ -144,7 +144,9 @@ def main():
         '// /usr/bin/python3 src/tables/gen_k0.py src/tables',
         '// K0A: asymptotic coefficients of K0; K0F, K0C: Taylor coefficients c_k = K0^(k)(z_c)/k! of the',
         '// unscaled K0 about the cell centres z_c (side 1/8 on [0, 2)^2, side 1/4 on [0, 25)^2), cell',
-        '// i + (cells per row)·j, coefficients ascending as (re, im); every value correctly rounded.',
+        '// i + (cells per row)·j, coefficients ascending as (re, im); every value correctly rounded. The sums',
+        '// reproduce K0 to 1.8 ulp (K0F, 15 terms) and 1.1 ulp (K0C, 13 terms), except 50 ulp at the K0C cell',
+        '// corners next to rho = 2 (measured against mpmath in tests/engine/test_special_k0.cpp).',
         '#include "urquel.h"',
         '',
     ]

@@ -102,6 +102,18 @@ TEST(GlPanel, NodeFactorScalesTheOrderAndLargeOrdersAreSplit) {
     EXPECT_LE(std::abs(got - osc_integral(3.0, 0.0, 2.0)), 1e-13);  // 20 nodes on e^(−2(1 + 3i)y⁴)·8y³
 }
 
+TEST(GlPanel, NodeFactorBelowOneCountsAsOne) {
+    // URQ_NODEFAC is a host-writable tunable: 0 or a negative value must not empty the rules.
+    for (int f : {0, -3}) {
+        NodeFac fac(f);
+        Osc o{2.0};
+        cd got;
+        urq_gl_panel(&got, osc_fn, &o, 0.0, 1.0, 24, 1);
+        EXPECT_EQ(o.calls, 24) << f;
+        EXPECT_LE(std::abs(got - osc_integral(2.0, 0.0, 1.0)), 1e-15) << f;
+    }
+}
+
 TEST(GlPanel, NoNodesIsNaN) {
     Osc o{1.0};
     cd got;
