@@ -251,7 +251,8 @@ urq_complex *urq_psi_half(urq_complex *res, int sel, const urq_complex *r1, cons
 /* Whether the straight ray s·B is good enough for exp(−m·s² − x·s·A·B): 1 or 0. */
 int urq_ray_ok(const urq_complex *A, const urq_complex *B, double x, double m);
 /* ∫_0^X f(s) ds on panels growing by 4 from min(8a, X): n1 nodes (substitution power p = 1, 2 or 4) on the
- * first, at least nmin and about 1.2 per radian of the frequency nu on the others (times URQ_NODEFAC). */
+ * first, at least nmin and about 1.2 per radian of the frequency nu on the others (times URQ_NODEFAC).
+ * NaN when a <= 0 with X > 0 (no first panel to grow from) or a panel would need over 2^20 nodes. */
 urq_complex *urq_rayint(urq_complex *res, urq_ray_fn f, void *ud, double X, double a, int n1, int nmin,
                         int p, double nu);
 /* G = ∫_0^∞ exp(−t·rho²/x² − Q·rho)·phi(rho) d rho along the saddle path (mode 1; mode 0 when
