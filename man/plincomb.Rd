@@ -44,7 +44,6 @@ plincomb((c(3.2, 3.4) + cbar) / (-2 * cbar), a = cbar / 2)
 
 ## the law of the integral of a squared Brownian motion, and its mean 1/2
 pintsq(c(0.1, 0.5, 1, 2))
-x <- seq(0, 30, by = 0.01)
-sum(1 - pintsq(x)) * 0.01
+integrate(function(q) 1 - pintsq(q), 0, Inf)
 }
 \keyword{distribution}

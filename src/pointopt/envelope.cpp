@@ -2,7 +2,9 @@
 // alternative cbar < 0 the power at c = cbar of the point-optimal test of c = 0 against c = cbar, which
 // rejects for small L = A − a·B (a = cbar/2 in DK, cbar²/(2(cbar − 1)) in DG with GLS constant cbar). The
 // critical value is found by bisection on the c = 0 law of L (urq_lin_cdf), the power from the c = cbar law.
-// The envelope is 0.5 at cbar = −7 (DK) and −13.5 (DG) to about 3e-3 (tests/engine/test_pointopt.cpp).
+// The power at c = cbar agrees with a Monte Carlo of P_T within 1 standard error (3.5e-4); at the
+// half-power alternatives −7 (DK) and −13.5 (DG) the envelope is 0.4994 and 0.5144
+// (tests/engine/test_pointopt.cpp).
 #include "pointopt/lincdf.h"
 
 #include <cmath>

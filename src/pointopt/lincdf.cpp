@@ -2,7 +2,8 @@
 // Gil-Pelaez inversion: P(L < b) = 1/2 − (1/π)∫_0^∞ Im(e^{−iub}·φ(u))/u du, with the trapezoid rule in
 // v = asinh(u) on N + 1 nodes up to umax. φ is computed once per call (in parallel over blocks of nodes,
 // phases unwrapped serially along the nodes) and each point b then costs N + 1 sines and cosines.
-// Measured against mpmath series (∫W², the Brownian-bridge law of case DG at cbar = 0): 2e-15 near the
+// Points beyond 60 standard deviations of L take the limit 0 or 1; a law the nodes cannot carry gives NaN.
+// Measured against mpmath series (∫W², the Brownian-bridge law of case DG at cbar = 0): 8e-16 near the
 // bulk; far in the tails (b of tens) the node spacing u·Δv undersamples e^{−iub} and the error grows to
 // about 1e-9; with a = 0 the slowly decaying φ leaves 1e-5 (tests/engine/test_pointopt.cpp).
 #include "pointopt/lincdf.h"
@@ -153,8 +154,19 @@ void second_pass(int blk, void *vctx) {
 // phase at u_0 = 1e-7, sd from log|φ| at the last node below 1% of u_e, the first node where |φ| < 1/e
 // (about √2/sd; the neglected cumulant terms are then below 1e-3 relative). No estimate (sd NaN) when
 // |φ| never falls below 1/e, when φ is not finite there, or when log|φ| is too small to carry digits.
+//
+// Then whether the node set resolves the law at all; only a law it plainly cannot carry is refused (its
+// points NaN), the others keep their values with the degradation described here. The integral is cut at
+// umax; the part left out is about |φ(umax)|/(π·umax·sd) (φ still oscillates against e^{−iub} on the
+// scale 1/sd). Above 3e-3 the law is too narrow for umax: ∫J² for c below about −90 with the default
+// nodes (at c = −100 the estimate is 4e-3 and the error 1.5e-3; at c = −60 5e-6 and 2e-6); a ≈ 0, whose
+// φ decays only like u^{−1/2}, stays below (2e-3 at c = −30, error 3e-3 at the singular point −1/2).
+// A law whose φ falls to 1/e within the first few nodes (sd·Δv > 0.1: ∫J² for c above about 5.5) is too
+// wide for the spacing: at sd·Δv = 0.24 the values are garbage, at 0.05 the error is 1e-4. Measured
+// against 1.5e6 nodes to umax = 4e4.
 void location_scale(urq_lin *s) {
     constexpr double kInvE = 0.36787944117144233;  // e^{-1}
+    s->resolved = false;
     s->mean = std::arg(s->phi[0]) / s->u[0];
     s->sd = std::numeric_limits<double>::quiet_NaN();
     int ke = -1;
@@ -173,6 +185,9 @@ void location_scale(urq_lin *s) {
     const double lm = -std::log(std::abs(s->phi[ks]));
     if (!(lm > 1e-12) || !std::isfinite(s->mean)) return;
     s->sd = std::sqrt(2.0 * lm) / s->u[ks];
+    const double umax = s->u[s->nnode - 1];
+    const double cut = std::abs(s->phi[s->nnode - 1]) / (kPi * umax * s->sd);
+    s->resolved = cut <= 3e-3 && s->sd * s->dv <= 0.1;
 }
 
 struct EvalCtx {
@@ -291,7 +306,7 @@ void urq_lin_prepare(urq_lin *s, bool parallel) {
 }
 
 double urq_lin_cdf(urq_lin *s, double b, bool parallel) {
-    // Far from the law (a NaN sd never is): the limit, not the aliased sum.
+    // Far from the law: the limit, not the aliased sum (never when sd is NaN).
     if (std::fabs(b - s->mean) > URQ_LIN_FAR * s->sd) return b > s->mean ? 1.0 : 0.0;
     double sum = 0.0;
     if (parallel) {
@@ -307,6 +322,7 @@ double urq_lin_cdf(urq_lin *s, double b, bool parallel) {
 extern "C" {
 
 void urq_gp_defaults(urq_gp_opts *opts) {
+    if (!opts) return;
     opts->N = 60000;
     opts->umax = 4000.0;
 }
@@ -344,7 +360,9 @@ int urq_lincdf(int n, const double *b, double a, int model, double c, double cba
         return urq_fail(msg, msglen, "out of memory");
     }
     urq_lin_prepare(&s, true);
-    if (nf == 1) {
+    if (!s.resolved) {
+        for (int j = 0; j < nf; ++j) out[idx[j]] = std::numeric_limits<double>::quiet_NaN();
+    } else if (nf == 1) {
         out[idx[0]] = urq_lin_cdf(&s, b[idx[0]], true);
     } else {
         PointsCtx ctx{&s, b, idx, out};

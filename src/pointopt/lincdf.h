@@ -18,6 +18,10 @@ struct urq_lin {
     // no estimate could be made). Points further than URQ_LIN_FAR standard deviations from the mean are
     // answered 0 or 1 (see urq_lin_cdf).
     double mean, sd;
+    // False when the node set plainly cannot carry the law: urq_lincdf then answers NaN for every finite
+    // point. (The envelope keeps the sums: near cbar = 0 its two laws are almost the same and their
+    // errors cancel in the power.)
+    bool resolved;
     // Per node. DK: logpart = mu − log 2, dpart = Dk, phase1 = arg Dk. DG: logpart = log D1 with its real
     // part log|D1| (D1 = cosh(mu)·det N, kept as a logarithm so that it cannot overflow), dpart = D2,
     // phase1 = arg D1, phase2 = arg D2. The phases are principal after the parallel pass and continuous
@@ -41,9 +45,9 @@ int urq_lin_setup(urq_lin *s, int model, double a, double c, double cbar, int N,
 // preparations). parallel: the two node passes run through urq_parfor; otherwise on the calling thread.
 // The values are the same either way.
 void urq_lin_prepare(urq_lin *s, bool parallel);
-// P(L < b) for finite b: 0 or 1 beyond URQ_LIN_FAR standard deviations from the mean. parallel: block sums through urq_parfor (uses s->blocksum, so one parallel
-// evaluation per state at a time); otherwise serial. Block sums are added in block order in both cases,
-// so the result is bit for bit the same.
+// P(L < b) for finite b: 0 or 1 beyond URQ_LIN_FAR standard deviations from the mean. parallel: block
+// sums through urq_parfor (uses s->blocksum, so one parallel evaluation per state at a time); otherwise
+// serial. Block sums are added in block order in both cases, so the result is bit for bit the same.
 double urq_lin_cdf(urq_lin *s, double b, bool parallel);
 void urq_lin_free(urq_lin *s);
 

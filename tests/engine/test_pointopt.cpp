@@ -190,6 +190,43 @@ TEST(Lincdf, NonFinitePointsNeverFail) {
     EXPECT_EQ(sentinel, -7.0);
 }
 
+TEST(Lincdf, FarPointsTakeTheLimit) {
+    // Beyond 60 standard deviations from the mean (tail below 1e-18 for any sum of chi-square terms) the
+    // answer is the limit, exactly; the aliased sum would give values such as 24 there. Just inside, the
+    // sum is still a probability to 1e-9 (b = 30 is 51 sd above the mean of ∫W²).
+    struct Row {
+        int model;
+        double a, c, cbar;
+    } rows[] = {{1, kNaN, 0.0, 0.0}, {1, -3.5, 0.0, 0.0}, {4, -6.28, -13.5, -13.5}};
+    const double big = std::numeric_limits<double>::max();
+    for (const Row &r : rows) {
+        const std::vector<double> f = lincdf({1e4, -1e4, 1e300, -big, big}, r.a, r.model, r.c, r.cbar);
+        EXPECT_EQ(f[0], 1.0) << "model " << r.model << " a " << r.a;
+        EXPECT_EQ(f[1], 0.0) << "model " << r.model << " a " << r.a;
+        EXPECT_EQ(f[2], 1.0) << "model " << r.model << " a " << r.a;
+        EXPECT_EQ(f[3], 0.0) << "model " << r.model << " a " << r.a;
+        EXPECT_EQ(f[4], 1.0) << "model " << r.model << " a " << r.a;
+    }
+    EXPECT_NEAR(lincdf({30.0}, kNaN, 1, 0.0, 0.0)[0], 1.0, 1e-9);
+}
+
+TEST(Lincdf, LawsTheNodeSetCannotCarryAreNaN) {
+    // ∫J² at c = −550 has sd 5e-5: φ has not decayed by umax = 4000 and the sum is off by 0.3; at c = 8 the
+    // sd is 5e4 and φ is gone before the tenth node. Both give NaN for finite points (the limits at ±∞
+    // stay). Nearer, at c = −60 and c = 4, values are returned (errors 2e-6 and 7e-5).
+    for (double c : {-550.0, 8.0}) {
+        const std::vector<double> f = lincdf({-kInf, 0.001, 1.0, 1e5, kInf}, kNaN, 1, c, 0.0);
+        EXPECT_EQ(f[0], 0.0) << "c = " << c;
+        EXPECT_TRUE(std::isnan(f[1]) && std::isnan(f[2]) && std::isnan(f[3])) << "c = " << c;
+        EXPECT_EQ(f[4], 1.0) << "c = " << c;
+    }
+    // at c = −60 the mean of ∫J² is (e^{−120} − 1 + 120)/14400 = 0.00826 and its sd 0.0015
+    const std::vector<double> g = lincdf({0.00826}, kNaN, 1, -60.0, 0.0);
+    EXPECT_TRUE(g[0] > 0.3 && g[0] < 0.7) << g[0];
+    const std::vector<double> h = lincdf({46.0}, kNaN, 1, 4.0, 0.0);
+    EXPECT_TRUE(h[0] > 0.3 && h[0] < 0.9) << h[0];
+}
+
 TEST(Lincdf, NullOptionsAreTheDefaults) {
     urq_gp_opts d;
     urq_gp_defaults(&d);
@@ -313,11 +350,12 @@ TEST(Lincdf, IntegratedSquareIsADistributionWithTheKnownMean) {
 // P_T at c = 0 and its map to L. Constant case (DK, cbar = −7): P_T = cbar²B − cbar·J(1)², so P_T < p is
 // A − (cbar/2)B < (p + cbar)/(−2cbar). Trend case (DG, cbar = −13.5): P_T = cbar²B + (1 − cbar)J_g(1)²,
 // so P_T < p is A − aB < (p − (1 − cbar))/(2(1 − cbar)) with a = cbar²/(2(cbar − 1)).
-double pt_cdf(int model, double p, double c = 0.0) {
+std::vector<double> pt_cdf(int model, const std::vector<double> &p, double c = 0.0) {
     const double cb = model == 1 ? -7.0 : -13.5;
     const double a = model == 1 ? 0.5 * cb : cb * cb / (2.0 * (cb - 1.0));
-    const double b = model == 1 ? (p + cb) / (-2.0 * cb) : (p - (1.0 - cb)) / (2.0 * (1.0 - cb));
-    return lincdf({b}, a, model, c, cb)[0];
+    std::vector<double> b;
+    for (double q : p) b.push_back(model == 1 ? (q + cb) / (-2.0 * cb) : (q - (1.0 - cb)) / (2.0 * (1.0 - cb)));
+    return lincdf(b, a, model, c, cb);
 }
 
 TEST(Lincdf, PointOptimalLawAgainstMonteCarlo) {
@@ -349,7 +387,7 @@ TEST(Lincdf, PointOptimalLawAgainstMonteCarlo) {
         double f1000 = kNaN;
         for (const Row &q : rows)
             if (q.T == 1000 && q.cs == r.cs && q.c == r.c && q.p == r.p) f1000 = q.f;
-        const double exact = pt_cdf(r.cs == "DK" ? 1 : 4, r.p, r.c);
+        const double exact = pt_cdf(r.cs == "DK" ? 1 : 4, {r.p}, r.c)[0];
         const double ratio = std::fabs(exact - r.f) / (4.0 * r.se + std::fabs(r.f - f1000));
         if (!(ratio <= worst)) {
             worst = ratio;
@@ -371,8 +409,9 @@ TEST(Lincdf, PointOptimalCriticalValuesNearPublishedTables) {
     } rows[] = {{1, 0.01, 1.99}, {1, 0.05, 3.26}, {1, 0.10, 4.48},
                 {4, 0.01, 3.96}, {4, 0.05, 5.62}, {4, 0.10, 6.89}};
     for (const Row &r : rows) {
-        EXPECT_LT(pt_cdf(r.model, r.p - 0.15), r.alpha) << "model " << r.model << " alpha " << r.alpha;
-        EXPECT_GT(pt_cdf(r.model, r.p + 0.15), r.alpha) << "model " << r.model << " alpha " << r.alpha;
+        const std::vector<double> f = pt_cdf(r.model, {r.p - 0.15, r.p + 0.15});
+        EXPECT_LT(f[0], r.alpha) << "model " << r.model << " alpha " << r.alpha;
+        EXPECT_GT(f[1], r.alpha) << "model " << r.model << " alpha " << r.alpha;
     }
 }
 
