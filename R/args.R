@@ -1,0 +1,27 @@
+# Argument checks shared by the user functions. Each names the argument in its message and returns the
+# value in the type that the .Call routines require (integer, double or logical).
+
+arg_whole <- function(x, name) {
+  if (!is.numeric(x) || length(x) != 1L || is.na(x) || x != round(x) || abs(x) > .Machine$integer.max)
+    stop(sprintf("%s must be a single whole number", name), call. = FALSE)
+  as.integer(x)
+}
+
+# finite = FALSE lets NA, NaN and infinite values through, for the engine to refuse with its own message.
+arg_number <- function(x, name, finite = FALSE) {
+  if (!is.numeric(x) || length(x) != 1L || (finite && !is.finite(x)))
+    stop(sprintf("%s must be a single %snumber", name, if (finite) "finite " else ""), call. = FALSE)
+  as.double(x)
+}
+
+arg_points <- function(x, name) {
+  if (!is.numeric(x)) stop(sprintf("%s must be a numeric vector", name), call. = FALSE)
+  storage.mode(x) <- "double"
+  x
+}
+
+arg_flag <- function(x, name) {
+  if (!is.logical(x) || length(x) != 1L || is.na(x))
+    stop(sprintf("%s must be TRUE or FALSE", name), call. = FALSE)
+  x
+}
