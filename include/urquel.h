@@ -312,8 +312,9 @@ int urq_power_envelope(int n, const double *cbar, int model, double alpha, const
  * One value of the density (kind 1) or distribution function (kind 2) of the statistic at x for
  * c0 = g0 = 0, every case (model 1..4, stat: stationary start, low byte), by the single integral along
  * Re t = tau. opts: null means the defaults. The arguments are assumed validated (urq_check_args,
- * urq_check_tstar); numerical trouble and unusable options (npanel outside 1..64, dstep <= 0, a node count
- * beyond int range, a failed allocation) give NaN. Sets URQ_NODEFAC from opts->nodefac.
+ * urq_check_tstar); numerical trouble and unusable options (npanel outside 1..64 for x < 0, dstep <= 0,
+ * tau < 1e-6, a rule order beyond 4096, a node count beyond int range, a failed allocation) give NaN.
+ * |x| > 1e20 is evaluated at ±1e20 (the limits 0, 1 to double precision). Sets URQ_NODEFAC.
  */
 double urq_single_value_c0(int kind, double x, int model, double c, int stat, const urq_single_opts *opts);
 

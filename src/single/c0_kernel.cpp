@@ -1,10 +1,9 @@
-// Inner integrals of the single integral for c0 = g0 = 0: at one node t of the line, the density kernel
-// ∫ 2u²·exp(−t·u²)·g(1/2 + x·u) du and the distribution kernel Ψ(t) + sign(x)·∫ exp(−t·u²)·g(1/2 + x·u) du
-// over u >= 0, written in r = 1/2 + x·u. x > 0 (and x < 0 far from the origin): one steepest-descent ray
-// from r = 1/2, or the Gaussian sum when the ray turns too fast. x < 0: the segment [0, 1/2] on a path
-// lifted off the axis and cut by an erf partition of unity into a near part (around r = 1/2) and a far part
-// (around r = 0, ~ exp(−t/(4x²))), plus the continuation to r < 0 for two roots.
-// Checked through the line integral in tests/engine/test_single_c0*.cpp (mode 0 = mode 1 + mode 2 exactly).
+// Inner integrals of the single integral for c0 = g0 = 0 at one node t: ∫ 2u²·exp(−t·u²)·g(1/2 + x·u) du
+// (density) and Ψ(t) + x·∫ exp(−t·u²)·g(1/2 + x·u) du (distribution), u >= 0, in r = 1/2 + x·u. x > 0 (and
+// x < 0 near 0): one steepest-descent ray from r = 1/2, or the Gaussian sum where the ray turns too fast.
+// x < 0: [0, 1/2] on a lifted path cut by an erf partition into a near part (r ~ 1/2) and a far part
+// (r ~ 0, ~ exp(−t/(4x²))), plus the ray to r < 0 for two roots. Agrees with a real-axis quadrature to 1e-12
+// of ∫|integrand| (tests/engine/test_single_c0_kernel.cpp).
 #include "single/c0_single.h"
 #include "special/rayint.h"
 
@@ -25,6 +24,12 @@ constexpr double kBeta = 1.0 / 16.0;                // height of the lifted path
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 int nodefac() { return URQ_NODEFAC > 1 ? URQ_NODEFAC : 1; }
+
+// A rule order times the node factor, or 0 (no rule: the panel gives NaN) when it leaves the rule cache.
+int scaled_order(int base) {
+    const long long n = static_cast<long long>(base) * nodefac();
+    return n <= 4096 ? static_cast<int>(n) : 0;
+}
 
 // ---- the function g of the inner variable and its pieces (Part of the special-function layer) ----
 
@@ -213,24 +218,23 @@ void kernel(int sel, cd t, double x, cd r1, cd r2, cd R, int mode, double b, cd 
     }
 
     // x < 0 with the far part present: the lifted segment, cut by the partition.
-    const int nf = nodefac();
     if (mode != 2) {
         // The lift makes the near part fall to e^(−60) within u0 of r = 1/2 (the lift reaches about 0.95
         // of its full slope there); the rest of the segment gets a coarser panel.
         const double u0 = k.aimt == 0.0 ? 0.5 : std::fmin(ax * std::sqrt(60.0 / (1.9 * k.aimt)), 0.5);
-        *near += panel(segment<Kind, false>, ud, 0.5 - u0, 0.5, 64 * nf, true);
-        if (u0 < 0.5) *near += panel(segment<Kind, false>, ud, 0.0, 0.5 - u0, 48 * nf, true);
+        *near += panel(segment<Kind, false>, ud, 0.5 - u0, 0.5, scaled_order(64), true);
+        if (u0 < 0.5) *near += panel(segment<Kind, false>, ud, 0.0, 0.5 - u0, scaled_order(48), true);
         if (mode == 1) return;
     }
 
     // Far part: after removal of exp(−t/(4x²)) it falls like exp(−0.95·|Im t|·r/x²) from r = 0.
     const double m = k.aimt == 0.0 ? 0.5 : std::fmin(60.0 * x * x / (0.95 * k.aimt), 0.5);
     const double l = m / 8.0;
-    cd s = panel(segment<Kind, true>, ud, l, m, 64 * nf, false);
+    cd s = panel(segment<Kind, true>, ud, l, m, scaled_order(64), false);
     cd o;
     urq_origin_int(&o, segment<Kind, true>, ud, l, b);
     s += o;
-    if (m < 0.5) s += panel(segment<Kind, true>, ud, m, 0.5, 48 * nf, false);
+    if (m < 0.5) s += panel(segment<Kind, true>, ud, m, 0.5, scaled_order(48), false);
 
     if (sel == 2) {
         // ∫ from −∞ to 0 turned onto r = −ρ·e: the Gaussian gives exp(−O·ρ/x²), O = |t|·cos(arg(t)/2).

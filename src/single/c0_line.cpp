@@ -1,9 +1,9 @@
-// Density and distribution function of the Dickey–Fuller t-statistic for c0 = g0 = 0 (cases DK, DU, DT,
-// DG, SK, SU, ST) as one integral along the line t = tau + i·v of (1/π)·Re[P(t)·I(t)] (divided by t for
-// the distribution function), I the inner kernels of c0_kernel.cpp. Nodes: an asinh grid (or, for x > 0
-// when the Gaussian peak turns fast, an adaptive Gauss–Legendre grid); the far part of x < 0, which
-// oscillates like exp(−i·v/(4x²)), is demodulated and integrated by Filon–Legendre panels. Agreement with an
-// independent uniform grid, nodefac = 2 and the derivative identity: tests/engine/test_single_c0*.cpp.
+// Density and distribution function of the Dickey–Fuller t-statistic for c0 = g0 = 0 (all seven cases):
+// (1/π)·∫ Re[P(t)·I(t)] dv along t = tau + i·v (I/t for the distribution function), I the kernels of
+// c0_kernel.cpp, on an asinh grid (for x > 0 with a fast-turning Gaussian peak an adaptive grid); the far
+// part of x < 0, ~ exp(−i·v/(4x²)), is demodulated and integrated by Filon–Legendre panels. Measured: exact
+// P(S <= 0) to 3e-12, a uniform grid on another line to 2e-13, nodefac 2 to 1.3e-12, density = dF/dx to
+// 2e-10, MacKinnon's critical values to 1.2e-4 (tests/engine/test_single_c0*.cpp).
 #include "single/c0_single.h"
 
 #include <climits>
@@ -104,11 +104,13 @@ double adaptive_grid(int kind, int sel, int model, double c, double x, double ta
             const double a = ph[8 * j + k], b = ph[8 * j + k + 1];
             if (std::isfinite(a) && std::isfinite(b)) var += std::fabs(b - a);
         }
+        if (!(var < 1e7)) return kNaN;  // 200000 pieces in one interval: the probe itself is unusable
         const int n = std::max(static_cast<int>(std::ceil(var / 50.0)), 1);
         const int per = static_cast<int>(std::ceil(3.0 * var / n));
-        const int q = nf * std::max(16 * ((per + 15) / 16), 24);
+        const long long q = static_cast<long long>(nf) * std::max(16 * ((per + 15) / 16), 24);
+        if (q > 4096) return kNaN;  // beyond the rule cache
         pieces[j] = n;
-        order[j] = q;
+        order[j] = static_cast<int>(q);
         total += static_cast<size_t>(n) * q;
     }
     if (total > static_cast<size_t>(INT_MAX)) return kNaN;
@@ -164,8 +166,9 @@ double far_part(int kind, int sel, int model, double c, double x, double tau, in
             n = 1.0;
             if (c < -20) n = std::fmax(1.0, std::ceil(len / (kTwoPi * (-c))));
         }
-        if (!(n >= 1)) continue;
-        if (n > 1e6) return kNaN;
+        // ω·Δ > 0 always asks for a panel; only an underflowed ω (|x| > 1e154) would leave none.
+        n = std::fmax(n, 1.0);
+        if (!(n <= 1e6)) return kNaN;
         for (int i = 1; i <= static_cast<int>(n); ++i) {
             plo.push_back(lo + len * (i - 1) / n);
             phi.push_back(i == static_cast<int>(n) ? hi : lo + len * i / n);
@@ -336,6 +339,12 @@ extern "C" double urq_single_value_c0(int kind, double x, int model, double c, i
         }
         const double tau = opts->tau > 0 ? opts->tau : urq_default_tau(model, c, stat);
         URQ_NODEFAC = opts->nodefac > 1 ? opts->nodefac : 1;
+        // On lines closer to the origin than 1e-6 the Gaussian exp(−t·u²) no longer confines the inner
+        // integrals and their rays grow without bound; the automatic abscissa is never below 5e-5.
+        if (tau < 1e-6) return kNaN;
+        // Beyond |x| = 1e20 the distribution function is 0 or 1 and the density 0 to double precision (the
+        // values at ±1e20 are those limits to 1e-12); larger x would overflow x² in the kernels.
+        if (std::fabs(x) > 1e20) x = std::copysign(1e20, x);
         const int sel = select_roots(model, stat);
         if (opts->hstep > 0) {
             if (!std::isfinite(opts->hstep) || !(tau > 0) || !std::isfinite(tau)) return kNaN;
