@@ -12,45 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "single_c0_cases.h"
 #include "urquel.h"
 
 namespace {
 
-struct Case {
-    const char *name;
-    int model, stat;
-};
-const Case kCases[] = {{"DK", 1, 0}, {"DU", 2, 0}, {"DT", 3, 0}, {"DG", 4, 0},
-                       {"SK", 1, 1}, {"SU", 2, 1}, {"ST", 3, 1}};
-
-double value(int kind, const Case &k, double c, double x) {
-    urq_single_opts o;
-    urq_single_defaults(&o);
-    return urq_single_value_c0(kind, x, k.model, c, k.stat, &o);
-}
+using namespace single_c0;
 
 const char *case_name(int model, int stat) {
     for (const Case &k : kCases)
         if (k.model == model && k.stat == stat) return k.name;
     return "?";
-}
-
-// Central differences of F at steps h, h/2, h/4, extrapolated twice (Richardson): error O(h⁶).
-double derivative(const Case &k, double c, double x, double h) {
-    double d[3];
-    for (int j = 0; j < 3; ++j) {
-        const double s = h / (1 << j);
-        d[j] = (value(2, k, c, x + s) - value(2, k, c, x - s)) / (2 * s);
-    }
-    const double r1a = (4 * d[1] - d[0]) / 3, r1b = (4 * d[2] - d[1]) / 3;
-    return (16 * r1b - r1a) / 15;
-}
-
-// Centre of the distribution, roughly: the statistic drifts like −√(−c/2) below the unit root, and the
-// deterministic terms shift it left.
-double centre(const Case &k, double c) {
-    const double shift[] = {0.0, -0.4, -1.5, -2.2, -1.9};
-    return shift[k.model] - std::sqrt(std::fmax(-c, 0.0) / 2.0);
 }
 
 std::vector<double> c_values(const Case &k) {
@@ -69,8 +41,7 @@ TEST(SingleC0, ExactAtZero) {
     ASSERT_TRUE(in.good()) << "missing fixture single_x0.txt";
     std::string line;
     int rows = 0;
-    double worst = 0.0;
-    std::string worst_row;
+    Worst worst;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream is(line);
@@ -83,14 +54,11 @@ TEST(SingleC0, ExactAtZero) {
         char buf[160];
         std::snprintf(buf, sizeof buf, "%s c=%g: F(0) = %.16f, exact %.16f, error %.2e", k.name, c, F, p, err);
         EXPECT_LE(err, tol) << buf;
-        if (!(err <= worst)) {
-            worst = err;
-            worst_row = buf;
-        }
+        worst.note(err, buf);
         ++rows;
     }
     EXPECT_GE(rows, 10);
-    std::printf("worst: %s\n", worst_row.c_str());
+    std::printf("worst: %s\n", worst.row.c_str());
 }
 
 TEST(SingleC0, SweepAllCases) {
@@ -101,8 +69,7 @@ TEST(SingleC0, SweepAllCases) {
     // 1/h with h = 0.01, the O(h⁶) remainder is below 1e-10; measured agreement 2e-10 at worst.
     const double dtol = 1e-9;
     const double steps[] = {-3, -2, -1, -0.5, 0, 0.5, 1, 2, 3};
-    double worst = 0.0;
-    std::string worst_row;
+    Worst worst;
     for (const Case &k : kCases) {
         for (double c : c_values(k)) {
             const double m = centre(k, c);
@@ -123,14 +90,11 @@ TEST(SingleC0, SweepAllCases) {
                 std::snprintf(buf, sizeof buf, "%s c=%g x=%g: density %.14f, dF/dx %.14f, diff %.2e", k.name, c,
                               x, f, d, err);
                 EXPECT_LE(err, dtol) << buf;
-                if (!(err <= worst)) {
-                    worst = err;
-                    worst_row = buf;
-                }
+                worst.note(err, buf);
             }
         }
     }
-    std::printf("worst derivative row: %s\n", worst_row.c_str());
+    std::printf("worst derivative row: %s\n", worst.row.c_str());
 }
 
 // Points where the kernels change branch: x = 0, |x| near 0.034 (where exp(−t/(4x²)) stops mattering at

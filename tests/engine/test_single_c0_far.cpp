@@ -8,33 +8,17 @@
 #include <cstdio>
 #include <string>
 
+#include "single_c0_cases.h"
 #include "urquel.h"
 
 namespace {
 
-struct Case {
-    const char *name;
-    int model, stat;
-};
-const Case kCases[] = {{"DK", 1, 0}, {"DU", 2, 0}, {"DT", 3, 0}, {"DG", 4, 0},
-                       {"SK", 1, 1}, {"SU", 2, 1}, {"ST", 3, 1}};
-
-double value(int kind, const Case &k, double c, double x, const urq_single_opts *o = nullptr) {
-    urq_single_opts d;
-    urq_single_defaults(&d);
-    return urq_single_value_c0(kind, x, k.model, c, k.stat, o ? o : &d);
-}
-
-double centre(const Case &k, double c) {
-    const double shift[] = {0.0, -0.4, -1.5, -2.2, -1.9};
-    return shift[k.model] - std::sqrt(-c / 2.0);
-}
+using namespace single_c0;
 
 TEST(SingleC0Far, SweepAndDerivative) {
     const double slack = 1e-10;  // the accuracy goal
     const double dtol = 1e-9;    // central differences with h = 0.01 after two Richardson steps
-    double worst = 0.0;
-    std::string worst_row;
+    Worst worst;
     for (const Case &k : kCases) {
         for (double c : {-50.0, -100.0}) {
             const double m = centre(k, c);
@@ -48,24 +32,16 @@ TEST(SingleC0Far, SweepAndDerivative) {
                 prev = F;
             }
             const double x = m - 1.0, h = 0.04;
-            double d[3];
-            for (int j = 0; j < 3; ++j) {
-                const double s = h / (1 << j);
-                d[j] = (value(2, k, c, x + s) - value(2, k, c, x - s)) / (2 * s);
-            }
-            const double der = (16 * (4 * d[2] - d[1]) / 3 - (4 * d[1] - d[0]) / 3) / 15;
+            const double der = derivative(k, c, x, h);
             const double f = value(1, k, c, x), err = std::fabs(f - der);
             char buf[160];
             std::snprintf(buf, sizeof buf, "%s c=%g x=%g: density %.14f, dF/dx %.14f, diff %.2e", k.name, c, x, f,
                           der, err);
             EXPECT_LE(err, dtol) << buf;
-            if (!(err <= worst)) {
-                worst = err;
-                worst_row = buf;
-            }
+            worst.note(err, buf);
         }
     }
-    std::printf("worst derivative row: %s\n", worst_row.c_str());
+    std::printf("worst derivative row: %s\n", worst.row.c_str());
 }
 
 TEST(SingleC0Far, FinerStepAgrees) {

@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <string>
 
+#include "single_c0_cases.h"
 #include "urquel.h"
 
 namespace {
+
+using single_c0::defaults;
 
 struct Row {
     const char *name;
@@ -19,12 +22,6 @@ struct Row {
 
 double value(int kind, const Row &r, const urq_single_opts &o) {
     return urq_single_value_c0(kind, r.x, r.model, r.c, r.stat, &o);
-}
-
-urq_single_opts defaults() {
-    urq_single_opts o;
-    urq_single_defaults(&o);
-    return o;
 }
 
 // Compares the default computation with the variant `alt` on every row, both kinds; prints the worst row.

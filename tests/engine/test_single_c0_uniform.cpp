@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <string>
 
+#include "single_c0_cases.h"
 #include "urquel.h"
 
 namespace {
+
+using single_c0::defaults;
 
 struct Row {
     const char *name;
@@ -21,12 +24,6 @@ struct Row {
 
 double value(int kind, const Row &r, const urq_single_opts &o) {
     return urq_single_value_c0(kind, r.x, r.model, r.c, r.stat, &o);
-}
-
-urq_single_opts defaults() {
-    urq_single_opts o;
-    urq_single_defaults(&o);
-    return o;
 }
 
 // Left tail (far part and Filon panels), centre, right tail, every case, c from 1 down to −20; DG at
