@@ -338,7 +338,10 @@ extern "C" double urq_single_value_c0(int kind, double x, int model, double c, i
             opts = &def;
         }
         const double tau = opts->tau > 0 ? opts->tau : urq_default_tau(model, c, stat);
-        URQ_NODEFAC = opts->nodefac > 1 ? opts->nodefac : 1;
+        // Written only when it changes: concurrent computations with the same nodefac (the only
+        // concurrent use allowed) then merely read the process-wide value, and never race on it.
+        const int nf = opts->nodefac > 1 ? opts->nodefac : 1;
+        if (URQ_NODEFAC != nf) URQ_NODEFAC = nf;
         // On lines closer to the origin than 1e-6 the Gaussian exp(−t·u²) no longer confines the inner
         // integrals and their rays grow without bound; the automatic abscissa is never below 5e-5.
         if (tau < 1e-6) return kNaN;
