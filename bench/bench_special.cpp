@@ -35,29 +35,22 @@ BENCHMARK_CAPTURE(BM_K0scaled, series_left_small, cd(-2.0, 1.0), 0.5);
 BENCHMARK_CAPTURE(BM_K0scaled, series_left_rho10, cd(-7.0, 7.0), 0.5);
 BENCHMARK_CAPTURE(BM_K0scaled, asym_left, cd(-20.0, 5.0), 3.0);
 
-void BM_Faddw(benchmark::State &state, cd z0, double spread) {
-    const std::vector<cd> pts = around(z0, spread);
-    size_t k = 0;
-    cd out;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(urq_faddw(&out, &pts[k]));
-        k = (k + 1) & 63;
-    }
-}
-BENCHMARK_CAPTURE(BM_Faddw, small, cd(0.5, 0.5), 0.3);
-BENCHMARK_CAPTURE(BM_Faddw, moderate, cd(3.0, 2.0), 1.0);
-BENCHMARK_CAPTURE(BM_Faddw, large, cd(30.0, 10.0), 5.0);
+// w(z) or erf(z): both wrappers have the same pointer-in, place-out form.
+typedef urq_complex *(*ErrFn)(urq_complex *, const urq_complex *);
 
-void BM_Erf(benchmark::State &state, cd z0, double spread) {
+void BM_ErrFn(benchmark::State &state, ErrFn fn, cd z0, double spread) {
     const std::vector<cd> pts = around(z0, spread);
     size_t k = 0;
     cd out;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(urq_erf(&out, &pts[k]));
+        benchmark::DoNotOptimize(fn(&out, &pts[k]));
         k = (k + 1) & 63;
     }
 }
-BENCHMARK_CAPTURE(BM_Erf, moderate, cd(1.5, 1.0), 0.5);
+BENCHMARK_CAPTURE(BM_ErrFn, faddw_small, urq_faddw, cd(0.5, 0.5), 0.3);
+BENCHMARK_CAPTURE(BM_ErrFn, faddw_moderate, urq_faddw, cd(3.0, 2.0), 1.0);
+BENCHMARK_CAPTURE(BM_ErrFn, faddw_large, urq_faddw, cd(30.0, 10.0), 5.0);
+BENCHMARK_CAPTURE(BM_ErrFn, erf_moderate, urq_erf, cd(1.5, 1.0), 0.5);
 
 void BM_FilonPanel20(benchmark::State &state) {
     std::vector<cd> f(20);

@@ -27,7 +27,12 @@ The characteristic function is inverted by the Gil-Pelaez formula on 60001 nodes
 \eqn{\mathrm{asinh}(u)} up to \eqn{u = 4000}; it is computed once per call, so many points cost little
 more than one. The absolute error is about \eqn{10^{-13}} for points near the bulk of the distribution
 and grows to about \eqn{10^{-9}} for points of several tens. For \eqn{a = 0} the characteristic function
-decays slowly and the error is about \eqn{10^{-5}}.
+decays slowly and the error is about \eqn{10^{-5}}, and larger within 0.01 of \eqn{q = -1/2}, where
+the law has a square-root edge (\eqn{10^{-3}} at \eqn{c = 0}, \eqn{7 \cdot 10^{-3}}{7e-3} at \eqn{c = -20}). The fixed nodes limit the range of \eqn{c}: towards
+large \eqn{c} the law becomes too wide for the node spacing and towards very negative \eqn{c} too narrow
+for the cut at \eqn{u = 4000}, and the error grows (for example about \eqn{10^{-3}} at \eqn{c = -200} with
+\eqn{a = -2.5}). Where the nodes plainly cannot carry the law (typically \eqn{c} above about 5, or
+\eqn{c = -550} with \eqn{|a| \le 7}) the finite points give \code{NaN}.
 
 In case DK the point-optimal statistic \eqn{P_T} of the constant case with alternative \eqn{\bar c}
 has the limit \eqn{\bar c^2 B - \bar c J(1)^2}, so \eqn{P(P_T \le p)} is

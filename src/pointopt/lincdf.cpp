@@ -246,7 +246,7 @@ int urq_lin_setup(urq_lin *s, int model, double a, double c, double cbar, int N,
     // N + 1 nodes must be countable in an int; a larger N could never be allocated anyway.
     if (N <= 0 || N >= std::numeric_limits<int>::max()) return 1;
     const int nn = N + 1;
-    const int nb = (nn + URQ_LIN_BLOCK - 1) / URQ_LIN_BLOCK;
+    const int nb = (nn - 1) / URQ_LIN_BLOCK + 1;  // ceil(nn/1024) without overflowing near INT_MAX
     s->model = model;
     s->nnode = nn;
     s->nblock = nb;
@@ -322,7 +322,7 @@ double urq_lin_cdf(urq_lin *s, double b, bool parallel) {
 extern "C" {
 
 void urq_gp_defaults(urq_gp_opts *opts) {
-    if (!opts) return;
+    if (!opts) return;  // no record to fill (a null record already means the defaults to the callers)
     opts->N = 60000;
     opts->umax = 4000.0;
 }

@@ -20,7 +20,8 @@ struct urq_lin {
     double mean, sd;
     // False when the node set plainly cannot carry the law: urq_lincdf then answers NaN for every finite
     // point. (The envelope keeps the sums: near cbar = 0 its two laws are almost the same and their
-    // errors cancel in the power.)
+    // errors largely cancel in the power; against 1.5e6 nodes to umax = 4e4 the DG envelope is off by 1e-8
+    // at cbar = −1 and 5e-6 at cbar = −0.1.)
     bool resolved;
     // Per node. DK: logpart = mu − log 2, dpart = Dk, phase1 = arg Dk. DG: logpart = log D1 with its real
     // part log|D1| (D1 = cosh(mu)·det N, kept as a logarithm so that it cannot overflow), dpart = D2,

@@ -1,9 +1,9 @@
-// G = ∫_0^∞ exp(−E(rho))·phi(rho) d rho with E(rho) = t·rho²/x² + Q·rho, along one of two paths on which
-// exp(−E) neither oscillates wildly nor grows: the saddle path (the segment from 0 to the saddle
-// alpha = −x²Q/(2t), where E = beta·λ(2 − λ), then the steepest-descent ray alpha + mu·exp(−i·arg(t)/2)) or
-// the descent path from 0 on which E = b² is real, parametrised by b = o·sinh(s). Both are cut where
-// exp(−E) falls to e^(−60). The automatic choice keeps the descent path to |arg(Q·e)| <= pi/4, away from
-// the saddle. With phi ≡ 1 the result matches the closed form with erfc to ~1e-14 (test_special_ray).
+// G = ∫_0^∞ exp(−E(rho))·phi(rho) d rho, E(rho) = t·rho²/x² + Q·rho, along a path on which exp(−E) neither
+// oscillates wildly nor grows, cut where it falls to e^(−60): the saddle path (segment from 0 to the saddle
+// alpha = −x²Q/(2t), E = beta·λ(2 − λ), then the descent ray alpha + mu·exp(−i·arg(t)/2)) or the path from 0
+// on which E = b² is real, b = o·sinh(s). The automatic choice keeps the latter to |arg(Q·e)| <= pi/4. With
+// phi ≡ 1 it matches the closed form with erfc within 1e-13 relative on each path where it applies, and in
+// mode 0 all around Q within 2.6e-13 (test_special_ray).
 #include "special/rayint.h"
 #include "urquel.h"
 
@@ -94,6 +94,10 @@ extern "C" urq_complex *urq_gaussexp(urq_complex *res, urq_gauss_fn phi, void *u
     }
     DescentCtx c{phi, ud, Q, 4.0 * t / (Q * Q * (x * x)), 0.0};
     const double aq = std::abs(Q);
+    // The Jacobian 1/w turns from 1 to ~1/b at b ~ x|Q|/(2·sqrt|t|); o follows that scale down to 1e-4. Far
+    // below the floor the turn is narrower than the first nodes (relative error 2e-8 at x|Q|/(2·sqrt|t|) =
+    // 8e-8), but a straight ray is refused by urq_ray_ok only when x|Q|/(2·sqrt|t|) > sqrt 2, where this
+    // path is accurate to ~1e-12.
     c.o = std::max(std::min({x * aq / (2.0 * std::sqrt(at)), std::sqrt(aq * F), 1.0}) / 2.0, 1e-4);
     const double rmax = std::asinh(kSqrt60 / c.o);
     cd g;

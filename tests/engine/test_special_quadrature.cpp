@@ -111,21 +111,27 @@ TEST(RuleCache, HandsOutTheRuleOfGlRuleAndTheSameArraysEachTime) {
     }
 }
 
+// Runs body(k) on nt threads that all start together, so that their first requests to a cache overlap.
+template <class Body>
+void run_together(int nt, Body body) {
+    std::atomic<int> ready{0};
+    std::vector<std::thread> th;
+    for (int k = 0; k < nt; ++k)
+        th.emplace_back([&, k] {
+            ready.fetch_add(1);
+            while (ready.load() < nt) {
+            }
+            body(k);
+        });
+    for (auto &t : th) t.join();
+}
+
 TEST(RuleCache, ThreadsAskingForTheSameNewOrderShareOneBuild) {
     // Orders no other test asks for; the threads start together so that the first requests overlap.
     for (int n : {3001, 63}) {
         const int nt = 8;
         std::vector<const double *> xs(nt), ws(nt);
-        std::atomic<int> ready{0};
-        std::vector<std::thread> th;
-        for (int k = 0; k < nt; ++k)
-            th.emplace_back([&, k] {
-                ready.fetch_add(1);
-                while (ready.load() < nt) {
-                }
-                xs[k] = urq_rule(n, &ws[k]);
-            });
-        for (auto &t : th) t.join();
+        run_together(nt, [&](int k) { xs[k] = urq_rule(n, &ws[k]); });
         for (int k = 0; k < nt; ++k) {
             ASSERT_NE(xs[k], nullptr);
             EXPECT_EQ(xs[k], xs[0]);
@@ -324,16 +330,7 @@ TEST(FilonPanel, TableMatchesLegendreValuesAndIsSharedAcrossThreads) {
     const int n = 37;  // an order no other test builds first
     const int nt = 8;
     std::vector<const double *> Ls(nt), Ws(nt);
-    std::atomic<int> ready{0};
-    std::vector<std::thread> th;
-    for (int k = 0; k < nt; ++k)
-        th.emplace_back([&, k] {
-            ready.fetch_add(1);
-            while (ready.load() < nt) {
-            }
-            EXPECT_TRUE(urq_panel_table(n, &Ls[k], &Ws[k]));
-        });
-    for (auto &t : th) t.join();
+    run_together(nt, [&](int k) { EXPECT_TRUE(urq_panel_table(n, &Ls[k], &Ws[k])); });
     for (int k = 1; k < nt; ++k) {
         EXPECT_EQ(Ls[k], Ls[0]);
         EXPECT_EQ(Ws[k], Ws[0]);
