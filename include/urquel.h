@@ -292,10 +292,13 @@ typedef struct urq_gp_opts {
     double umax;  /* upper end of the integral in u (4000) */
 } urq_gp_opts;
 
+/* Writes the defaults N = 60000, umax = 4000 into *opts; a null opts is left alone. */
 void urq_gp_defaults(urq_gp_opts *opts);
 
 /* out[j] = P(A − a·B < b[j]) (a NaN in case DK: P(B < b[j])), j < n. model 1 (DK) or 4 (DG; cbar is its
- * GLS constant, ignored for model 1). opts null: defaults. Non-finite b[j] give 1, 0 or NaN. */
+ * GLS constant, ignored for model 1). opts null: defaults. Non-finite b[j] give 1, 0 or NaN; finite b[j]
+ * give exactly 0 or 1 beyond 60 standard deviations of the law, and NaN when the nodes plainly cannot carry
+ * the law (its characteristic function not decayed by umax, or gone within the first few nodes). */
 int urq_lincdf(int n, const double *b, double a, int model, double c, double cbar,
                const urq_gp_opts *opts, double *out, char *msg, size_t msglen);
 

@@ -1,10 +1,9 @@
 // Moments E[S^k], k = 1..p, of S = (A - c0 B)/sqrt(B), every case but model 4, from
 //   E[S^k] = (1/Gamma(k/2)) Int_0^inf t^(k/2-1) k! [u^k] phi(u, -t - c0 u) dt:
-// the Taylor coefficients in u by Cauchy's formula on a 64-point circle well inside the zeros of D (checked
-// by the winding and the smoothness of arg D on it; radius halved up to 8 times), the t integral by the
-// trapezoid rule in log t (step 0.05), its error estimated against the rule of step 0.1. Agreement with
-// real-axis mpmath quadrature is 1e-13 to 7e-12 relative, and mean and variance agree with a Monte Carlo
-// simulation of the discrete t-ratio (tests/engine/test_moments.cpp).
+// Taylor coefficients by Cauchy's formula on a 64-point circle inside the zeros of D (checked by the winding
+// and smoothness of arg D; radius halved up to 8 times), the t integral by the trapezoid rule in log t (step
+// 0.05, error against step 0.1). Measured (test_moments): 1e-13 to 2e-11 relative to real-axis mpmath
+// quadrature for c from -550 to 5 (7e-9 at c = c0 = 20); mean and variance match a Monte Carlo simulation.
 #include "pointopt/moments.h"
 
 #include "urquel.h"
@@ -51,7 +50,8 @@ void make_circle(Circle &ci) {
 // an argument step reaches pi/16, or the argument does not return to its start (a zero of D inside).
 // A step below pi/16 keeps the nearest zero at least 1.5 r away (a simple zero at distance R makes the
 // steps about 2 atan(pi r / (64 (R - r)))), so the aliasing error of the 64-point rule, about (r/R)^64,
-// stays below 1e-11; with pi/3 circles reaching 0.92 R passed, and errors up to 1e-3 were seen.
+// stays below 1e-11; with pi/3 circles reaching 0.92 R passed, and errors up to 1e-3 were seen (E[S] of DK
+// at c = 0.5, c0 = 3: 3e-7 off the real-axis quadrature with pi/3, 8e-14 with pi/16; moments_mp.txt).
 bool circle_logphi(const Case &cs, double t, double r, const Circle &ci, cplx *lphi) {
     constexpr double kTwoPi = 2.0 * kPi;
     cplx val[kCircle], lfac[kCircle];  // the bracket and the log of its factor (0 for the stationary D)
@@ -149,6 +149,8 @@ int moments_impl(const Case &cs, int p, double *moments, double *errors, char *m
     const double tstar = urq_tstar(cs.model, cs.c, cs.stat ? 1 : 0);
     if (std::isnan(tstar))
         return urq_failf(msg, msglen, "moments: no zero of D(0, t) was found (t_*), c = %g", cs.c);
+    // No order asked for: nothing to write, and no failure (the entry point's contract is p >= 1; the R
+    // routine refuses p < 1 before calling).
     if (p <= 0) return 0;
 
     // The integrand behaves like t^(k/2) E[X^k] as t -> 0 (e^-30 at v = -60 for k = 1; far above the unit

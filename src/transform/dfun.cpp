@@ -1,14 +1,14 @@
-// The D function: D(u, t) with E[exp(u·A + t·B)] = e^(−u/2)·(e^c·D)^(−1/2) (model 1) or e^(−u/2)·D^(−1/2)
-// (models 2, 3), fixed and stationary start, its overflow-free scaled form e^(−mu)·D, the model-1 bracket
-// mu·coth(mu) − c and the stationary-start function G(w). Regions: |w| < 8 sums the exact Taylor series in
-// (c, U = −u, w) of the tables D1SER, D2SER, G2SER, G3SER, where the closed forms cancel (the model-3 one as
-// w^−3); |w| >= 8 uses the closed forms in cosh(mu), (1 − cosh mu)/w and sinh(mu)/mu. Across |w| = 8 they
-// agree to 2e-14 (D) and 1.2e-13 (G); against 40-digit values D is within 5e-14, G within 3e-15, and the
-// means E[B], E[A] of the process follow from D to 3e-15 (test_transform_dfun).
+// The D function, phi = e^(−u/2)·(e^c·D)^(−1/2) (model 1) or e^(−u/2)·D^(−1/2) (models 2, 3), fixed and
+// stationary start; its overflow-free scaled form e^(−mu)·D; the model-1 bracket mu·coth(mu) − c; G(w).
+// |w| < 8: the exact Taylor series in (c, U = −u, w) of D1SER, D2SER, G2SER, G3SER (the closed forms cancel
+// there, model 3 as w^−3); |w| >= 8: the closed forms in cosh mu, (1 − cosh mu)/w, sinh(mu)/mu. Measured
+// (test_transform_dfun): the two agree to 2e-14 (D), 1.2e-13 (G) at |w| = 8; against 40-digit values D is
+// within 5e-14, G within 3e-15; E[B], E[A] of the process follow from D to 3e-15.
 #include <cmath>
 #include <complex>
 #include <limits>
 
+#include "transform/dfun.h"
 #include "urquel.h"
 
 namespace {
@@ -44,33 +44,32 @@ cplx closed23(int model, double x, cplx uu, cplx t, cplx w, cplx CH, cplx CH1, c
     return (CH * v1 + CH1 * v2 + SH * v3) / (w * w * w);
 }
 
-// e^(−c)·D of models 2 and 3 from the exact Taylor polynomial: Horner in w over j, in U over i, and a plain
-// sum over the powers of c. The neglected terms w^16… are below 1e-20 relative at |w| < 8.
-cplx series23(int model, double c, cplx uu, cplx w) {
+// e^(−c)·D of models 2 and 3 from the exact Taylor polynomial at n values U[m]: Horner in w over j, in U
+// over i, and a plain sum over the powers of c, formed once per (i, j) for all n. The neglected terms w^16…
+// are below 1e-20 relative at |w| < 8.
+// (N is a template parameter so that the single-value path keeps its loops unrolled.)
+template <int N>
+void series23(int model, double c, const cplx *uu, cplx w, cplx *out) {
+    constexpr int n = N;
     const double *tab = model == 2 ? D1SER : D2SER;
     const int nk = model == 2 ? 4 : 6;
     double cp[6];
     cp[0] = 1.0;
     for (int k = 1; k < nk; ++k) cp[k] = cp[k - 1] * c;
-    cplx acc = 0.0;
+    for (int m = 0; m < n; ++m) out[m] = 0.0;
     for (int j = 15; j >= 0; --j) {
-        cplx inner = 0.0;
-        for (int i = 2; i >= 0; --i) {
+        double pc[3];
+        for (int i = 0; i < 3; ++i) {
             const double *row = tab + (3 * j + i) * nk;
-            double pc = 0.0;
-            for (int k = 0; k < nk; ++k) pc += row[k] * cp[k];
-            inner = inner * uu + pc;
+            pc[i] = 0.0;
+            for (int k = 0; k < nk; ++k) pc[i] += row[k] * cp[k];
         }
-        acc = acc * w + inner;
+        for (int m = 0; m < n; ++m) {
+            cplx inner = 0.0;
+            for (int i = 2; i >= 0; --i) inner = inner * uu[m] + pc[i];
+            out[m] = out[m] * w + inner;
+        }
     }
-    return acc;
-}
-
-cplx dfixed23(int model, double c, cplx u, cplx t, cplx w) {
-    if (std::abs(w) < 8.0) return std::exp(c) * series23(model, c, -u, w);
-    urq_dpieces p;
-    urq_pieces(&p, w);
-    return std::exp(c) * closed23(model, c, -u, t, w, 1.0 - w * p.ch1, p.ch1, p.sh);
 }
 
 cplx gseries(int model, cplx w) {
@@ -80,8 +79,9 @@ cplx gseries(int model, cplx w) {
     return a;
 }
 
-// G from the pieces. The model-3 constant term −12 is −12·cosh(mu) + 12w·(1 − cosh mu)/w, written with CH so
-// that the scaled pieces scale it too.
+// G from the pieces. The model-3 term −12·(1 − w·CH1) is −12·cosh mu and is written as −12·CH, so that with
+// the scaled pieces it becomes −12·e^(−mu)·cosh mu: a bare 1 − w·CH1s would leave 1 where e^(−mu) belongs, and
+// e^(−mu)·G would be wrong by 12·(1 − e^(−mu))/w³ (the plain G is unchanged, as CH = 1 − w·CH1 exactly).
 cplx gclosed(int model, cplx w, cplx CH, cplx CH1, cplx SH) {
     if (model == 2) return (SH + 2.0 * CH1) / w;
     return (SH * (w + 24.0) + CH1 * (24.0 - 4.0 * w) - 12.0 * CH) / (w * w * w);
@@ -110,20 +110,54 @@ extern "C" void urq_pieces(urq_dpieces *out, urq_complex w) {
     }
 }
 
-extern "C" urq_complex urq_Dfun(int model, double c, urq_complex u, urq_complex t, int stat) {
+namespace {
+
+// D at N values of u for one t: the pieces, the powers of c in the series and G depend on t only and are
+// formed once. N is a template parameter so that the single value compiles to straight-line code.
+template <int N>
+void dfun_n(int model, double c, const cplx *u, cplx t, int stat, cplx *out) {
     const bool stationary = (stat & 0xff) != 0;
-    if (model < 1 || model > 3) return kNaN; // model 4 has its transform through the record only
+    if (model < 1 || model > 3) { // model 4 has its transform through the record only
+        for (int m = 0; m < N; ++m) out[m] = kNaN;
+        return;
+    }
     const cplx w = c * c - 2.0 * t;
     if (model == 1) {
         urq_dpieces p;
         urq_pieces(&p, w);
-        if (!stationary) return p.ch - (c + u) * p.sh;
-        return std::exp(c) * (p.ch - c * p.sh + (u * u + 2.0 * t) * p.sh / (2.0 * c));
+        for (int m = 0; m < N; ++m)
+            out[m] = !stationary ? p.ch - (c + u[m]) * p.sh
+                                 : std::exp(c) * (p.ch - c * p.sh + (u[m] * u[m] + 2.0 * t) * p.sh / (2.0 * c));
+        return;
     }
-    const cplx d = dfixed23(model, c, u, t, w);
-    if (!stationary) return d;
+    if (std::abs(w) < 8.0) {
+        cplx uu[N];
+        for (int m = 0; m < N; ++m) uu[m] = -u[m];
+        series23<N>(model, c, uu, w, out);
+        for (int m = 0; m < N; ++m) out[m] = std::exp(c) * out[m];
+    } else {
+        urq_dpieces p;
+        urq_pieces(&p, w);
+        for (int m = 0; m < N; ++m)
+            out[m] = std::exp(c) * closed23(model, c, -u[m], t, w, 1.0 - w * p.ch1, p.ch1, p.sh);
+    }
+    if (!stationary) return;
     const double kappa = model == 2 ? c : c * c * c;
-    return d + std::exp(c) * kappa * (u * u / 2.0 + t + c * u) * urq_gstat(model, w);
+    const cplx g = urq_gstat(model, w);
+    for (int m = 0; m < N; ++m) out[m] = out[m] + std::exp(c) * kappa * (u[m] * u[m] / 2.0 + t + c * u[m]) * g;
+}
+
+} // namespace
+
+void urq::dfun3(int model, double c, const std::complex<double> *u, std::complex<double> t, int stat,
+                std::complex<double> *out) {
+    dfun_n<3>(model, c, u, t, stat, out);
+}
+
+extern "C" urq_complex urq_Dfun(int model, double c, urq_complex u, urq_complex t, int stat) {
+    cplx d;
+    dfun_n<1>(model, c, &u, t, stat, &d);
+    return d;
 }
 
 extern "C" urq_complex urq_Dscaled(int model, double c, urq_complex u, urq_complex t, urq_complex *mu_out) {

@@ -111,6 +111,11 @@ extern "C" void urq_girsanov(int model, double c, urq_complex t, urq_girs *rec) 
         f.h[3] = (2.0 * sech + m2 - 2.0) / (2.0 * m4);
         f.h[4] = (m3 / 3.0 - mu + th) / m5;
         rec->coth_c = mu_c + 2.0 * mu * e2 / (1.0 - e2);
+        // Not the principal logarithms: the imaginary parts carry Im mu, which grows without bound along a
+        // vertical line, and differ from the principal values by multiples of 2·pi. For Re mu > 0,
+        // |e^(−2mu)| < 1 keeps 1 ± e^(−2mu) in the right half-plane, so both are continuous in t wherever
+        // mu is. Callers use them through exp, through differences taken modulo 2·pi, or (the grid
+        // transform of model 4) as an already continuous phase.
         rec->lsinh = std::log((1.0 - e2) / 2.0) + mu - std::log(mu);
         rec->lcosh = mu + std::log((1.0 + e2) / 2.0);
         // 1 − c·tanh(mu)/mu = (mu − c + c·(1 − tanh mu))/mu, and 1 − tanh mu = 2e2/(1 + e2)
@@ -148,6 +153,7 @@ extern "C" void urq_girsanov(int model, double c, urq_complex t, urq_girs *rec) 
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) m[3 * i + j] = h[i + j];
     cplx k[9];
+    cplx drift00 = 0.0; // the t-terms of N[0][0] − g for model 4
     if (model == 3) {
         // −2t times the inverse Gram matrix of (1, r) in the lower block
         const cplx kk[9] = {c, 0.0, 0.0, 0.0, -8.0 * t, 12.0 * t, 0.0, 12.0 * t, -24.0 * t};
@@ -159,11 +165,15 @@ extern "C" void urq_girsanov(int model, double c, urq_complex t, urq_girs *rec) 
         const double a = 2.0 * lam * lam / 3.0, b = -2.0 * lam * lam, d = -6.0 * (1.0 - lam * lam);
         const cplx kk[9] = {c + a * t, 0.0, b * t, 0.0, 0.0, 0.0, b * t, 0.0, d * t};
         for (int i = 0; i < 9; ++i) k[i] = kk[i];
+        drift00 = a * t * h[0] + b * t * h[2];
     }
     cplx km[9];
     mat3_mul(k, m, km);
     for (int i = 0; i < 9; ++i) n[i] = (i % 4 == 0 ? 1.0 : 0.0) - km[i];
-    if (model == 3) n[0] = g;
+    // N[0][0] = 1 − c·h0 − (terms in t) cancels for c > 0, where h0 ~ 1/c and D(0, t) ~ t/c² + e^(−2c):
+    // the stable g instead. Model 4 adds its drift terms (a·t, b·t in row 0 of K) to g; the product form
+    // gave t_* for c = 5, 10, 20 wrong by 6e-13, 3e-8 and a factor 14 (test_transform_tstar).
+    n[0] = g - drift00;
 
     cplx adjm[9], adjn[9], detm, detn;
     urq_adj3(m, adjm, &detm);

@@ -1,15 +1,14 @@
-// The transform along a path t_0, t_1, … (anchor t_0 real): the zeros u1, u2 of D(·, t) in u, the factor
-// amp = (−lambda)^(−1/2) of its leading coefficient and amp2 = (−u1·u2)^(−1/2), every power −1/2 taken with a
-// phase made continuous from node to node, and the zeros labelled so that they move continuously.
-// Four forms: model 1 (one zero, mu·coth(mu) − c), model 4 (one zero, matrix determinant lemma), models 2–3
-// with c > 2 (the record's quadratic, free of e^c), and the rest from three samples of the exactly quadratic D.
-// Also the fixed-start term Q(u, t), through the record and through the scaled D. Measured
-// (test_transform_tparts): (amp·amp2)² = 1/D(0, t) to 2e-15 (6e-13 for model 3 through the record), D rebuilt
-// from the zeros to 7e-14, the two forms of Q to 4e-14.
+// The transform along a path t_0, t_1, … (anchor t_0 real): the zeros u1, u2 of D(·, t), amp = (−lambda)^(−1/2)
+// of its leading coefficient and amp2 = (−u1·u2)^(−1/2), each power −1/2 with a phase continuous along the
+// path and the zeros labelled to move continuously. Four forms: model 1 (mu·coth(mu) − c), model 4 (the
+// determinant lemma), models 2–3 with c > 2 (the record's quadratic), the rest (three samples of the exactly
+// quadratic D); and the start term Q. Measured (test_transform_tparts): (amp·amp2)² = 1/D(0, t) to 2e-15
+// (6e-13 for model 3 through the record), D rebuilt from the zeros to 7e-14, the two forms of Q to 4e-14.
 #include <cmath>
 #include <complex>
 #include <limits>
 
+#include "transform/dfun.h"
 #include "transform/phase.h"
 #include "urquel.h"
 
@@ -147,11 +146,12 @@ extern "C" void urq_tparts(int model, double c, int n, const urq_complex *t, int
         }
         return;
     }
-    // D is exactly quadratic in u: fit a0 + a1·u + a2·u² through u = −1, 0, 1
+    // D is exactly quadratic in u: fit a0 + a1·u + a2·u² through u = 0, −1, 1 (one set of pieces per node)
+    const cplx samples[3] = {0.0, -1.0, 1.0};
     for (int k = 0; k < n; ++k) {
-        const cplx d0 = urq_Dfun(model, c, 0.0, t[k], stationary ? 1 : 0);
-        const cplx dm = urq_Dfun(model, c, -1.0, t[k], stationary ? 1 : 0);
-        const cplx dp = urq_Dfun(model, c, 1.0, t[k], stationary ? 1 : 0);
+        cplx d[3];
+        urq::dfun3(model, c, samples, t[k], stationary ? 1 : 0, d);
+        const cplx d0 = d[0], dm = d[1], dp = d[2];
         const cplx a0 = d0, a1 = 0.5 * (dp - dm), a2 = 0.5 * (dp + dm) - d0;
         const cplx sq = rsqrt(a1 * a1 - 4.0 * a0 * a2);
         const cplx s = (a1 * std::conj(sq)).real() > 0.0 ? sq : -sq;

@@ -1,8 +1,8 @@
 // t_*, the first positive zero of D(0, t) on the real axis (E[exp(t·B)] is finite exactly below it), by a
 // bracketing search on a real function with the sign of D(0, t) and bisection to 1e-15 relative; a
-// process-wide cache of 256 answers; the default abscissa tau of the inversion line.
-// Near the unit root the bracket grows geometrically from t = 1e-6; for c < −20 it steps along t = (c² + s²)/2,
-// where mu = i·s. Measured: t_* = pi²/8 (model 1, c = 0) and 1/2 (c = 1) to 1e-15 (test_transform_tstar).
+// process-wide cache of 256 answers; the default abscissa tau. The bracket grows geometrically from t = 1e-6,
+// or for c < −20 steps along t = (c² + s²)/2 (mu = i·s). Measured (test_transform_tstar): pi²/8 and 1/2 for
+// model 1 at c = 0, 1 to 1e-15; 40-digit values (c = −550, model 3 near c = 2, model 4 to c = 20) to 3.5e-14.
 #include <atomic>
 #include <cmath>
 #include <complex>
@@ -44,10 +44,14 @@ double sign_fun(int model, double c, bool stationary, double t) {
         return sigma * urq_eta1(c, cplx(t, 0.0)).real();
     }
     if (!stationary && c > 2.0) {
-        // D(0, t) = e^c·cosh(mu)·det N: the factor e^c and the cancellation in D's coefficients are avoided
+        // D(0, t) = e^c·cosh(mu)·det N: the factor e^c and the cancellation in D's coefficients are avoided.
+        // det N alone changes sign through a pole where cosh mu = cos(s) (mu = i·s) vanishes, first at
+        // t = (c² + pi²/4)/2, which lies below t_* for model 3 with 2 < c < 2.4 (t_* = 8.946 at c = 2.0001,
+        // where det N alone gave 3.234): the sign of cosh mu, real on the real axis, restores that of D.
         urq_girs g;
         urq_girsanov(model, c, cplx(t, 0.0), &g);
-        return g.det_n.real();
+        const double ch = std::cosh(g.mu).real();
+        return ch < 0.0 ? -g.det_n.real() : g.det_n.real();
     }
     return urq_Dfun(model, c, cplx(0.0, 0.0), cplx(t, 0.0), stationary ? 1 : 0).real();
 }

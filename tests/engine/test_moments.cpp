@@ -58,8 +58,8 @@ TEST(Moments, AgreeWithRealAxisQuadrature) {
         const double c = row[2], c0 = row[3], g0 = row[4];
         const Moments r = run(model, stat, c, c0, g0, p);
         ASSERT_EQ(r.status, 0) << r.msg;
-        // The engine's target is 1e-10 relative; measured 1e-13 to 7e-12 (E[S^2] at c = -30), 1.3e-13
-        // for E[S^4]. Far above the unit root with c0 = c = 20 (t_* = 5e-15) the circles must be tiny
+        // The engine's target is 1e-10 relative; measured 1e-13 to 7e-12 (E[S^2] at c = -30) and 1.7e-11
+        // (E[S^2] of ST at c = c0 = -550, where the grid in log t reaches log(80·550)), 1.3e-13 for E[S^4]. Far above the unit root with c0 = c = 20 (t_* = 5e-15) the circles must be tiny
         // at small t and the transform is large on them, so rounding in the Cauchy sums reaches 2.6e-9
         // (DU) and 6.7e-9 (DT) there; the step estimate shows 1.3e-9 and 2.9e-9.
         const double rel = (c >= 20.0 && c0 != 0.0) ? 1e-8 : 1e-10;

@@ -4,6 +4,7 @@
 // check of the transform itself: E[B] and E[A] from derivatives of D at the origin against the moments of the
 // process from its covariance (fixtures/transform_means.txt, models 1–4) and the known means 1/2, 1/6, 1/15
 // at c = 0.
+#include "transform_dnorm.h"
 #include "urquel.h"
 
 #include <gtest/gtest.h>
@@ -33,27 +34,7 @@ std::vector<std::string> fixture_lines(const char *name) {
     return out;
 }
 
-// The normalised D of the transform, phi(u, t) = e^(−u/2)·Dn^(−1/2): e^c·D for model 1 with the fixed start,
-// e^c·cosh(mu)·det(N − u·P·M) with P = (1 − lambda)²·e·eᵀ, e = (1, 0, −3), from the record for model 4.
-cplx dnorm(int model, double c, cplx u, cplx t, int stat) {
-    if (model == 4) {
-        urq_girs g;
-        urq_girsanov(4, c, t, &g);
-        const double lam = urq_lam_gls(-13.5), l2 = (1 - lam) * (1 - lam);
-        const double e[3] = {1.0, 0.0, -3.0};
-        cplx a[9], adj[9], det;
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) {
-                cplx em = 0.0;
-                for (int k = 0; k < 3; ++k) em += e[k] * g.mmat[3 * k + j];
-                a[3 * i + j] = g.nmat[3 * i + j] - u * l2 * e[i] * em;
-            }
-        urq_adj3(a, adj, &det);
-        return std::exp(c + g.lcosh) * det;
-    }
-    const cplx d = urq_Dfun(model, c, u, t, stat);
-    return (model == 1 && !stat) ? std::exp(c) * d : d;
-}
+cplx dnorm(int model, double c, cplx u, cplx t, int stat) { return transform_dnorm(model, c, u, t, stat); }
 
 TEST(Dfun, MatchesMatrixFormAt40Digits) {
     const auto lines = fixture_lines("transform_dfun.txt");

@@ -2,6 +2,7 @@
 // reproduces D, (amp·amp2)² = 1/D(0, t), amp is continuous along a long vertical line on which the
 // principal square root jumps, the zeros keep their labels, the model-1 and model-4 identities, n = 1 gives
 // principal values, and the two forms of the start term Q agree and reproduce the stationary D.
+#include "transform_dnorm.h"
 #include "urquel.h"
 
 #include <gtest/gtest.h>
@@ -18,27 +19,7 @@ using cplx = std::complex<double>;
 
 double rel(cplx a, cplx b) { return std::abs(a - b) / std::fmax(std::abs(b), 1e-300); }
 
-// The normalised D (phi = e^(−u/2)·Dn^(−1/2)) of every case, computed independently of urq_tparts.
-cplx dnorm(int model, double c, cplx u, cplx t, int stat) {
-    if (model == 4) {
-        urq_girs g;
-        urq_girsanov(4, c, t, &g);
-        // N − u·P·M with P = (1 − lambda)²·e·eᵀ, e = (1, 0, −3)
-        const double lam = urq_lam_gls(-13.5), l2 = (1 - lam) * (1 - lam);
-        const double e[3] = {1.0, 0.0, -3.0};
-        cplx a[9], adj[9], det;
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) {
-                cplx em = 0.0; // (eᵀ·M)_j
-                for (int k = 0; k < 3; ++k) em += e[k] * g.mmat[3 * k + j];
-                a[3 * i + j] = g.nmat[3 * i + j] - u * l2 * e[i] * em;
-            }
-        urq_adj3(a, adj, &det);
-        return std::exp(c + g.lcosh) * det;
-    }
-    const cplx d = urq_Dfun(model, c, u, t, stat);
-    return (model == 1 && !stat) ? std::exp(c) * d : d;
-}
+cplx dnorm(int model, double c, cplx u, cplx t, int stat) { return transform_dnorm(model, c, u, t, stat); }
 
 struct Case {
     int model;

@@ -1,5 +1,6 @@
 // t_*: closed-form values (pi²/8 and 1/2 for model 1; pi²/2 for model 2 at c = 0, from the eigenvalues
-// 1/(k·pi)² of demeaned Brownian motion), the sign change of D(0, t) at every computed t_*, the cache
+// 1/(k·pi)² of demeaned Brownian motion), 40-digit values where the sign function is delicate
+// (fixtures/transform_tstar.txt), the sign change of D(0, t) at every computed t_*, the cache
 // (identical answer without any evaluation; a one-ulp change of c searches again; full at 256 entries), the
 // check message and the default abscissa.
 #include "transform/tstar.h"
@@ -11,7 +12,9 @@
 #include <complex>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +39,36 @@ TEST(Tstar, ClosedFormValues) {
         std::printf("t_* model %d c %g: relative error %.1e\n", k.model, k.c, std::fabs(ts / k.ref - 1.0));
         EXPECT_NEAR(ts / k.ref, 1.0, k.tol) << "model " << k.model << " c " << k.c;
     }
+}
+
+// Rows: model stat c t_*. Model 3 just above c = 2 (t_* beyond the first zero of cosh mu, where det N alone
+// changes sign through a pole), model 4 above the unit root (N[0][0] = 1 − c·h0 cancels to ~t/c²), and
+// c = −550 (the search along mu = i·s).
+TEST(Tstar, AgreesWithHighPrecisionValues) {
+    std::ifstream in(std::string(URQ_FIXTURES) + "/transform_tstar.txt");
+    std::string line;
+    int rows = 0;
+    double worst = 0.0;
+    std::string where;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream s(line);
+        int model, stat;
+        double c, ref;
+        s >> model >> stat >> c >> ref;
+        ++rows;
+        const double ts = urq_tstar(model, c, stat);
+        const double e = std::fabs(ts / ref - 1.0);
+        // bisection to 1e-15 relative; near the zero the sign function of models 3 and 4 carries the
+        // conditioning of det N (a few 1e-15 relative in t_*; measured 3.5e-14 at model 3, c = 2.2)
+        EXPECT_LE(e, 1e-13) << "model " << model << " stat " << stat << " c " << c << ": " << ts << " vs " << ref;
+        if (!(e <= worst)) {
+            worst = e;
+            where = line;
+        }
+    }
+    ASSERT_EQ(rows, 13);
+    std::printf("t_* against 40-digit values: worst relative error %.1e (%s)\n", worst, where.c_str());
 }
 
 TEST(Tstar, DChangesSignThere) {
