@@ -337,14 +337,19 @@ extern "C" double urq_single_value_c0(int kind, double x, int model, double c, i
             urq_single_defaults(&def);
             opts = &def;
         }
-        const double tau = opts->tau > 0 ? opts->tau : urq_default_tau(model, c, stat);
+        const double tau_auto = urq_default_tau(model, c, stat);
+        const double tau = opts->tau > 0 ? opts->tau : tau_auto;
         // Written only when it changes: concurrent computations with the same nodefac (the only
         // concurrent use allowed) then merely read the process-wide value, and never race on it.
         const int nf = opts->nodefac > 1 ? opts->nodefac : 1;
         if (URQ_NODEFAC != nf) URQ_NODEFAC = nf;
-        // On lines closer to the origin than 1e-6 the Gaussian exp(−t·u²) no longer confines the inner
-        // integrals and their rays grow without bound; the automatic abscissa is never below 5e-5.
-        if (tau < 1e-6) return kNaN;
+        // The abscissa sets the scale of the inner integrals: the Gaussian exp(−t·u²) confines them only
+        // on lines not much closer to the origin than the natural one. That is 1 at and below the unit
+        // root, where a caller's τ = 1e-10 already costs seconds and 1e-7 of accuracy, and t_*/2 above it,
+        // which falls like e^{−2c} (3e-7 at c = 10, 3e-32 at c = 40) with the accuracy kept (model 1 against
+        // the closed form P(S <= 0) = erf(√(c/(e^{2c} − 1))) in test_single_c0). Lines more than a factor
+        // 1e6 closer than the natural one, or so close that reciprocal scales overflow, are refused.
+        if (!(tau >= 1e-6 * tau_auto) || !(tau > 1e-300)) return kNaN;
         // Beyond |x| = 1e20 the distribution function is 0 or 1 and the density 0 to double precision (the
         // values at ±1e20 are those limits to 1e-12); larger x would overflow x² in the kernels.
         if (std::fabs(x) > 1e20) x = std::copysign(1e20, x);

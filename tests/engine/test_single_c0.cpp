@@ -131,4 +131,21 @@ TEST(SingleC0, TailsReachZeroAndOne) {
     }
 }
 
+// Far above the unit root, where the automatic abscissa t_*/2 is tiny (3e-7 at c = 10, 3e-24 at c = 30):
+// for model 1 with a zero start S <= 0 is the event J(1)² <= 1, J(1) ~ N(0, (e^{2c} − 1)/(2c)), so
+// P(S <= 0) = erf(√(c/(e^{2c} − 1))) in closed form. Tolerance 1e-9 relative: measured 1e-12 at c = 30,
+// where the probability is 6e-13 and the relative accuracy of the line integral starts to fall.
+TEST(SingleC0, FarAboveTheUnitRootMatchesClosedForm) {
+    for (double c : {5.0, 10.0, 15.0, 20.0, 30.0}) {
+        const double exact = std::erf(std::sqrt(c / std::expm1(2.0 * c)));
+        const double v = value(2, kCases[0], c, 0.0);
+        EXPECT_NEAR(v / exact, 1.0, 1e-9) << "c = " << c << ": " << v << " against " << exact;
+        // the other models give a finite, positive density at the same abscissae
+        for (const Case &k : {kCases[1], kCases[2], kCases[3]}) {
+            const double f = value(1, k, c, -1.0);
+            EXPECT_TRUE(std::isfinite(f) && f > 0.0) << k.name << " c = " << c << ": density " << f;
+        }
+    }
+}
+
 }  // namespace
