@@ -5,40 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "regenerate.h"
+
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
-std::string slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(TransformTables, RegenerationReproducesTheSources) {
-    if (std::system("/usr/bin/python3 -c 'import mpmath' >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "/usr/bin/python3 with mpmath is not available; the tables were not regenerated";
-    char dir[] = "/tmp/urq_transform_tablesXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string src = URQ_SOURCE_DIR;
-    const std::string cmd =
-        "/usr/bin/python3 " + src + "/src/tables/gen_transform_tables.py --out " + std::string(dir);
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    for (const char *name : {"girsanov_series.cpp", "d_series.cpp"}) {
-        const std::string fresh = slurp(std::string(dir) + "/" + name);
-        const std::string committed = slurp(src + "/src/tables/" + name);
-        EXPECT_FALSE(fresh.empty()) << name;
-        EXPECT_EQ(fresh, committed) << name << " differs from its regeneration";
-        std::remove((std::string(dir) + "/" + name).c_str());
-    }
-    rmdir(dir);
+    regenerate::expect_reproduces("src/tables/gen_transform_tables.py", "--out",
+                                  {"girsanov_series.cpp", "d_series.cpp"});
 }
 
 TEST(TransformTables, DefiningValues) {
