@@ -6,7 +6,6 @@
 #ifndef URQ_TESTS_GUARD_H
 #define URQ_TESTS_GUARD_H
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -23,9 +22,9 @@ constexpr unsigned char kFill = 0x5C;      // the outputs before the call ('\\' 
 template <class T>
 class Array {
 public:
-    explicit Array(std::size_t n) : n_(n), raw_(2 * kPad + n * sizeof(T), kCanary) {
-        std::fill(raw_.begin() + static_cast<std::ptrdiff_t>(kPad), raw_.end() - static_cast<std::ptrdiff_t>(kPad),
-                  kFill);
+    explicit Array(std::size_t n) : n_(n), raw_(kPad, kCanary) {
+        raw_.insert(raw_.end(), n * sizeof(T), kFill);
+        raw_.insert(raw_.end(), kPad, kCanary);
     }
     T *data() { return reinterpret_cast<T *>(raw_.data() + kPad); }
     const T *data() const { return reinterpret_cast<const T *>(raw_.data() + kPad); }

@@ -1,9 +1,10 @@
 // Concurrent callers: several host threads run top-level computations with different cases at once, each
 // parallelising inside itself, so that the process-wide caches (t_*, Gauss–Legendre rules, Filon panel
-// tables) fill concurrently from a cold start. The concurrent phase runs first, in a fresh process (CTest
-// runs every case in its own process), then the same jobs run serially; every value must agree bit for
-// bit, since no result may depend on which thread filled a cache entry or ran a loop body. All callers use
-// the default nodefac (URQ_NODEFAC is process-wide). Run under ThreadSanitizer by scripts/sanitize.
+// tables, directly and through the methods) fill concurrently from a cold start. The concurrent phase runs
+// first, in a fresh process (CTest runs every case in its own process), then the same jobs run serially;
+// every value must agree bit for bit, since no result may depend on which thread filled a cache entry or ran a loop body, nor on the
+// worker count. All callers use the default nodefac (URQ_NODEFAC is process-wide). Run under
+// ThreadSanitizer by scripts/sanitize, and under valgrind by scripts/memcheck.
 #include "urquel.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,18 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 struct Job {
     std::string name;
     std::function<std::vector<double>()> run;
+    // Whether the serial values are a successful computation (status 0 first, or finite values): a job that
+    // fails the same way in both phases would otherwise pass unnoticed.
+    std::function<bool(const std::vector<double> &)> sane = [](const std::vector<double> &v) {
+        return !v.empty() && v[0] == 0.0;
+    };
 };
+
+bool all_finite(const std::vector<double> &v) {
+    for (double x : v)
+        if (!std::isfinite(x)) return false;
+    return !v.empty();
+}
 
 void append_status(std::vector<double> &v, int st, const char *msg) {
     v.push_back(st);
@@ -58,7 +70,8 @@ Job single_job(int kind, int model, double c, int stat, std::vector<double> xs) 
                 std::vector<double> v;
                 for (double x : xs) v.push_back(urq_single_value_c0(kind, x, model, c, stat, nullptr));
                 return v;
-            }};
+            },
+            all_finite};
 }
 
 Job lincdf_job(int model, double a, double c, double cbar) {
@@ -106,7 +119,30 @@ Job tstar_job(int part) {
                     v.push_back(urq_default_tau(model, c, stat));
                 }
                 return v;
-            }};
+            },
+            [](const std::vector<double> &v) { return v.size() == 200; }};
+}
+
+// The rule cache and the panel-table cache asked directly for many new orders at once (the panel build
+// takes the rule lock while it holds its own: the one nesting of the two).
+Job rules_job(int part) {
+    return {"urq_rule, urq_filon_panel " + std::to_string(part), [=] {
+                std::vector<double> v;
+                for (int n = 1 + part; n <= 400; n += 3) {
+                    const double *w = nullptr;
+                    const double *x = urq_rule(n, &w);
+                    v.push_back(x ? x[n / 2] + w[n / 3] : kNaN);
+                }
+                for (int n = 64 - part; n >= 1; --n) {
+                    std::vector<cd> f(static_cast<size_t>(n));
+                    for (int i = 0; i < n; ++i) f[static_cast<size_t>(i)] = cd(1.0 + i, -0.5 * i);
+                    const cd r = urq_filon_panel(f.data(), 0.25, 2.0, 7.0 + part, n);
+                    v.push_back(r.real());
+                    v.push_back(r.imag());
+                }
+                return v;
+            },
+            all_finite};
 }
 
 std::vector<Job> jobs() {
@@ -127,6 +163,9 @@ std::vector<Job> jobs() {
         tstar_job(0),
         tstar_job(1),
         tstar_job(2),
+        rules_job(0),
+        rules_job(1),
+        rules_job(2),
     };
 }
 
@@ -172,7 +211,37 @@ TEST(Concurrency, ColdCachesFilledConcurrentlyGiveSerialResults) {
                 << js[j].name << ", concurrent copy " << c << ": first difference at value " << at << ": "
                 << (at < v.size() ? v[at] : kNaN) << " vs serial " << (at < serial.size() ? serial[at] : kNaN);
         }
-        EXPECT_FALSE(serial.empty()) << js[j].name;
+        EXPECT_TRUE(js[j].sane(serial)) << js[j].name << ": the serial run did not compute (first value "
+                                        << (serial.empty() ? kNaN : serial[0]) << ")";
+    }
+}
+
+// No value depends on the number of workers: with the worker count changed back and forth by another host
+// thread while the computations run (each loop reads it once, at its start), every job still gives the
+// values of a serial run with a fixed count. Sums are taken in index or block order after each loop.
+TEST(Concurrency, ResultsDoNotDependOnTheWorkerCount) {
+    const std::vector<Job> js = jobs();
+    urq_set_nworkers(2);
+    std::vector<std::vector<double>> serial;
+    for (const Job &j : js) serial.push_back(j.run());
+    std::atomic<bool> done{false};
+    std::thread toggler([&] {
+        for (int k = 0; !done.load(); k = (k + 1) % 4) {
+            urq_set_nworkers(k == 0 ? 1 : 3 * k);
+            std::this_thread::yield();
+        }
+    });
+    std::vector<std::vector<double>> conc(js.size());
+    std::vector<std::thread> threads;
+    for (size_t k = 0; k < js.size(); ++k) threads.emplace_back([&, k] { conc[k] = js[k].run(); });
+    for (auto &t : threads) t.join();
+    done.store(true);
+    toggler.join();
+    for (size_t j = 0; j < js.size(); ++j) {
+        size_t at = 0;
+        EXPECT_TRUE(same_bits(conc[j], serial[j], &at))
+            << js[j].name << ": first difference at value " << at << ": " << (at < conc[j].size() ? conc[j][at] : kNaN)
+            << " vs " << (at < serial[j].size() ? serial[j][at] : kNaN);
     }
 }
 

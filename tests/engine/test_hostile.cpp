@@ -2,8 +2,9 @@
 // integers, n = 0 and negative n, null optional outputs, message capacities 0 and 1, option records with
 // absurd values. Each answer must be an exact message of the failure convention or a defined numeric
 // answer, with no write outside the caller's outputs (guard.h canaries around every output array and
-// message buffer), no crash, no hang and no leak (the last two under scripts/sanitize). Inputs are drawn
-// from a fixed seed (kSeed), so every run tries the same inputs; each test prints how many it tried.
+// message buffer), no crash, no hang and no leak (LeakSanitizer under scripts/sanitize, valgrind under
+// scripts/memcheck). Inputs are drawn from a fixed seed (kSeed; libstdc++'s distributions), so every run
+// tries the same inputs; each test prints how many it tried.
 // Calls whose running time grows with an option value run in a forked child with a time limit, so that a
 // hang or a crash is reported as that case's failure instead of stopping the executable.
 #include "urquel.h"
@@ -30,8 +31,17 @@
 #include <vector>
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// Under AddressSanitizer or ThreadSanitizer the address space cannot be limited (their shadow memory needs
+// terabytes of it); scripts/sanitize caps single allocations with max_allocation_size_mb instead.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define URQ_TEST_SANITIZED 1
+#else
+#define URQ_TEST_SANITIZED 0
+#endif
 
 namespace {
 
@@ -194,6 +204,11 @@ std::string isolated(const std::string &what, int seconds, const std::function<v
     if (pid < 0) return what + ": fork failed";
     if (pid == 0) {
         close(fds[0]);
+        // An oversized request must fail in the allocator, not exhaust the host: 8 GB of address space.
+        if (!URQ_TEST_SANITIZED) {
+            const rlimit lim{8ull << 30, 8ull << 30};
+            setrlimit(RLIMIT_AS, &lim);
+        }
         std::string report;
         body(report);
         if (!report.empty()) {
@@ -601,7 +616,8 @@ TEST(HostileMoments, ArgumentsOrdersAndOutputs) {
     const int orders[] = {INT_MIN, -1, 0, 1, 2, 3, 4, 63, 64, 65, 100};
     Draw d(20);
     Tally tally("urq_moments");
-    for (int k = 0; k < 80; ++k, ++tally) {
+    // 40 draws: about 25 of them pass the checks and cost 0.1 s each (1.5 s under AddressSanitizer).
+    for (int k = 0; k < 40; ++k, ++tally) {
         const CaseDraw a = case_draw(d);
         const int p = orders[d.pick(sizeof orders / sizeof orders[0])];
         const bool with_errors = d.pick(2) != 0;
@@ -669,6 +685,15 @@ void check_nonfinite_points(const double *b, const guard::Array<double> &out, st
             EXPECT_EQ(out.data()[j], 0.0) << what << " at b = -Inf";
         }
     }
+}
+
+// The defaults function writes exactly its record; a null record is ignored, as by the other two.
+TEST(HostilePointopt, DefaultsRecord) {
+    guard::Array<urq_gp_opts> o(1);
+    urq_gp_defaults(o.data());
+    EXPECT_TRUE(o.intact());
+    EXPECT_EQ(o[0].N, 60000);
+    expect_isolated("urq_gp_defaults(null)", 10, [](Report &) { urq_gp_defaults(nullptr); });
 }
 
 TEST(HostilePointopt, Lincdf) {
@@ -900,13 +925,14 @@ TEST(HostileSingle, OptionRecords) {
                 rep.require(dt < 20.0, e.first + at + ": " + show(dt) + " s");
                 ++tally;
             }
+            // Each in a child of its own with 20 s, so that one slow case costs at most that.
             for (const auto &e : bounded) {
                 urq_single_opts o = def;
                 e.second(o);
-                const double t0 = urq_wtime();
-                (void)urq_single_value_c0(p.kind, p.x, p.model, p.c, p.stat, &o);
-                const double dt = urq_wtime() - t0;
-                rep.require(dt < 20.0, e.first + at + ": " + show(dt) + " s");
+                const std::string r = isolated(e.first + at, 20, [&](std::string &) {
+                    (void)urq_single_value_c0(p.kind, p.x, p.model, p.c, p.stat, &o);
+                });
+                rep.require(r.empty(), r);
                 ++tally;
             }
         }
