@@ -30,6 +30,18 @@ inline double value(int kind, const Case &k, double c, double x, const urq_singl
     return urq_single_value_c0(kind, x, k.model, c, k.stat, o ? o : &d);
 }
 
+// One evaluation point of a named case; tau is the abscissa of an alternative line (0: automatic).
+struct Point {
+    const char *name;
+    int model, stat;
+    double c, x;
+    double tau = 0.0;
+};
+
+inline double value(int kind, const Point &r, const urq_single_opts &o) {
+    return urq_single_value_c0(kind, r.x, r.model, r.c, r.stat, &o);
+}
+
 // Central differences of F at steps h, h/2, h/4, extrapolated twice (Richardson): error O(h⁶).
 inline double derivative(const Case &k, double c, double x, double h) {
     double d[3];

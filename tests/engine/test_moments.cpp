@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fixture.h"
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -33,11 +35,8 @@ Moments run(int model, int stat, double c, double c0, double g0, int p) {
 }
 
 std::vector<std::vector<double>> read_rows(const std::string &name) {
-    std::ifstream in(std::string(URQ_FIXTURES) + "/" + name);
     std::vector<std::vector<double>> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
+    for (const std::string &line : fixture_lines(name)) {
         std::istringstream ss(line);
         std::vector<double> row;
         double v;

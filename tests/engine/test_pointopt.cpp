@@ -4,6 +4,8 @@
 // (e^{2c} − 1 − 2c)/(4c²) of ∫J², published P_T critical values and envelope points, and the argument rules.
 #include <gtest/gtest.h>
 
+#include "fixture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -245,11 +247,8 @@ struct LawRow {
 };
 
 std::vector<LawRow> read_laws() {
-    std::ifstream in(std::string(URQ_FIXTURES) + "/pointopt_laws.txt");
     std::vector<LawRow> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
+    for (const std::string &line : fixture_lines("pointopt_laws.txt")) {
         std::istringstream ls(line);
         LawRow r;
         ls >> r.law >> r.x >> r.f;
@@ -363,7 +362,6 @@ TEST(Lincdf, PointOptimalLawAgainstMonteCarlo) {
     // published critical value, at c = 0 and at c = cbar (the power behind the envelope), for exactly
     // sampled Ornstein–Uhlenbeck paths of T = 1000 and 2000 steps. Tolerance: 4 standard errors plus the
     // change from T = 1000 to 2000 (the O(1/T) discretisation bias).
-    std::ifstream in(std::string(URQ_FIXTURES) + "/pointopt_pt_mc.txt");
     struct Row {
         std::string cs;
         double c;
@@ -371,9 +369,7 @@ TEST(Lincdf, PointOptimalLawAgainstMonteCarlo) {
         double p, f, se;
     };
     std::vector<Row> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
+    for (const std::string &line : fixture_lines("pointopt_pt_mc.txt")) {
         std::istringstream ls(line);
         Row r;
         ls >> r.cs >> r.c >> r.T >> r.p >> r.f >> r.se;

@@ -5,6 +5,8 @@
 // test_single_c0_far.cpp).
 #include <gtest/gtest.h>
 
+#include "fixture.h"
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -37,13 +39,11 @@ TEST(SingleC0, ExactAtZero) {
     // The reference has 20 digits; 2e-11 is the accuracy the line integral is built for (factors cut at
     // e^(−60), trapezoid error of the asinh grid below 1e-12).
     const double tol = 2e-11;
-    std::ifstream in(URQ_FIXTURES "/single_x0.txt");
-    ASSERT_TRUE(in.good()) << "missing fixture single_x0.txt";
-    std::string line;
+    const std::vector<std::string> lines = fixture_lines("single_x0.txt");
+    ASSERT_FALSE(lines.empty()) << "missing fixture single_x0.txt";
     int rows = 0;
     Worst worst;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
+    for (const std::string &line : lines) {
         std::istringstream is(line);
         int model, stat;
         double c, p;

@@ -14,15 +14,8 @@ namespace {
 
 using single_c0::defaults;
 
-struct Row {
-    const char *name;
-    int model, stat;
-    double c, x;
-};
-
-double value(int kind, const Row &r, const urq_single_opts &o) {
-    return urq_single_value_c0(kind, r.x, r.model, r.c, r.stat, &o);
-}
+using Row = single_c0::Point;
+using single_c0::value;
 
 // Compares the default computation with the variant `alt` on every row, both kinds; prints the worst row.
 void compare(const Row *rows, int n, const urq_single_opts &alt, double tol, const char *what) {

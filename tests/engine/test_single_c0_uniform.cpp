@@ -15,16 +15,8 @@ namespace {
 
 using single_c0::defaults;
 
-struct Row {
-    const char *name;
-    int model, stat;
-    double c, x;
-    double tau;  // abscissa of the uniform grid (0: automatic)
-};
-
-double value(int kind, const Row &r, const urq_single_opts &o) {
-    return urq_single_value_c0(kind, r.x, r.model, r.c, r.stat, &o);
-}
+using Row = single_c0::Point;
+using single_c0::value;
 
 // Left tail (far part and Filon panels), centre, right tail, every case, c from 1 down to −20; DG at
 // x = 1.5 takes the adaptive grid (its peak turns by 0.45 between asinh nodes). The uniform grid runs on

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fixture.h"
+
 #include <cmath>
 #include <complex>
 #include <fstream>
@@ -30,13 +32,10 @@ cd erf_of(cd z) {
 TEST(ErrorFunctions, MatchMpmath) {
     // Pass rule: relative error (in modulus) 1e-13 per function; libcerf aims at ~1e-15 and the measured
     // worst is 5e-15, so the rule leaves room for another build of the package, not for a wrong branch.
-    std::ifstream in(std::string(URQ_FIXTURES) + "/special_erf.txt");
-    std::string line;
     int rows = 0;
     double worst_w = 0.0, worst_e = 0.0;
     cd zw, ze;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
+    for (const std::string &line : fixture_lines("special_erf.txt")) {
         std::istringstream s(line);
         std::string f[6];
         for (auto &x : f) s >> x;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fixture.h"
+
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -27,11 +29,8 @@ struct Row {
 };
 
 std::vector<Row> read_rows() {
-    std::ifstream in(std::string(URQ_FIXTURES) + "/k0_points.txt");
     std::vector<Row> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
+    for (const std::string &line : fixture_lines("k0_points.txt")) {
         std::istringstream s(line);
         std::string a, b, c, d, reg;
         s >> a >> b >> c >> d >> reg;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fixture.h"
+
 #include <atomic>
 #include <cmath>
 #include <complex>
@@ -148,11 +150,8 @@ struct SphRow {
 };
 
 std::vector<SphRow> read_sph() {
-    std::ifstream in(std::string(URQ_FIXTURES) + "/special_sphbessel.txt");
     std::vector<SphRow> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
+    for (const std::string &line : fixture_lines("special_sphbessel.txt")) {
         std::istringstream s(line);
         SphRow r;
         std::string xs, refs;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fixture.h"
+
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -24,15 +26,6 @@ using cplx = std::complex<double>;
 const double kPi = 3.14159265358979323846;
 
 double rel(cplx a, cplx b) { return std::abs(a - b) / std::fmax(std::abs(b), 1e-300); }
-
-std::vector<std::string> fixture_lines(const char *name) {
-    std::vector<std::string> out;
-    std::ifstream in(std::string(URQ_FIXTURES) + "/" + name);
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty() && line[0] != '#') out.push_back(line);
-    return out;
-}
 
 cplx dnorm(int model, double c, cplx u, cplx t, int stat) { return transform_dnorm(model, c, u, t, stat); }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fixture.h"
+
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -35,10 +37,7 @@ struct Row {
 
 std::vector<Row> read_rows() {
     std::vector<Row> rows;
-    std::ifstream in(std::string(URQ_FIXTURES) + "/transform_girs.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
+    for (const std::string &line : fixture_lines("transform_girs.txt")) {
         std::istringstream s(line);
         Row r;
         double a, b;

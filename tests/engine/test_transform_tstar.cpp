@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fixture.h"
+
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -45,13 +47,10 @@ TEST(Tstar, ClosedFormValues) {
 // changes sign through a pole), model 4 above the unit root (N[0][0] = 1 − c·h0 cancels to ~t/c²), and
 // c = −550 (the search along mu = i·s).
 TEST(Tstar, AgreesWithHighPrecisionValues) {
-    std::ifstream in(std::string(URQ_FIXTURES) + "/transform_tstar.txt");
-    std::string line;
     int rows = 0;
     double worst = 0.0;
     std::string where;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
+    for (const std::string &line : fixture_lines("transform_tstar.txt")) {
         std::istringstream s(line);
         int model, stat;
         double c, ref;
