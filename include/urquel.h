@@ -25,8 +25,9 @@
 #include <atomic>
 #include <complex>
 typedef std::complex<double> urq_complex;
-/* Counters are changed only by atomic additions; in C they are seen as plain ints (same size and layout:
- * std::atomic<int> is lock-free and standard-layout with a single int member on every supported platform). */
+/* Process-wide ints that engine threads write (the node factor, the counters) are atomic in C++ and seen
+ * as plain ints in C (same size and layout: std::atomic<int> is lock-free and standard-layout with a single
+ * int member on every supported platform). Counters are changed only by atomic additions. */
 typedef std::atomic<int> urq_counter;
 extern "C" {
 #else
@@ -35,27 +36,17 @@ typedef double _Complex urq_complex;
 typedef int urq_counter;
 #endif
 
-/* ==== BEGIN front ==== */
+/* ---- checks, option records, tunables and counters, method choice and warnings ---- */
 
 /* Argument checks of every entry point. model 1..4; stat is tested in its low byte only. */
 int urq_check_args(int model, double c, double c0, double g0, int stat, char *msg, size_t msglen);
-/* method 0 automatic, 1 single integral, 2 double integral, 3 contour integral. */
-int urq_check_method(int model, double g0, int stat, int method, char *msg, size_t msglen);
-/* Write one failure message with snprintf semantics (msglen 0 writes nothing) and return 1: urq_fail
- * takes a fixed text, urq_failf a printf format (for the messages that carry %g values). */
-int urq_fail(char *msg, size_t msglen, const char *text);
-int urq_failf(char *msg, size_t msglen, const char *fmt, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 3, 4)))
-#endif
-    ;
 
 /* Options of the single-integral methods and of the method choice. */
 typedef struct urq_single_opts {
     double tau;          /* abscissa of the line Re t = tau; <= 0: automatic */
     double dstep;        /* step of the asinh-spaced grid along the line */
     int npanel;          /* Gauss–Legendre points per panel */
-    int nodefac;         /* copied as max(1, nodefac) into URQ_NODEFAC per evaluation */
+    int nodefac;         /* factor max(1, nodefac) on the kernels' rule orders; also stored in URQ_NODEFAC */
     int nsub;            /* sub-panels per panel (<= 1 means 1) */
     double hstep;        /* > 0: plain uniform grid of this step instead of the asinh grid and panels */
     unsigned char general; /* nonzero: every point to the general single integral */
@@ -83,7 +74,9 @@ void urq_single_defaults(urq_single_opts *opts);
 void urq_double_defaults(urq_double_opts *opts);
 
 /* Exported tunables, read by the kernels at each use; a host program may write them. */
-extern int URQ_NODEFAC;     /* factor on every Gauss–Legendre order of the single-integral kernels (1) */
+extern urq_counter URQ_NODEFAC; /* node factor read by urq_rayint, urq_gaussexp, urq_psi_half (1); each
+                                  * single-integral evaluation stores its own factor here (atomically) and
+                                  * carries it to its kernels itself */
 extern double URQ_FILONW;   /* width parameter of the Filon panels of the line integral (300) */
 extern int URQ_NLNC;        /* node-count parameter of the inner integral (40) */
 extern int URQ_NCG_LIBM;    /* evaluation form of the noncentral G function (0) */
@@ -99,9 +92,7 @@ int urq_automethod(int model, double c, double c0, double g0, int stat, double x
  * that stays valid until the next call on the same thread. kind is not consulted. */
 const char *urq_brittle(int kind, int model, double c, double c0, double g0, int stat, int method);
 
-/* ==== END front ==== */
-
-/* ==== BEGIN parallel ==== */
+/* ---- parallel execution ---- */
 
 /* Worker count: fixed on first use from URQ_NTHREADS (if a positive integer) or the processor count. */
 int urq_nworkers(void);
@@ -114,9 +105,7 @@ void urq_parfor(int n, urq_body body, void *ctx);
 /* Monotonic wall-clock seconds with an arbitrary origin, for measuring intervals. */
 double urq_wtime(void);
 
-/* ==== END parallel ==== */
-
-/* ==== BEGIN transform ==== */
+/* ---- transform ---- */
 
 /*
  * The closed-form joint Laplace transform E[exp(u·A + t·B)] and its building blocks. Throughout,
@@ -144,10 +133,6 @@ typedef struct urq_girs {
 void urq_girsanov(int model, double c, urq_complex t, urq_girs *rec);
 /* Fills rec (urq_girsanov) and returns det(N − u·P·M); models 2 and 3. */
 urq_complex urq_girs_detu(int model, double c, urq_complex u, urq_complex t, urq_girs *rec);
-/* det(N − u·P·M) for a record already filled for model 2 or 3. */
-urq_complex urq_girs_det(const urq_girs *rec, int model, urq_complex u);
-/* Adjugate (row-major) and determinant of a row-major 3×3 complex matrix, by cofactors. */
-void urq_adj3(const urq_complex *m, urq_complex *adj, urq_complex *det);
 /* GLS end-point weight lambda = (1 − cbar)/(cbar²/3 + 1 − cbar). */
 double urq_lam_gls(double cbar);
 
@@ -170,8 +155,6 @@ urq_complex urq_gstat_scaled(int model, urq_complex w);
 
 /* First zero t_* > 0 of D(0, t) on the real axis, or NaN when none is found. Cached; thread-safe. */
 double urq_tstar(int model, double c, int stat);
-/* Fails with "no zero of D(0, t) was found (t_*), c = %g" when t_* is needed and missing. */
-int urq_check_tstar(int model, double c, int stat, char *msg, size_t msglen);
 /* Default abscissa: 1 for c <= 0 with a fixed start, else min(t_* / 2, 1) (1 when t_* is NaN). */
 double urq_default_tau(int model, double c, int stat);
 
@@ -194,9 +177,7 @@ extern const double G3SER[32];  /* G(w) of model 3 */
 extern const int D1SER_NK, D1SER_NI, D1SER_NJ;
 extern const int D2SER_NK, D2SER_NI, D2SER_NJ;
 
-/* ==== END transform ==== */
-
-/* ==== BEGIN special ==== */
+/* ---- special functions and quadrature ---- */
 
 /*
  * Special functions and quadrature, all pure or guarded by their own caches, safe from any thread:
@@ -260,12 +241,8 @@ urq_complex *urq_rayint(urq_complex *res, urq_ray_fn f, void *ud, double X, doub
  * length scale, p the substitution power of the first panel. x > 0. */
 urq_complex *urq_gaussexp(urq_complex *res, urq_gauss_fn phi, void *ud, const urq_complex *t, double x,
                           const urq_complex *Q, double F, int mode, int p);
-/* The panel integrator urq_gl_panel and the origin integrator urq_origin_int are internal:
- * src/special/rayint.h. */
 
-/* ==== END special ==== */
-
-/* ==== BEGIN moments ==== */
+/* ---- moments ---- */
 
 /*
  * moments[k−1] = E[S^k], k = 1..p, of S = (A − c0·B)/sqrt(B), with an error estimate in errors[k−1]
@@ -275,9 +252,7 @@ urq_complex *urq_gaussexp(urq_complex *res, urq_gauss_fn phi, void *ud, const ur
 int urq_moments(int model, double c, double c0, double g0, int stat, int p, double *moments, double *errors,
                 char *msg, size_t msglen);
 
-/* ==== END moments ==== */
-
-/* ==== BEGIN pointopt ==== */
+/* ---- point-optimal statistics and the power envelope ---- */
 
 /*
  * Point-optimal statistics (zero start): the distribution function P(A − a·B < b) of case DK (model 1)
@@ -307,24 +282,18 @@ int urq_lincdf(int n, const double *b, double a, int model, double c, double cba
 int urq_power_envelope(int n, const double *cbar, int model, double alpha, const urq_gp_opts *opts,
                        double *out, char *msg, size_t msglen);
 
-/* ==== END pointopt ==== */
-
-/* ==== BEGIN single ==== */
+/* ---- single integral ---- */
 
 /*
  * One value of the density (kind 1) or distribution function (kind 2) of the statistic at x for
  * c0 = g0 = 0, every case (model 1..4, stat: stationary start, low byte), by the single integral along
  * Re t = tau. opts: null means the defaults. The arguments are assumed validated (urq_check_args,
- * urq_check_tstar); numerical trouble and unusable options (npanel outside 1..64 for x < 0, dstep <= 0,
+ * urq_tstar); numerical trouble and unusable options (npanel outside 1..64 for x < 0, dstep <= 0,
  * tau < 1e-6, a rule order beyond 4096, a node count beyond int range, a failed allocation) give NaN.
- * |x| > 1e20 is evaluated at ±1e20 (the limits 0, 1 to double precision). Sets URQ_NODEFAC.
+ * |x| > 1e20 is evaluated at ±1e20 (the limits 0, 1 to double precision). Stores max(1, nodefac) in
+ * URQ_NODEFAC.
  */
 double urq_single_value_c0(int kind, double x, int model, double c, int stat, const urq_single_opts *opts);
-
-/* ==== END single ==== */
-
-/* ==== BEGIN double ==== */
-/* ==== END double ==== */
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -4,7 +4,7 @@
 // demeaned and detrended cases near and below the unit root, the double integral where the quadratic
 // c0·u² + x·u + d of the single integral has awkward breakpoints (c0 != 0). Tested as a table in
 // tests/engine/test_front_rules.cpp.
-#include "urquel.h"
+#include "front/front.h"
 
 extern "C" int urq_automethod(int model, double c, double c0, double g0, int stat, double x) {
     const bool stationary = (stat & 0xff) != 0;

@@ -3,7 +3,7 @@
 // failure, so that one bad argument always yields the same message. The bounds are inclusive; they are the
 // ranges over which the numerical methods have been checked, not mathematical limits. Each rule and each
 // boundary is a row of tests/engine/test_checks.cpp.
-#include "urquel.h"
+#include "front/front.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -95,5 +95,12 @@ extern "C" int urq_check_method(int model, double g0, int stat, int method, char
     if (method == 3 && !((model == 2 || model == 3) && g0 != 0.0 && !stationary))
         return urq_fail(msg, msglen,
                         "method 3 (the contour integral) applies to a fixed start g0 != 0 in cases DU, DT");
+    return 0;
+}
+
+extern "C" int urq_check_tstar(int model, double c, int stat, char *msg, size_t msglen) {
+    if ((stat & 0xff) == 0 && c <= 0.0) return 0;
+    const double ts = urq_tstar(model, c, stat);
+    if (!std::isfinite(ts)) return urq_failf(msg, msglen, "no zero of D(0, t) was found (t_*), c = %g", c);
     return 0;
 }

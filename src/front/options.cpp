@@ -2,11 +2,11 @@
 // counters that deep kernels read without receiving a record. The defaults are the values at which the
 // methods reach their documented accuracy (about 1e-10); the records are not validated, only clamped where
 // they are read (nodefac >= 1, nsub >= 1, order <= 0 automatic, tau <= 0 automatic).
-#include "urquel.h"
+#include "front/front.h"
 
 extern "C" {
 
-int URQ_NODEFAC = 1;
+urq_counter URQ_NODEFAC{1};
 double URQ_FILONW = 300.0;
 int URQ_NLNC = 40;
 int URQ_NCG_LIBM = 0;

@@ -2,7 +2,7 @@
 // created for this call only (the caller works as one of them); indices are handed out dynamically in
 // pairs of consecutive indices by one atomic fetch-and-add per pair, so uneven bodies spread over the
 // workers at the cost of one atomic operation per two iterations. Tested in tests/engine/test_parfor.cpp.
-#include "urquel.h"
+#include "parallel/parallel.h"
 
 #include <atomic>
 #include <chrono>

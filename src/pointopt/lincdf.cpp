@@ -6,7 +6,11 @@
 // Measured against mpmath series (∫W², the Brownian-bridge law of case DG at cbar = 0): 8e-16 near the
 // bulk; far in the tails (b of tens) the node spacing u·Δv undersamples e^{−iub} and the error grows to
 // about 1e-9; with a = 0 the slowly decaying φ leaves 1e-5 (tests/engine/test_pointopt.cpp).
-#include "pointopt/lincdf.h"
+#include "front/front.h"
+#include "parallel/parallel.h"
+#include "pointopt/pointopt.h"
+#include "special/special.h"
+#include "transform/transform.h"
 
 #include <cmath>
 #include <complex>
@@ -18,8 +22,8 @@ namespace {
 
 using cplx = std::complex<double>;
 
-constexpr double kTwoPi = 6.283185307179586476925286766559;
-constexpr double kPi = 3.141592653589793238462643383280;
+using urq::kPi;
+using urq::kTwoPi;
 constexpr double kLog2 = 0.693147180559945309417232121458;
 // The node u_0 = 0 of the v grid, where the integrand Im(e^{−iub}φ)/u is a 0/0 limit, is moved to a
 // point where φ is 1 to within 1e-7 and the quotient is evaluated without loss.
@@ -27,18 +31,10 @@ constexpr double kFirstNode = 1e-7;
 
 const char *const kOptsMsg = "N must be a positive integer and umax a positive number";
 
-// Shifts phase by the multiple of 2π nearest to (phase − prev)/2π (halves away from zero), so that
-// consecutive phases along the nodes differ by less than π.
-inline double unwrap(double phase, double prev) {
-    return phase - std::round((phase - prev) / kTwoPi) * kTwoPi;
-}
-
-// (1 − e^{−2μ})/μ without cancellation at small |μ|: −E/μ with E = e^{−2μ} − 1 from expm1, where for
-// −2μ = x + iy, Re E = expm1(x) − 2e^x·sin²(y/2) and Im E = e^x·sin y. Returns E through em1 as well.
+// (1 − e^{−2μ})/μ without cancellation at small |μ|: −E/μ with E = e^{−2μ} − 1 from the complex expm1.
+// Returns E through em1 as well.
 inline cplx one_minus_e2_over_mu(cplx mu, cplx *em1) {
-    const double x = -2.0 * mu.real(), y = -2.0 * mu.imag();
-    const double ex = std::exp(x), sh = std::sin(0.5 * y);
-    const cplx e(std::expm1(x) - 2.0 * ex * sh * sh, ex * std::sin(y));
+    const cplx e = urq::expm1c(-2.0 * mu);
     *em1 = e;
     // Below |μ| = 1e-6 the two-term series 2 − 2μ is exact to double precision (next term 4μ²/3).
     if (std::abs(mu) < 1e-6) return 2.0 - 2.0 * mu;
@@ -78,14 +74,8 @@ void node_dg(const urq_lin *s, int k, double lam) {
         nm[3 + j] = (j == 1 ? 1.0 : 0.0);
         nm[6 + j] = (j == 2 ? 1.0 : 0.0) - (k02 * m[j] + k22 * m[6 + j]);
     }
-    cplx adj[9], det;
-    urq_adj3(nm, adj, &det);
-    // y = adj(N)·e; eᵀ·M·N⁻¹·e = eᵀ·M·y / det N.
-    cplx y[3];
-    for (int i = 0; i < 3; ++i) y[i] = adj[3 * i] - 3.0 * adj[3 * i + 2];
-    cplx my[3];
-    for (int i = 0; i < 3; ++i) my[i] = m[3 * i] * y[0] + m[3 * i + 1] * y[1] + m[3 * i + 2] * y[2];
-    const cplx emy = my[0] - 3.0 * my[2];
+    cplx det;
+    const cplx emy = urq_gls_lemma(m, nm, &det);
     const cplx d2 = 1.0 - cplx(0.0, u * oml * oml) * emy / det;
     // log D1 = log cosh μ + log det N; its principal argument is the sum of the two reduced to [−π, π].
     const cplx ld1 = g.lcosh + std::log(det);
@@ -294,9 +284,9 @@ void urq_lin_prepare(urq_lin *s, bool parallel) {
     }
     // The one serial pass: the phases of the square roots followed continuously from u_0, where they are
     // those of a value near 1, along the whole node set.
-    for (int k = 1; k < s->nnode; ++k) s->phase1[k] = unwrap(s->phase1[k], s->phase1[k - 1]);
+    for (int k = 1; k < s->nnode; ++k) s->phase1[k] = urq::phase_next(s->phase1[k], s->phase1[k - 1]);
     if (s->model == 4)
-        for (int k = 1; k < s->nnode; ++k) s->phase2[k] = unwrap(s->phase2[k], s->phase2[k - 1]);
+        for (int k = 1; k < s->nnode; ++k) s->phase2[k] = urq::phase_next(s->phase2[k], s->phase2[k - 1]);
     if (parallel) {
         urq_parfor(s->nblock, second_pass, &ctx);
     } else {

@@ -4,9 +4,12 @@
 // and smoothness of arg D; radius halved up to 8 times), the t integral by the trapezoid rule in log t (step
 // 0.05, error against step 0.1). Measured (test_moments): 1e-13 to 2e-11 relative to real-axis mpmath
 // quadrature for c from -550 to 5 (7e-9 at c = c0 = 20); mean and variance match a Monte Carlo simulation.
-#include "pointopt/moments.h"
+#include "front/front.h"
+#include "parallel/parallel.h"
+#include "pointopt/pointopt.h"
+#include "special/special.h"
+#include "transform/transform.h"
 
-#include "urquel.h"
 
 #include <cmath>
 #include <complex>
@@ -21,7 +24,7 @@ constexpr int kCircle = 64;        // points on the Cauchy circle; aliasing erro
                                    // inside the nearest zero R (r <= 0.4 R gives < 1e-25)
 constexpr double kStep = 0.05;     // step of the grid in v = log t
 constexpr int kHalvings = 8;       // radius halvings tried before giving up
-constexpr double kPi = 3.14159265358979323846;
+using urq::kPi;
 
 const char *const kGlsMsg = "the moments are not available for the GLS-detrended case (model 4)";
 
@@ -228,7 +231,7 @@ extern "C" int urq_moments(int model, double c, double c0, double g0, int stat, 
                            double *errors, char *msg, size_t msglen) {
     if (urq_check_args(model, c, c0, g0, stat, msg, msglen)) return 1;
     if (model == 4) return urq_fail(msg, msglen, kGlsMsg);
-    const Case cs{model, c, c0, g0, (stat & 0xff) != 0};
+    const Case cs{model, c, c0, g0, urq::stationary(stat)};
     try {
         return moments_impl(cs, p, moments, errors, msg, msglen);
     } catch (const std::bad_alloc &) {

@@ -3,7 +3,6 @@
    the order p, model, stat, then c, c0, g0; the engine's failures are raised after it returns. */
 #include <string.h>
 
-#include "r/readers.h"
 #include "r/routines.h"
 #include "urquel.h"
 

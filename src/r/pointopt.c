@@ -2,7 +2,6 @@
    and "urq_r_envelope" (the Gaussian power envelope). Each reads its arguments in the fixed order, makes one
    engine call with the default inversion options and raises an engine failure as an R error after the
    engine has returned. Tested in tests/testthat/test-pointopt.R. */
-#include "r/readers.h"
 #include "r/routines.h"
 #include "urquel.h"
 

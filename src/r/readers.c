@@ -1,7 +1,8 @@
 /* The three argument readers of the .Call routines and the rule that turns an engine failure into an R
    error. Argument errors name the argument (Rf_error); engine errors carry the engine's text and no call
    (Rf_errorcall with R_NilValue). */
-#include "r/readers.h"
+
+#include "r/routines.h"
 
 int urq_read_int(SEXP x, const char *name) {
     if (!Rf_isInteger(x) || XLENGTH(x) != 1 || INTEGER(x)[0] == R_NaInt)

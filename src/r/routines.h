@@ -1,10 +1,28 @@
-/* The .Call routines registered by R_init_urquel. */
+/* The R binding: the .Call routines registered by R_init_urquel (init.c), and the argument readers and the
+   engine-failure rule that every routine shares. The readers raise an R error (longjmp) and must be called
+   before any engine call and before any C++ frame exists on the stack. */
 #ifndef URQ_R_ROUTINES_H
 #define URQ_R_ROUTINES_H
 
 #define R_NO_REMAP
 #include <R.h>
 #include <Rinternals.h>
+
+/* Size of the zeroed message buffer passed to every engine call. */
+#define URQ_R_MSGLEN 512
+
+/* A length-one integer vector that is not NA; else "%s must be a single integer". */
+int urq_read_int(SEXP x, const char *name);
+/* A length-one double vector (NA and NaN pass); else "%s must be a single number". */
+double urq_read_num(SEXP x, const char *name);
+/* A double vector of at most 2^30 - 1 elements; its length in *n. */
+double *urq_read_dvec(SEXP x, const char *name, int *n);
+/* After an engine call: a nonzero status raises the buffer's text as an R error without a call (or "the
+   engine failed" when the buffer is empty); status 0 returns. */
+void urq_engine_fail(int status, const char *msg);
+
+/* The .Call routines. */
+
 
 SEXP urq_r_moments(SEXP p, SEXP model, SEXP c, SEXP c0, SEXP g0, SEXP stat);
 SEXP urq_r_lincdf(SEXP b, SEXP a, SEXP model, SEXP c, SEXP cbar);

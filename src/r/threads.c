@@ -1,5 +1,4 @@
 /* .Call routine "urq_r_threads": reads or sets the engine's worker count. */
-#include "r/readers.h"
 #include "r/routines.h"
 #include "urquel.h"
 

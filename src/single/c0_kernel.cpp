@@ -4,8 +4,8 @@
 // x < 0: [0, 1/2] on a lifted path cut by an erf partition into a near part (r ~ 1/2) and a far part
 // (r ~ 0, ~ exp(−t/(4x²))), plus the ray to r < 0 for two roots. Agrees with a real-axis quadrature to 1e-12
 // of ∫|integrand| (tests/engine/test_single_c0_kernel.cpp).
-#include "single/c0_single.h"
-#include "special/rayint.h"
+#include "single/single.h"
+#include "special/special.h"
 
 #include <cmath>
 #include <complex>
@@ -15,23 +15,14 @@ namespace {
 
 using cd = std::complex<double>;
 
-constexpr double kInvPi = 0.31830988618379067;      // 1/π
-constexpr double kInvSqrtPi = 0.56418958354775628;  // 1/√π
-constexpr double kSqrtPiHalf = 0.8862269254527579;  // √π/2 = ∫₀^∞ 2u²·exp(−u²) du
+using urq::kInvPi;
+using urq::kInvSqrtPi;
+using urq::kNaN;
+using urq::kSqrtPiHalf;
 constexpr double kKappa = 24.0;                     // steepness of the partition, centred at r = 1/4
 constexpr double kBeta = 1.0 / 16.0;                // height of the lifted path
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-int nodefac() { return URQ_NODEFAC > 1 ? URQ_NODEFAC : 1; }
-
-// A rule order times the node factor, or 0 (no rule: the panel gives NaN) when it leaves the rule cache.
-int scaled_order(int base) {
-    const long long n = static_cast<long long>(base) * nodefac();
-    return n <= 4096 ? static_cast<int>(n) : 0;
-}
-
-// ---- the function g of the inner variable and its pieces (Part of the special-function layer) ----
+// ---- the function g of the inner variable and its pieces (from the special functions) ----
 
 cd phi_pos(int sel, cd r, cd r1, cd r2) {
     cd out;
@@ -140,7 +131,7 @@ cd ray_neg(double rho, void *ud) {
 cd panel(urq_ray_fn f, void *ud, double lo, double hi, int n, bool reverse) {
     const double *w = nullptr;
     const double *xs = urq_rule(n, &w);
-    if (xs == nullptr || w == nullptr) return cd(kNaN, kNaN);
+    if (xs == nullptr || w == nullptr) return urq::nan_c();
     const double len = hi - lo;
     cd s = 0.0;
     for (int i = 0; i < n; ++i) {
@@ -150,20 +141,20 @@ cd panel(urq_ray_fn f, void *ud, double lo, double hi, int n, bool reverse) {
     return s * len;
 }
 
-cd rayint(urq_ray_fn f, void *ud, double X, double a, int n1, int nmin, int p, double nu) {
+cd rayint(urq_ray_fn f, void *ud, double X, double a, int n1, int nmin, int p, double nu, int nodefac) {
     cd out;
-    urq_rayint(&out, f, ud, X, a, n1, nmin, p, nu);
+    urq_rayint_nf(&out, f, ud, X, a, n1, nmin, p, nu, nodefac);
     return out;
 }
 
-void fill_ctx(urq_kernel_ctx *k, int sel, cd t, double x, cd r1, cd r2, cd R) {
+void fill_ctx(urq_kernel_ctx *k, int sel, cd t, double x, cd r1, cd r2, cd R, int nodefac) {
     k->sel = sel;
     k->t = t;
     k->r1 = r1;
     k->r2 = r2;
     k->R = R;
     k->harg = 0.5 * std::arg(t);
-    k->e = std::polar(1.0, -k->harg);
+    k->e = urq::half_turn(t);
     k->Q = sel == 1 ? r1 : r2;
     k->x = x;
     k->abst = std::abs(t);
@@ -172,24 +163,25 @@ void fill_ctx(urq_kernel_ctx *k, int sel, cd t, double x, cd r1, cd r2, cd R) {
     k->sigma = t.imag() >= 0 ? 1.0 : -1.0;
     k->kappa = kKappa;
     k->beta = kBeta;
+    k->nodefac = nodefac;
 }
 
 template <int Kind>
-void kernel(int sel, cd t, double x, cd r1, cd r2, cd R, int mode, double b, cd *near, cd *far) {
+void kernel(int sel, cd t, double x, cd r1, cd r2, cd R, int mode, double b, int nodefac, cd *near, cd *far) {
     *near = 0.0;
     *far = 0.0;
     urq_kernel_ctx k;
-    fill_ctx(&k, sel, t, x, r1, r2, R);
+    fill_ctx(&k, sel, t, x, r1, r2, R, nodefac);
     void *ud = &k;
 
     if (x == 0.0) {
         // u-integral in closed form: ∫ 2u²·exp(−t·u²) du = (√π/2)·t^(−3/2); only r = 1/2 remains.
         if (mode == 2) return;
         if (Kind == 1) *near = kSqrtPiHalf * std::pow(t, -1.5) * phi_pos(sel, cd(0.5, 0.0), r1, r2);
-        else urq_psi_half(near, sel, &r1, &r2, &R);
+        else urq_psi_half_nf(near, sel, &r1, &r2, &R, nodefac);
         return;
     }
-    if (Kind == 2 && mode != 2) urq_psi_half(near, sel, &r1, &r2, &R);
+    if (Kind == 2 && mode != 2) urq_psi_half_nf(near, sel, &r1, &r2, &R, nodefac);
 
     const double ax = std::fabs(x);
     if (x > 0 || urq_c0_far_negligible(t.real(), x)) {
@@ -205,7 +197,7 @@ void kernel(int sel, cd t, double x, cd r1, cd r2, cd R, int mode, double b, cd 
             if (!urq_ray_ok(&k.Q, &k.e, x, k.abst)) {
                 // The straight ray would climb or turn too fast: steepest descent through the saddle.
                 cd g;
-                urq_gaussexp(&g, gauss_phi<Kind>, ud, &t, x, &k.Q, F, 0, 1);
+                urq_gaussexp_nf(&g, gauss_phi<Kind>, ud, &t, x, &k.Q, F, 0, 1, nodefac);
                 *near += g * std::exp(-0.5 * k.Q);
                 return;
             }
@@ -213,7 +205,7 @@ void kernel(int sel, cd t, double x, cd r1, cd r2, cd R, int mode, double b, cd 
         } else {
             rhomax = std::fmin(0.5, ax * std::sqrt(60.0 / k.abst));
         }
-        *near += rayint(ray_half<Kind>, ud, rhomax, F, 48, 32, 1, std::fabs((k.Q * k.e).imag()));
+        *near += rayint(ray_half<Kind>, ud, rhomax, F, 48, 32, 1, std::fabs((k.Q * k.e).imag()), nodefac);
         return;
     }
 
@@ -222,19 +214,19 @@ void kernel(int sel, cd t, double x, cd r1, cd r2, cd R, int mode, double b, cd 
         // The lift makes the near part fall to e^(−60) within u0 of r = 1/2 (the lift reaches about 0.95
         // of its full slope there); the rest of the segment gets a coarser panel.
         const double u0 = k.aimt == 0.0 ? 0.5 : std::fmin(ax * std::sqrt(60.0 / (1.9 * k.aimt)), 0.5);
-        *near += panel(segment<Kind, false>, ud, 0.5 - u0, 0.5, scaled_order(64), true);
-        if (u0 < 0.5) *near += panel(segment<Kind, false>, ud, 0.0, 0.5 - u0, scaled_order(48), true);
+        *near += panel(segment<Kind, false>, ud, 0.5 - u0, 0.5, urq_scaled_order(64, nodefac), true);
+        if (u0 < 0.5) *near += panel(segment<Kind, false>, ud, 0.0, 0.5 - u0, urq_scaled_order(48, nodefac), true);
         if (mode == 1) return;
     }
 
     // Far part: after removal of exp(−t/(4x²)) it falls like exp(−0.95·|Im t|·r/x²) from r = 0.
     const double m = k.aimt == 0.0 ? 0.5 : std::fmin(60.0 * x * x / (0.95 * k.aimt), 0.5);
     const double l = m / 8.0;
-    cd s = panel(segment<Kind, true>, ud, l, m, scaled_order(64), false);
+    cd s = panel(segment<Kind, true>, ud, l, m, urq_scaled_order(64, nodefac), false);
     cd o;
-    urq_origin_int(&o, segment<Kind, true>, ud, l, b);
+    urq_origin_int(&o, segment<Kind, true>, ud, l, b, nodefac);
     s += o;
-    if (m < 0.5) s += panel(segment<Kind, true>, ud, m, 0.5, scaled_order(48), false);
+    if (m < 0.5) s += panel(segment<Kind, true>, ud, m, 0.5, urq_scaled_order(48, nodefac), false);
 
     if (sel == 2) {
         // ∫ from −∞ to 0 turned onto r = −ρ·e: the Gaussian gives exp(−O·ρ/x²), O = |t|·cos(arg(t)/2).
@@ -247,7 +239,7 @@ void kernel(int sel, cd t, double x, cd r1, cd r2, cd R, int mode, double b, cd 
         // The scale of the first panel; when ρ_M cancels the Gaussian rate the ray is taken in one panel.
         const double rate = O / (x * x) + rhoM;
         const double a = rate > 0 ? 1.0 / rate : rhomax / 8.0;
-        s += rayint(ray_neg<Kind>, ud, rhomax, a, 64, 32, 4, nu);
+        s += rayint(ray_neg<Kind>, ud, rhomax, a, 64, 32, 4, nu, nodefac);
     }
     *far = s;
 }
@@ -255,11 +247,11 @@ void kernel(int sel, cd t, double x, cd r1, cd r2, cd R, int mode, double b, cd 
 }  // namespace
 
 void urq_c0_density_kernel(int sel, urq_complex t, double x, urq_complex r1, urq_complex r2, int mode,
-                           double b, urq_complex *near, urq_complex *far) {
-    kernel<1>(sel, t, x, r1, r2, cd(0.0, 0.0), mode, b, near, far);
+                           double b, int nodefac, urq_complex *near, urq_complex *far) {
+    kernel<1>(sel, t, x, r1, r2, cd(0.0, 0.0), mode, b, nodefac, near, far);
 }
 
 void urq_c0_cdf_kernel(int sel, urq_complex t, double x, urq_complex r1, urq_complex r2, urq_complex R,
-                       int mode, double b, urq_complex *near, urq_complex *far) {
-    kernel<2>(sel, t, x, r1, r2, R, mode, b, near, far);
+                       int mode, double b, int nodefac, urq_complex *near, urq_complex *far) {
+    kernel<2>(sel, t, x, r1, r2, R, mode, b, nodefac, near, far);
 }

@@ -4,7 +4,9 @@
 // part of x < 0, ~ exp(−i·v/(4x²)), is demodulated and integrated by Filon–Legendre panels. Measured: exact
 // P(S <= 0) to 3e-12, a uniform grid on another line to 2e-13, nodefac 2 to 1.3e-12, density = dF/dx to
 // 2e-10, MacKinnon's critical values to 1.2e-4 (tests/engine/test_single_c0*.cpp).
-#include "single/c0_single.h"
+#include "single/single.h"
+#include "special/special.h"
+#include "transform/transform.h"
 
 #include <climits>
 #include <cmath>
@@ -17,13 +19,13 @@ namespace {
 
 using cd = std::complex<double>;
 
-constexpr double kInvPi = 0.31830988618379067;  // 1/π
-constexpr double kTwoPi = 6.283185307179586;
+using urq::kInvPi;
+using urq::kNaN;
+using urq::kTwoPi;
 constexpr double kVmax = 4900.0;                // length of the line: the integrand is below 1e-16 beyond
 constexpr double kPhaseJump = 0.25;             // largest turn of the peak between asinh nodes
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-int nodefac() { return URQ_NODEFAC > 1 ? URQ_NODEFAC : 1; }
+// The evaluation's node factor, max(1, nodefac): carried in its own job down to the kernels.
+int opts_nodefac(const urq_single_opts *opts) { return opts->nodefac > 1 ? opts->nodefac : 1; }
 
 // Nodes and the transform parts along one path; node 0 is the real anchor t = tau where that matters.
 struct Path {
@@ -35,8 +37,9 @@ struct Path {
     }
 };
 
-urq_c0_job make_job(int sel, int kind, double x, const Path &p, size_t first) {
+urq_c0_job make_job(int sel, int kind, double x, const Path &p, size_t first, int nodefac) {
     urq_c0_job j;
+    j.nodefac = nodefac;
     j.sel = sel;
     j.kind = kind;
     j.n = static_cast<int>(p.t.size() - first);
@@ -57,8 +60,8 @@ urq_c0_job make_job(int sel, int kind, double x, const Path &p, size_t first) {
 
 // Inner kernel of node i of the job in the given mode.
 void node_kernel(const urq_c0_job &j, int i, int mode, cd *near, cd *far) {
-    if (j.kind == 1) urq_c0_density_kernel(j.sel, j.t[i], j.x, j.r1[i], j.r2[i], mode, j.b, near, far);
-    else urq_c0_cdf_kernel(j.sel, j.t[i], j.x, j.r1[i], j.r2[i], j.rf[i], mode, j.b, near, far);
+    if (j.kind == 1) urq_c0_density_kernel(j.sel, j.t[i], j.x, j.r1[i], j.r2[i], mode, j.b, j.nodefac, near, far);
+    else urq_c0_cdf_kernel(j.sel, j.t[i], j.x, j.r1[i], j.r2[i], j.rf[i], mode, j.b, j.nodefac, near, far);
 }
 
 // Breakpoints 0, base, 2·base, 4·base, …, base·2^(L−1), vmax with L = ⌈log2(vmax/base)⌉.
@@ -82,7 +85,8 @@ double largest_jump(const std::vector<double> &ph) {
 
 // Adaptive grid (x > 0): Gauss–Legendre pieces on dyadic intervals of the line with about three nodes per
 // radian of the peak phase exp(z²), pieces of at most 50 radians, at least 24 nodes each.
-double adaptive_grid(int kind, int sel, int model, double c, double x, double tau, int stat, double vmax) {
+double adaptive_grid(int kind, int sel, int model, double c, double x, double tau, int stat, double vmax,
+                     int nf) {
     const double a0 = std::fmin(tau / 2.0, 0.5);
     const std::vector<double> bp = dyadic_breaks(a0, vmax);
     const size_t nint = bp.size() - 1;
@@ -97,7 +101,6 @@ double adaptive_grid(int kind, int sel, int model, double c, double x, double ta
 
     std::vector<int> pieces(nint), order(nint);
     size_t total = 1;  // the anchor
-    const int nf = nodefac();
     for (size_t j = 0; j < nint; ++j) {
         double var = 0.0;
         for (int k = 0; k < 8; ++k) {
@@ -134,7 +137,7 @@ double adaptive_grid(int kind, int sel, int model, double c, double x, double ta
     }
     p.parts(model, c, stat);
 
-    urq_c0_job job = make_job(sel, kind, x, p, 1);  // the anchor only starts the root tracking
+    urq_c0_job job = make_job(sel, kind, x, p, 1, nf);  // the anchor only starts the root tracking
     job.weight = wt.data();
     job.out = out.data();
     urq_parfor(job.n, urq_c0_cb_grid, &job);
@@ -194,7 +197,7 @@ double far_part(int kind, int sel, int model, double c, double x, double tau, in
     }
     p.parts(model, c, stat);
 
-    urq_c0_job job = make_job(sel, kind, x, p, 0);
+    urq_c0_job job = make_job(sel, kind, x, p, 0, opts_nodefac(opts));
     job.n = static_cast<int>(p.t.size() - 1);
     std::vector<cd> cout(job.n);
     job.cout = cout.data();
@@ -223,14 +226,15 @@ double far_part(int kind, int sel, int model, double c, double x, double tau, in
 }
 
 // The uniform grid of step H on [0, 4900], near and far parts together at every node (trapezoid rule).
-double uniform_grid(int kind, int sel, int model, double c, double x, double tau, int stat, double H) {
+double uniform_grid(int kind, int sel, int model, double c, double x, double tau, int stat, double H,
+                    int nf) {
     const double S = std::floor(kVmax / H);
     if (!(S + 1.0 <= static_cast<double>(INT_MAX))) return kNaN;
     Path p(static_cast<size_t>(S) + 1);
     for (size_t k = 0; k < p.t.size(); ++k) p.t[k] = cd(tau, static_cast<double>(k) * H);
     p.parts(model, c, stat);
     std::vector<double> out(p.t.size());
-    urq_c0_job job = make_job(sel, kind, x, p, 0);
+    urq_c0_job job = make_job(sel, kind, x, p, 0, nf);
     job.out = out.data();
     urq_parfor(job.n, urq_c0_cb_all, &job);
     out[0] *= 0.5;
@@ -239,7 +243,7 @@ double uniform_grid(int kind, int sel, int model, double c, double x, double tau
     return sum * H * kInvPi;
 }
 
-int select_roots(int model, int stat) { return ((model == 1 || model == 4) && !(stat & 0xff)) ? 1 : 2; }
+int select_roots(int model, int stat) { return ((model == 1 || model == 4) && !urq::stationary(stat)) ? 1 : 2; }
 
 bool valid_panel_order(int G) { return G >= 1 && G <= 64; }
 
@@ -312,11 +316,11 @@ double urq_c0_line(int kind, int model, double c, double x, double tau, int stat
     if (x > 0 && V >= 1) {
         std::vector<double> ph(p.t.size());
         urq_c0_phase(sel, x, static_cast<int>(ph.size()), p.t.data(), p.r1.data(), p.r2.data(), ph.data());
-        if (largest_jump(ph) > kPhaseJump) return adaptive_grid(kind, sel, model, c, x, tau, stat, vmax);
+        if (largest_jump(ph) > kPhaseJump) return adaptive_grid(kind, sel, model, c, x, tau, stat, vmax, opts_nodefac(opts));
     }
 
     std::vector<double> out(p.t.size());
-    urq_c0_job job = make_job(sel, kind, x, p, 0);
+    urq_c0_job job = make_job(sel, kind, x, p, 0, opts_nodefac(opts));
     job.weight = wt.data();
     job.out = out.data();
     urq_parfor(job.n, urq_c0_cb_grid, &job);
@@ -339,10 +343,10 @@ extern "C" double urq_single_value_c0(int kind, double x, int model, double c, i
         }
         const double tau_auto = urq_default_tau(model, c, stat);
         const double tau = opts->tau > 0 ? opts->tau : tau_auto;
-        // Written only when it changes: concurrent computations with the same nodefac (the only
-        // concurrent use allowed) then merely read the process-wide value, and never race on it.
-        const int nf = opts->nodefac > 1 ? opts->nodefac : 1;
-        if (URQ_NODEFAC != nf) URQ_NODEFAC = nf;
+        // The process-wide tunable shows the factor of the latest evaluation to host programs (an atomic
+        // store); the evaluation itself carries its own factor down to the kernels, so that concurrent
+        // evaluations with different factors do not change each other's node counts.
+        URQ_NODEFAC.store(opts_nodefac(opts), std::memory_order_relaxed);
         // The abscissa sets the scale of the inner integrals: the Gaussian exp(−t·u²) confines them only
         // on lines not much closer to the origin than the natural one. That is 1 at and below the unit
         // root, where a caller's τ = 1e-10 already costs seconds and 1e-7 of accuracy, and t_*/2 above it,
@@ -356,7 +360,7 @@ extern "C" double urq_single_value_c0(int kind, double x, int model, double c, i
         const int sel = select_roots(model, stat);
         if (opts->hstep > 0) {
             if (!std::isfinite(opts->hstep) || !(tau > 0) || !std::isfinite(tau)) return kNaN;
-            return uniform_grid(kind, sel, model, c, x, tau, stat, opts->hstep);
+            return uniform_grid(kind, sel, model, c, x, tau, stat, opts->hstep, opts_nodefac(opts));
         }
         return urq_c0_line(kind, model, c, x, tau, stat, opts);
     } catch (...) {

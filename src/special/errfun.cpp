@@ -1,7 +1,7 @@
 // Complex forms of the error functions: w(z) = exp(−z²)·erfc(−i·z) and erf(z) through the real-pair
 // wrappers of cerf_bridge.c (libcerf, full double precision). Against mpmath (test_special_erf): relative
 // errors at most 4.8e-15 for w and 2.3e-15 for erf.
-#include "urquel.h"
+#include "special/special.h"
 
 extern "C" {
 

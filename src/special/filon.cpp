@@ -3,8 +3,7 @@
 // integrated exactly by ∫_(−1)^1 P_k(t)·e^(−iκt) dt = 2·(−i)^k·j_k(κ), κ = omega·(b − a)/2. Exact for
 // polynomials of degree below n; with omega = 0 it is the plain Gauss sum. Checked in
 // test_special_quadrature against the exact integrals of polynomials and of f ≡ 1 (agreement ~1e-15).
-#include "special/filon.h"
-#include "urquel.h"
+#include "special/special.h"
 
 #include <cmath>
 #include <limits>

@@ -3,7 +3,7 @@
 // from the three-term recurrence; weights 1/((1 − z²)·P_n'(z)²) on [0, 1]. Measured (test_special_quadrature),
 // n <= 4096: the weights sum to 1 within 1.8e-15 and the Legendre moments of degree 1 … 2n − 1 vanish to
 // 6e-16. The order-4096 rule takes ~0.5 s to build, once.
-#include "urquel.h"
+#include "special/special.h"
 
 #include <cmath>
 #include <mutex>

@@ -4,8 +4,7 @@
 // on which E = b² is real, b = o·sinh(s). The automatic choice keeps the latter to |arg(Q·e)| <= pi/4. With
 // phi ≡ 1 it matches the closed form with erfc within 1e-13 relative on each path where it applies, and in
 // mode 0 all around Q within 2.6e-13 (test_special_ray).
-#include "special/rayint.h"
-#include "urquel.h"
+#include "special/special.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,12 +54,11 @@ cd descent_fn(double s, void *p) {
 
 }  // namespace
 
-extern "C" urq_complex *urq_gaussexp(urq_complex *res, urq_gauss_fn phi, void *ud, const urq_complex *tp,
-                                     double x, const urq_complex *Qp, double F, int mode, int p) {
+urq_complex *urq_gaussexp_nf(urq_complex *res, urq_gauss_fn phi, void *ud, const urq_complex *tp, double x,
+                             const urq_complex *Qp, double F, int mode, int p, int nodefac) {
     const cd t = *tp, Q = *Qp;
     const double at = std::abs(t);
-    const double half_arg = 0.5 * std::arg(t);
-    const cd e(std::cos(half_arg), -std::sin(half_arg));
+    const cd e = urq::half_turn(t);
     const bool q_zero = Q.real() == 0.0 && Q.imag() == 0.0;
     // Automatic choice (mode 0) by q = Q·e, with beta = −x²·q²/(4|t|). The descent path meets the branch
     // point of w (b² = beta, the saddle) when beta is real and below 60, i.e. as arg q -> ±pi/2, and there
@@ -82,11 +80,11 @@ extern "C" urq_complex *urq_gaussexp(urq_complex *res, urq_gauss_fn phi, void *u
             // exp(−E) is already e^(−60) on the segment at λ(2 − λ) = 60/Re beta, before the saddle:
             // λ = 1 − sqrt(1 − 60/Re beta), written as 60/Re beta / (1 + sqrt(1 − 60/Re beta)).
             const double r = 60.0 / rb;
-            urq_rayint(&g, segment_fn, &c, r / (1.0 + std::sqrt(1.0 - r)), a, 48, 32, p, nu);
+            urq_rayint_nf(&g, segment_fn, &c, r / (1.0 + std::sqrt(1.0 - r)), a, 48, 32, p, nu, nodefac);
         } else {
-            if (!q_zero) urq_rayint(&g, segment_fn, &c, 1.0, a, 48, 32, p, nu);
+            if (!q_zero) urq_rayint_nf(&g, segment_fn, &c, 1.0, a, 48, 32, p, nu, nodefac);
             cd ray;
-            urq_rayint(&ray, saddle_ray_fn, &c, x * std::sqrt(60.0 / at), F, 48, 32, 1, 0.0);
+            urq_rayint_nf(&ray, saddle_ray_fn, &c, x * std::sqrt(60.0 / at), F, 48, 32, 1, 0.0, nodefac);
             g += ray;
         }
         *res = g;
@@ -103,16 +101,21 @@ extern "C" urq_complex *urq_gaussexp(urq_complex *res, urq_gauss_fn phi, void *u
     cd g;
     if (p == 1) {
         urq_gl_panel(&g, descent_fn, &c, 0.0, rmax,
-                     static_cast<int>(16.0 * std::ceil(std::ceil(13.0 * rmax) / 16.0)), 1);
+                     static_cast<int>(16.0 * std::ceil(std::ceil(13.0 * rmax) / 16.0)), 1, nodefac);
     } else {
-        urq_gl_panel(&g, descent_fn, &c, 0.0, std::min(rmax, 1.0), 32, p);
+        urq_gl_panel(&g, descent_fn, &c, 0.0, std::min(rmax, 1.0), 32, p, nodefac);
         if (rmax > 1.0) {
             cd more;
             urq_gl_panel(&more, descent_fn, &c, 1.0, rmax,
-                         static_cast<int>(16.0 * std::ceil(std::ceil(13.0 * (rmax - 1.0)) / 16.0)), 1);
+                         static_cast<int>(16.0 * std::ceil(std::ceil(13.0 * (rmax - 1.0)) / 16.0)), 1, nodefac);
             g += more;
         }
     }
     *res = g;
     return res;
+}
+
+extern "C" urq_complex *urq_gaussexp(urq_complex *res, urq_gauss_fn phi, void *ud, const urq_complex *t,
+                                     double x, const urq_complex *Q, double F, int mode, int p) {
+    return urq_gaussexp_nf(res, phi, ud, t, x, Q, F, mode, p, URQ_NODEFAC);
 }

@@ -4,7 +4,7 @@
 // Worst relative errors against mpmath (test_special_k0): <= 2.2 ulp on the right except 50 ulp at K0C cell
 // corners near rho = 2; on the left 2.6e-12 (series: cancellation near the imaginary axis at rho ~ 12) and
 // 4.4e-11 (asymptotic series next to the cut just above rho = 12: it omits a term of relative size e^(−2 rho)).
-#include "urquel.h"
+#include "special/special.h"
 
 #include <cmath>
 #include <limits>

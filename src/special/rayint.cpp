@@ -2,8 +2,10 @@
 // ray integrator (panels growing by 4, ~1.2 nodes per radian of the oscillation, in multiples of 16), the
 // origin integrator for a logarithmic end point, and the test for when a straight ray through a Gaussian
 // is good enough. Node counts follow the panel size and frequency, not error estimates; every order is
-// scaled by URQ_NODEFAC. Exactness on polynomials and the panel layout are checked in test_special_ray.
-#include "special/rayint.h"
+// scaled by the node factor: the evaluation's own (the internal entry points take it as an argument, so that
+// concurrent evaluations with different factors do not meet) or URQ_NODEFAC for the public urq_rayint,
+// read once per call. Exactness on polynomials and the panel layout are checked in test_special_ray.
+#include "special/special.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,20 +19,18 @@ constexpr int kMaxOrder = 4096;
 // A panel asking for more nodes than this is a runaway request (an infinite or absurd frequency): NaN.
 constexpr double kMaxNodes = 1048576.0;
 
-inline cd nan_c() {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    return cd(nan, nan);
-}
+using urq::nan_c;
 
-inline int nodefac() { return URQ_NODEFAC < 1 ? 1 : URQ_NODEFAC; }
+inline int clamp_nodefac(int nodefac) { return nodefac < 1 ? 1 : nodefac; }
 
 // 16·⌈⌈c·len⌉/16⌉ in double, so that huge or non-finite requests can be caught before conversion.
 inline double nodes16(double radians) { return 16.0 * std::ceil(std::ceil(radians) / 16.0); }
 
 }  // namespace
 
-urq_complex *urq_gl_panel(urq_complex *res, urq_ray_fn f, void *ud, double lo, double hi, int n, int p) {
-    const double total = static_cast<double>(n) * nodefac();
+urq_complex *urq_gl_panel(urq_complex *res, urq_ray_fn f, void *ud, double lo, double hi, int n, int p,
+                          int nodefac) {
+    const double total = static_cast<double>(n) * clamp_nodefac(nodefac);
     if (n < 1 || total > kMaxNodes) {
         *res = nan_c();
         return res;
@@ -74,18 +74,44 @@ urq_complex *urq_gl_panel(urq_complex *res, urq_ray_fn f, void *ud, double lo, d
     return res;
 }
 
-urq_complex *urq_origin_int(urq_complex *res, urq_ray_fn f, void *ud, double X, double b) {
+urq_complex *urq_origin_int(urq_complex *res, urq_ray_fn f, void *ud, double X, double b, int nodefac) {
     cd s, piece;
     if (b > 0.0 && b < X) {
-        urq_gl_panel(&s, f, ud, 0.0, b, 48, 4);
+        urq_gl_panel(&s, f, ud, 0.0, b, 48, 4, nodefac);
         for (double g = b; g < X;) {
             const double l = std::min(4.0 * g, X);
-            urq_gl_panel(&piece, f, ud, g, l, 48, 1);
+            urq_gl_panel(&piece, f, ud, g, l, 48, 1, nodefac);
             s += piece;
             g = l;
         }
     } else {
-        urq_gl_panel(&s, f, ud, 0.0, X, 48, 4);
+        urq_gl_panel(&s, f, ud, 0.0, X, 48, 4, nodefac);
+    }
+    *res = s;
+    return res;
+}
+
+urq_complex *urq_rayint_nf(urq_complex *res, urq_ray_fn f, void *ud, double X, double a, int n1, int nmin,
+                           int p, double nu, int nodefac) {
+    const double g0 = std::min(8.0 * a, X);
+    if (!(g0 > 0.0) && X > 0.0) {
+        // No positive first panel (a <= 0): the geometric panels could never reach X.
+        *res = nan_c();
+        return res;
+    }
+    cd s, piece;
+    urq_gl_panel(&s, f, ud, 0.0, g0, n1, p, nodefac);
+    for (double g = g0; g < X;) {
+        const double l = std::min(4.0 * g, X);
+        const double nd = nodes16(1.2 * nu * (l - g));
+        if (!(nd <= kMaxNodes)) {
+            *res = nan_c();
+            return res;
+        }
+        const int n = std::max(nmin, static_cast<int>(nd));
+        urq_gl_panel(&piece, f, ud, g, l, n, 1, nodefac);
+        s += piece;
+        g = l;
     }
     *res = s;
     return res;
@@ -104,28 +130,7 @@ int urq_ray_ok(const urq_complex *A, const urq_complex *B, double x, double m) {
 
 urq_complex *urq_rayint(urq_complex *res, urq_ray_fn f, void *ud, double X, double a, int n1, int nmin,
                         int p, double nu) {
-    const double g0 = std::min(8.0 * a, X);
-    if (!(g0 > 0.0) && X > 0.0) {
-        // No positive first panel (a <= 0): the geometric panels could never reach X.
-        *res = nan_c();
-        return res;
-    }
-    cd s, piece;
-    urq_gl_panel(&s, f, ud, 0.0, g0, n1, p);
-    for (double g = g0; g < X;) {
-        const double l = std::min(4.0 * g, X);
-        const double nd = nodes16(1.2 * nu * (l - g));
-        if (!(nd <= kMaxNodes)) {
-            *res = nan_c();
-            return res;
-        }
-        const int n = std::max(nmin, static_cast<int>(nd));
-        urq_gl_panel(&piece, f, ud, g, l, n, 1);
-        s += piece;
-        g = l;
-    }
-    *res = s;
-    return res;
+    return urq_rayint_nf(res, f, ud, X, a, n1, nmin, p, nu, URQ_NODEFAC);
 }
 
 }  // extern "C"

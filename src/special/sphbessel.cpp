@@ -4,7 +4,7 @@
 // |j_1| > |j_0| (near the zeros of j_0 a j_0 normalisation would magnify the rounding of the recurrence).
 // Agreement with mpmath (test_special_quadrature): within 4e-15·(|j_k| + min(1, 1/x)) in both branches,
 // relative 4e-15 for x < 1.
-#include "urquel.h"
+#include "special/special.h"
 
 #include <cmath>
 #include <limits>

@@ -4,7 +4,7 @@
 // e^(-c)·D(u, t) = sum TAB[(3j + i)·NK + k]·c^k·U^i·w^j, U = -u, w = c^2 - 2t, exact in c and U
 // (D1SER: model 2, NK = 4; D2SER: model 3, NK = 6; j = 0..15). G2SER, G3SER: G(w) = sum TAB[k]·w^k
 // for k = 0..29, entries 30 and 31 are 0.
-#include "urquel.h"
+#include "tables/tables.h"
 
 extern "C" const int D1SER_NK = 4;
 extern "C" const int D1SER_NI = 3;

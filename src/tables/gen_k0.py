@@ -147,7 +147,7 @@ def main():
         '// i + (cells per row)·j, coefficients ascending as (re, im); every value correctly rounded. The sums',
         '// reproduce K0 to 1.8 ulp (K0F, 15 terms) and 1.1 ulp (K0C, 13 terms), except 50 ulp at the K0C cell',
         '// corners next to rho = 2 (measured against mpmath in tests/engine/test_special_k0.cpp).',
-        '#include "urquel.h"',
+        '#include "tables/tables.h"',
         '',
     ]
     asymptotic(out)

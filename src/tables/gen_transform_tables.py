@@ -349,7 +349,7 @@ def main():
         f.write(HEADER)
         f.write("// GE[k] = E_2k/(2k)!: sech mu = sum GE[k]·mu^2k (k = 0..45). GT[k]: tanh(mu)/mu = sum GT[k]·mu^2k,\n"
                 "// = 2^(2k+2)(2^(2k+2) - 1)·B_(2k+2)/(2k+2)! (k = 0..44). Trailing entries are 0.\n")
-        f.write("#include \"urquel.h\"\n\n")
+        f.write("#include \"tables/tables.h\"\n\n")
         f.write(fmt_array("GE", ge))
         f.write("\n")
         f.write(fmt_array("GT", gt))
@@ -358,7 +358,7 @@ def main():
         f.write("// e^(-c)·D(u, t) = sum TAB[(3j + i)·NK + k]·c^k·U^i·w^j, U = -u, w = c^2 - 2t, exact in c and U\n"
                 "// (D1SER: model 2, NK = 4; D2SER: model 3, NK = 6; j = 0..15). G2SER, G3SER: G(w) = sum TAB[k]·w^k\n"
                 "// for k = 0..29, entries 30 and 31 are 0.\n")
-        f.write("#include \"urquel.h\"\n\n")
+        f.write("#include \"tables/tables.h\"\n\n")
         f.write("extern \"C\" const int D1SER_NK = 4;\nextern \"C\" const int D1SER_NI = %d;\n"
                 "extern \"C\" const int D1SER_NJ = %d;\n" % (NI, NJ))
         f.write("extern \"C\" const int D2SER_NK = 6;\nextern \"C\" const int D2SER_NI = %d;\n"

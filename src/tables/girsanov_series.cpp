@@ -3,7 +3,7 @@
 // Exact rational coefficients, each written as its correctly rounded double.
 // GE[k] = E_2k/(2k)!: sech mu = sum GE[k]·mu^2k (k = 0..45). GT[k]: tanh(mu)/mu = sum GT[k]·mu^2k,
 // = 2^(2k+2)(2^(2k+2) - 1)·B_(2k+2)/(2k+2)! (k = 0..44). Trailing entries are 0.
-#include "urquel.h"
+#include "tables/tables.h"
 
 extern "C" const double GE[48] = {
     1.0, -0.5, 0.20833333333333334, -0.08472222222222223,

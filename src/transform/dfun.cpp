@@ -8,20 +8,14 @@
 #include <complex>
 #include <limits>
 
-#include "transform/dfun.h"
-#include "urquel.h"
+#include "special/special.h"
+#include "transform/transform.h"
 
 namespace {
 
 using cplx = std::complex<double>;
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// e^z − 1 without cancellation for small |z|: Re = expm1(x)·cos y − 2·sin²(y/2), Im = e^x·sin y.
-cplx expm1c(cplx z) {
-    const double x = z.real(), y = z.imag();
-    const double s = std::sin(0.5 * y);
-    return cplx(std::expm1(x) * std::cos(y) - 2.0 * s * s, std::exp(x) * std::sin(y));
-}
+using urq::kNaN;
+using urq::expm1c;
 
 // Fixed-start closed forms of e^(−c)·D for models 2 and 3 in terms of CH = cosh mu, CH1 = (1 − cosh mu)/w and
 // SH = sinh(mu)/mu; linear in the three, so the scaled pieces e^(−mu)·(…) give e^(−mu)·e^(−c)·D.
@@ -116,7 +110,7 @@ namespace {
 // formed once. N is a template parameter so that the single value compiles to straight-line code.
 template <int N>
 void dfun_n(int model, double c, const cplx *u, cplx t, int stat, cplx *out) {
-    const bool stationary = (stat & 0xff) != 0;
+    const bool stationary = urq::stationary(stat);
     if (model < 1 || model > 3) { // model 4 has its transform through the record only
         for (int m = 0; m < N; ++m) out[m] = kNaN;
         return;

@@ -9,14 +9,12 @@
 #include <complex>
 #include <limits>
 
-#include "urquel.h"
+#include "special/special.h"
+#include "transform/transform.h"
 
 namespace {
 
 using cplx = std::complex<double>;
-
-// GLS detrending weight at cbar = −13.5 (14.5/75.25), from which the model-4 drift matrix is built.
-double lam135() { return urq_lam_gls(-13.5); }
 
 struct HFuns {
     cplx h[5];
@@ -74,6 +72,17 @@ extern "C" void urq_adj3(const urq_complex *m, urq_complex *adj, urq_complex *de
     adj[7] = a[1] * a[6] - a[0] * a[7];
     adj[8] = a[0] * a[4] - a[1] * a[3];
     *det = a[0] * adj[0] + a[1] * adj[3] + a[2] * adj[6];
+}
+
+extern "C" urq_complex urq_gls_lemma(const urq_complex *m, const urq_complex *n, urq_complex *detn) {
+    cplx adj[9];
+    urq_adj3(n, adj, detn);
+    // y = adj(N)·e, then eᵀ·(M·y) from rows 0 and 2 of M·y
+    cplx y[3];
+    for (int i = 0; i < 3; ++i) y[i] = adj[3 * i] - 3.0 * adj[3 * i + 2];
+    const cplx my0 = m[0] * y[0] + m[1] * y[1] + m[2] * y[2];
+    const cplx my2 = m[6] * y[0] + m[7] * y[1] + m[8] * y[2];
+    return my0 - 3.0 * my2;
 }
 
 extern "C" void urq_girsanov(int model, double c, urq_complex t, urq_girs *rec) {
@@ -161,7 +170,7 @@ extern "C" void urq_girsanov(int model, double c, urq_complex t, urq_girs *rec) 
     } else {
         // 2t times the form (lam²/3)·X1² − 2lam²·X1·X3 − 3(1 − lam²)·X3² that GLS detrending adds to ∫J²
         // (X1 = J(1), X3 = ∫rJ): constants 0.024753222002700487, −0.07425966600810147, −5.777221001975696
-        const double lam = lam135();
+        const double lam = urq::kLamGls;
         const double a = 2.0 * lam * lam / 3.0, b = -2.0 * lam * lam, d = -6.0 * (1.0 - lam * lam);
         const cplx kk[9] = {c + a * t, 0.0, b * t, 0.0, 0.0, 0.0, b * t, 0.0, d * t};
         for (int i = 0; i < 9; ++i) k[i] = kk[i];

@@ -8,9 +8,8 @@
 #include <complex>
 #include <limits>
 
-#include "transform/dfun.h"
-#include "transform/phase.h"
-#include "urquel.h"
+#include "special/special.h"
+#include "transform/transform.h"
 
 namespace {
 
@@ -80,16 +79,13 @@ struct Labels {
     }
 };
 
-double one_minus_lam_sq() {
-    const double lam = urq_lam_gls(-13.5);
-    return (1.0 - lam) * (1.0 - lam);
-}
+constexpr double kOneMinusLamSq = (1.0 - urq::kLamGls) * (1.0 - urq::kLamGls);
 
 } // namespace
 
 extern "C" void urq_tparts(int model, double c, int n, const urq_complex *t, int stat, urq_complex *amp,
                            urq_complex *u1, urq_complex *u2, urq_complex *amp2) {
-    const bool stationary = (stat & 0xff) != 0;
+    const bool stationary = urq::stationary(stat);
     const double ec2 = std::exp(-0.5 * c);
     Track ta, tb;
     Labels lab;
@@ -109,18 +105,13 @@ extern "C" void urq_tparts(int model, double c, int n, const urq_complex *t, int
     }
     if (model == 4) {
         // P = (1 − lambda)²·e·eᵀ: det(N − uPM) = det N·(1 − u·(1 − lambda)²·eᵀ·M·N⁻¹·e)
-        const double l2 = one_minus_lam_sq();
+        const double l2 = kOneMinusLamSq;
         for (int k = 0; k < n; ++k) {
             urq_girs g;
             urq_girsanov(4, c, t[k], &g);
-            cplx adj[9], detn;
-            urq_adj3(g.nmat, adj, &detn);
-            const cplx *m = g.mmat;
-            cplx y[3];
-            for (int i = 0; i < 3; ++i) y[i] = (adj[3 * i] - 3.0 * adj[3 * i + 2]) / detn;
-            const cplx my0 = m[0] * y[0] + m[1] * y[1] + m[2] * y[2];
-            const cplx my2 = m[6] * y[0] + m[7] * y[1] + m[8] * y[2];
-            const cplx z = 1.0 / (l2 * (my0 - 3.0 * my2));
+            cplx detn;
+            const cplx emne = urq_gls_lemma(g.mmat, g.nmat, &detn);
+            const cplx z = detn / (l2 * emne);
             u1[k] = z;
             u2[k] = 0.0;
             amp2[k] = 0.0;

@@ -9,8 +9,7 @@
 #include <limits>
 #include <mutex>
 
-#include "transform/tstar.h"
-#include "urquel.h"
+#include "transform/transform.h"
 
 namespace {
 
@@ -117,20 +116,18 @@ extern "C" double urq_tstar(int model, double c, int stat) {
         for (int i = 0; i < cache_count; ++i)
             if (cache[i].model == model && cache[i].c == c && cache[i].stat == sb) return cache[i].tstar;
     }
-    // the search runs without the lock: two threads may find the same value and both store it
+    // The search runs without the lock. Two threads may search for the same case at once; the second to
+    // store finds the first's entry and leaves it (both found the same value: the search is deterministic),
+    // so every case is stored at most once and the capacity counts distinct cases.
     const double ts = search(model, c, sb != 0);
     if (!std::isnan(ts)) {
         std::lock_guard<std::mutex> lk(cache_lock);
-        if (cache_count < kCapacity) cache[cache_count++] = Entry{model, c, sb, ts};
+        bool present = false;
+        for (int i = 0; i < cache_count && !present; ++i)
+            present = cache[i].model == model && cache[i].c == c && cache[i].stat == sb;
+        if (!present && cache_count < kCapacity) cache[cache_count++] = Entry{model, c, sb, ts};
     }
     return ts;
-}
-
-extern "C" int urq_check_tstar(int model, double c, int stat, char *msg, size_t msglen) {
-    if ((stat & 0xff) == 0 && c <= 0.0) return 0;
-    const double ts = urq_tstar(model, c, stat);
-    if (!std::isfinite(ts)) return urq_failf(msg, msglen, "no zero of D(0, t) was found (t_*), c = %g", c);
-    return 0;
 }
 
 extern "C" double urq_default_tau(int model, double c, int stat) {

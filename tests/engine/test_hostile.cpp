@@ -7,6 +7,8 @@
 // tries the same inputs; each test prints how many it tried.
 // Calls whose running time grows with an option value run in a forked child with a time limit, so that a
 // hang or a crash is reported as that case's failure instead of stopping the executable.
+#include "front/front.h"
+#include "transform/transform.h"
 #include "urquel.h"
 
 #include "guard.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "single/c0_single.h"
+#include "single/single.h"
 
 namespace {
 
@@ -141,8 +141,8 @@ TEST(SingleC0Kernel, AgreesWithRealAxisIntegral) {
         }
         for (int kind = 1; kind <= 2; ++kind) {
             cd near, far;
-            if (kind == 1) urq_c0_density_kernel(sel, n.t, row.x, n.r1, n.r2, 0, INFINITY, &near, &far);
-            else urq_c0_cdf_kernel(sel, n.t, row.x, n.r1, n.r2, n.R, 0, INFINITY, &near, &far);
+            if (kind == 1) urq_c0_density_kernel(sel, n.t, row.x, n.r1, n.r2, 0, INFINITY, 1, &near, &far);
+            else urq_c0_cdf_kernel(sel, n.t, row.x, n.r1, n.r2, n.R, 0, INFINITY, 1, &near, &far);
             double scale;
             const cd ref = reference(kind, sel, n, row.x, &scale);
             const double err = std::abs(near + far - ref) / scale;
@@ -169,14 +169,14 @@ TEST(SingleC0Kernel, FarPartOnlyWhereItExists) {
     const double xs[] = {0.0, 0.4, -0.02};
     for (double x : xs) {
         cd near, far;
-        urq_c0_cdf_kernel(2, n.t, x, n.r1, n.r2, n.R, 2, INFINITY, &near, &far);
+        urq_c0_cdf_kernel(2, n.t, x, n.r1, n.r2, n.R, 2, INFINITY, 1, &near, &far);
         EXPECT_EQ(near, cd(0.0)) << x;
         EXPECT_EQ(far, cd(0.0)) << x;
-        urq_c0_density_kernel(2, n.t, x, n.r1, n.r2, 0, INFINITY, &near, &far);
+        urq_c0_density_kernel(2, n.t, x, n.r1, n.r2, 0, INFINITY, 1, &near, &far);
         EXPECT_EQ(far, cd(0.0)) << x;
     }
     cd near, far;
-    urq_c0_density_kernel(2, n.t, 0.0, n.r1, n.r2, 0, INFINITY, &near, &far);
+    urq_c0_density_kernel(2, n.t, 0.0, n.r1, n.r2, 0, INFINITY, 1, &near, &far);
     cd g, half(0.5, 0.0);
     urq_phi_pos(&g, 2, &half, &n.r1, &n.r2);
     const cd closed = 0.8862269254527579 * std::pow(n.t, -1.5) * g;
@@ -184,7 +184,7 @@ TEST(SingleC0Kernel, FarPartOnlyWhereItExists) {
     // The density kernel at x = 0 is the limit of the kernels at x -> 0 from both sides.
     for (double x : {1e-4, -1e-4}) {
         cd nx, fx;
-        urq_c0_density_kernel(2, n.t, x, n.r1, n.r2, 0, INFINITY, &nx, &fx);
+        urq_c0_density_kernel(2, n.t, x, n.r1, n.r2, 0, INFINITY, 1, &nx, &fx);
         EXPECT_LE(std::abs(nx + fx - closed), 1e-3 * std::abs(closed)) << x;  // O(x) slope
     }
 }

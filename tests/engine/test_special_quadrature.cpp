@@ -2,7 +2,7 @@
 // References: exact Legendre moments (the rule of order n integrates degree 2n − 1 exactly), mpmath values
 // of j_k at 45 digits (fixtures/special_sphbessel.txt, made by fixtures/gen_special_fixtures.py), closed
 // forms of the panel integral, and a dense Gauss rule for the panel on polynomials.
-#include "special/filon.h"
+#include "special/special.h"
 #include "urquel.h"
 
 #include <gtest/gtest.h>

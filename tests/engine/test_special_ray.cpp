@@ -2,8 +2,7 @@
 // on closed-form integrals with their panel layouts, the straight-ray test, the function g and its
 // half-line integral Psi (both forms of sel 2 against each other and against the root factor), and the
 // Gaussian integral G on both paths against (x/2)·sqrt(pi/t)·w(i·x·Q/(2·sqrt t)).
-#include "special/inner_g.h"
-#include "special/rayint.h"
+#include "special/special.h"
 #include "urquel.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +61,7 @@ TEST(GlPanel, ExactOnPolynomialsForEachSubstitution) {
             scale += std::abs(f.c.back()) * std::pow(std::max(std::fabs(c.lo), std::fabs(c.hi)), k);
         }
         cd got;
-        EXPECT_EQ(urq_gl_panel(&got, poly_fn, &f, c.lo, c.hi, c.n, c.p), &got);
+        EXPECT_EQ(urq_gl_panel(&got, poly_fn, &f, c.lo, c.hi, c.n, c.p, 1), &got);
         const cd ref = poly_integral(f, c.lo, c.hi);
         EXPECT_LE(std::abs(got - ref), 1e-14 * scale * (c.hi - c.lo))
             << "n = " << c.n << ", p = " << c.p << ", degree " << c.degree;
@@ -88,28 +87,32 @@ cd osc_integral(double om, double lo, double hi) {
 }
 
 TEST(GlPanel, NodeFactorScalesTheOrderAndLargeOrdersAreSplit) {
-    // URQ_NODEFAC = 2 doubles the nodes; 3000·2 exceeds the largest cached rule and is integrated as two
+    // Node factor 2 doubles the nodes; 3000·2 exceeds the largest cached rule and is integrated as two
     // pieces of 3000 in y. The oscillating integral over 2000 radians needs them (tolerance 1e-13).
-    NodeFac fac(2);
     Osc o{1000.0};
     cd got;
-    urq_gl_panel(&got, osc_fn, &o, 0.0, 2.0, 3000, 1);
+    urq_gl_panel(&got, osc_fn, &o, 0.0, 2.0, 3000, 1, 2);
     EXPECT_EQ(o.calls, 6000);
     EXPECT_LE(std::abs(got - osc_integral(1000.0, 0.0, 2.0)), 1e-13);
     Osc o2{3.0};
-    urq_gl_panel(&got, osc_fn, &o2, 0.0, 2.0, 10, 4);
+    urq_gl_panel(&got, osc_fn, &o2, 0.0, 2.0, 10, 4, 2);
     EXPECT_EQ(o2.calls, 20);
     EXPECT_LE(std::abs(got - osc_integral(3.0, 0.0, 2.0)), 1e-13);  // 20 nodes on e^(−2(1 + 3i)y⁴)·8y³
 }
 
 TEST(GlPanel, NodeFactorBelowOneCountsAsOne) {
-    // URQ_NODEFAC is a host-writable tunable: 0 or a negative value must not empty the rules.
+    // The factor comes from a caller's nodefac or from the host-writable URQ_NODEFAC (urq_rayint): 0 or a
+    // negative value must not empty the rules, on either path.
     for (int f : {0, -3}) {
-        NodeFac fac(f);
         Osc o{2.0};
         cd got;
-        urq_gl_panel(&got, osc_fn, &o, 0.0, 1.0, 24, 1);
+        urq_gl_panel(&got, osc_fn, &o, 0.0, 1.0, 24, 1, f);
         EXPECT_EQ(o.calls, 24) << f;
+        EXPECT_LE(std::abs(got - osc_integral(2.0, 0.0, 1.0)), 1e-15) << f;
+        NodeFac fac(f);
+        Osc o2{2.0};
+        urq_rayint(&got, osc_fn, &o2, 1.0, 1.0, 24, 24, 1, 0.0);
+        EXPECT_EQ(o2.calls, 24) << f;
         EXPECT_LE(std::abs(got - osc_integral(2.0, 0.0, 1.0)), 1e-15) << f;
     }
 }
@@ -117,7 +120,7 @@ TEST(GlPanel, NodeFactorBelowOneCountsAsOne) {
 TEST(GlPanel, NoNodesIsNaN) {
     Osc o{1.0};
     cd got;
-    urq_gl_panel(&got, osc_fn, &o, 0.0, 1.0, 0, 1);
+    urq_gl_panel(&got, osc_fn, &o, 0.0, 1.0, 0, 1, 1);
     EXPECT_TRUE(std::isnan(got.real()));
     EXPECT_EQ(o.calls, 0);
 }
@@ -178,7 +181,7 @@ TEST(OriginInt, LogarithmicEndPoint) {
     for (const Case &c : cases) {
         int calls = 0;
         cd got;
-        EXPECT_EQ(urq_origin_int(&got, log_fn, &calls, c.X, c.b), &got);
+        EXPECT_EQ(urq_origin_int(&got, log_fn, &calls, c.X, c.b, 1), &got);
         const double ref = c.X * std::log(c.X) - c.X;
         EXPECT_LE(std::abs(got - ref), 1e-12 * std::min(c.b, c.X) + 1e-14 * std::fabs(ref))
             << "X = " << c.X << ", b = " << c.b;
@@ -236,7 +239,7 @@ TEST(PsiHalf, FirstRootAgainstQuadratureAndAtZero) {
     for (const cd &r1 : pts) {
         Sel1 ctx{r1};
         cd ref, got;
-        urq_gl_panel(&ref, sel1_fn, &ctx, 0.0, 0.5, 64, 2);
+        urq_gl_panel(&ref, sel1_fn, &ctx, 0.0, 0.5, 64, 2, 1);
         urq_psi_half(&got, 1, &r1, &none, &none);
         EXPECT_LE(std::abs(got - ref), 2e-15 * std::abs(ref)) << r1;
     }
@@ -253,8 +256,8 @@ TEST(PsiHalf, SecondRootAgainstMpmath) {
     // converges algebraically: ~2e-12 (measured 1.9e-12), tolerance 5e-12.
     const cd r1(-1.0, 0.0), r2(0.25, 0.0), R(2.0, 0.0);
     const double ref = 0.985076444186723586586;
-    EXPECT_LE(std::abs(urq_psi_half_tail(r1, r2, R) - ref), 1e-14);
-    EXPECT_LE(std::abs(urq_psi_half_direct(r1, r2) - ref), 5e-12);
+    EXPECT_LE(std::abs(urq_psi_half_tail(r1, r2, R, 1) - ref), 1e-14);
+    EXPECT_LE(std::abs(urq_psi_half_direct(r1, r2, 1) - ref), 5e-12);
 }
 
 TEST(PsiHalf, SecondRootFormsAgreeWhereTheyMeet) {
@@ -271,8 +274,8 @@ TEST(PsiHalf, SecondRootFormsAgreeWhereTheyMeet) {
     for (const Case &c : cases) {
         const cd r2 = c.ratio * std::abs(c.r1) * std::exp(cd(0.0, c.turn));
         const cd R = 1.0 / std::sqrt(-c.r1 * r2);
-        const cd tail = urq_psi_half_tail(c.r1, r2, R);
-        const cd direct = urq_psi_half_direct(c.r1, r2);
+        const cd tail = urq_psi_half_tail(c.r1, r2, R, 1);
+        const cd direct = urq_psi_half_direct(c.r1, r2, 1);
         EXPECT_LE(std::abs(tail - direct), 1e-11 * std::abs(direct)) << "r1 = " << c.r1 << ", r2 = " << r2;
         cd got;
         urq_psi_half(&got, 2, &c.r1, &r2, &R);

@@ -5,6 +5,7 @@
 // process from its covariance (fixtures/transform_means.txt, models 1–4) and the known means 1/2, 1/6, 1/15
 // at c = 0.
 #include "transform_dnorm.h"
+#include "transform/transform.h"
 #include "urquel.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // fixtures/gen_transform_fixtures.py from the defining closed forms), agreement of the series and exponential
 // branches across |mu| = 1, the values at mu = 0, the record's quadratic against the determinant it
 // stands for, and the exact structural facts (q2 = −1 for model 2, q1 = q2 = 0 for model 4, real fields).
+#include "transform/transform.h"
 #include "urquel.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #ifndef URQ_TESTS_TRANSFORM_DNORM_H
 #define URQ_TESTS_TRANSFORM_DNORM_H
 
+#include "transform/transform.h"
 #include "urquel.h"
 
 #include <complex>

@@ -1,8 +1,9 @@
-// Prepared state of the Gil-Pelaez inversion of L = A − a·B (cases DK and DG, zero start), shared by
-// urq_lincdf and urq_power_envelope: the characteristic function at the N + 1 nodes u_k = sinh(k·dv),
-// computed once and reused for every evaluation point b.
-#ifndef URQ_POINTOPT_LINCDF_H
-#define URQ_POINTOPT_LINCDF_H
+// Moments and point-optimal statistics inside the engine. The Gil-Pelaez inversion of L = A − a·B (cases DK
+// and DG, zero start) keeps a prepared state, shared by urq_lincdf and urq_power_envelope: the
+// characteristic function at the N + 1 nodes u_k = sinh(k·dv), computed once and reused for every
+// evaluation point b. The moment computation exposes its radius bracket to its tests.
+#ifndef URQ_POINTOPT_POINTOPT_H
+#define URQ_POINTOPT_POINTOPT_H
 
 #include "urquel.h"
 
@@ -55,5 +56,15 @@ void urq_lin_free(urq_lin *s);
 // The option check shared by urq_lincdf and urq_power_envelope: fills N, umax from opts (null: the
 // defaults); returns 1 with the message when they are invalid.
 int urq_lin_opts(const urq_gp_opts *opts, int *N, double *umax, char *msg, size_t msglen);
+
+
+namespace urq {
+
+// A real number with the sign of D(u, t) for real u and real t (fixed start, models 1-3): Re(mu coth mu
+// - c) - u for model 1, Re det(N - uPM)·sign(Re cosh mu) for models 2 and 3. The radius search of the
+// moment circles walks along the real u axis until it turns non-positive or non-finite.
+double urq_moments_bracket(int model, double c, double u, double t);
+
+}  // namespace urq
 
 #endif

@@ -1,8 +1,9 @@
 // The single integral for c0 = g0 = 0 inside the engine: the inner kernels (c0_kernel.cpp), the line
 // integral with its grids and Filon panels (c0_line.cpp), and the job record their node callbacks share.
-// Only urq_single_value_c0 is public (include/urquel.h); the rest is reachable by the engine tests.
-#ifndef URQ_SINGLE_C0_SINGLE_H
-#define URQ_SINGLE_C0_SINGLE_H
+// Only urq_single_value_c0 is public (include/urquel.h); the rest is reachable by the engine tests. Every
+// evaluation carries its own node factor (max(1, nodefac) of its options) down to the kernels.
+#ifndef URQ_SINGLE_SINGLE_H
+#define URQ_SINGLE_SINGLE_H
 
 #include "urquel.h"
 
@@ -23,16 +24,18 @@ struct urq_kernel_ctx {
     double sigma;        // +1 when Im t >= 0, else −1: the side to which the segment path is lifted
     double kappa;        // steepness of the erf partition of unity
     double beta;         // height of the lifted segment path
+    int nodefac;         // node factor of the evaluation
 };
 
 // Inner integral I(t) at one node t of the line for the point x, split into the near part and the far
 // part (the latter ~ exp(−t/(4x²)), nonzero only for x < 0). mode 0: both parts; 1: near part only;
 // 2: far part only. b bounds the fine first panel at r = 0 of the far part (+inf: one panel). Both
-// results are written (zero when not computed); a failed rule lookup gives NaN.
+// results are written (zero when not computed); a failed rule lookup gives NaN. Every rule order is
+// multiplied by nodefac (values below 1 count as 1).
 void urq_c0_density_kernel(int sel, urq_complex t, double x, urq_complex r1, urq_complex r2, int mode,
-                           double b, urq_complex *near, urq_complex *far);
+                           double b, int nodefac, urq_complex *near, urq_complex *far);
 void urq_c0_cdf_kernel(int sel, urq_complex t, double x, urq_complex r1, urq_complex r2, urq_complex R,
-                       int mode, double b, urq_complex *near, urq_complex *far);
+                       int mode, double b, int nodefac, urq_complex *near, urq_complex *far);
 
 // True when the far part is negligible at abscissa tau for the point x < 0: then the ray from r = 1/2
 // carries the whole inner integral (always so at x = 0). Shared by the kernels and the line so that both
@@ -60,6 +63,7 @@ struct urq_c0_job {
     double omega;           // 1/(4x²), the frequency of the far part along the line
     double tau;             // abscissa of the line
     double b;               // bound passed to the kernels in mode 2
+    int nodefac;            // node factor of the evaluation, passed to the kernels
 };
 
 // Node callbacks for urq_parfor. all: near + far at node i, out[i] = Re(P·I(/t)). grid: near part times
@@ -74,7 +78,7 @@ void urq_c0_phase(int sel, double x, int n, const urq_complex *t, const urq_comp
                   const urq_complex *r2, double *phase);
 
 // The line integral on Re t = tau by the asinh grid (or the adaptive grid for x > 0) plus, for x < 0, the
-// Filon panels of the far part. Sets nothing process-wide; urq_single_value_c0 sets URQ_NODEFAC first.
+// Filon panels of the far part, with the node factor of opts. Sets nothing process-wide.
 double urq_c0_line(int kind, int model, double c, double x, double tau, int stat,
                    const urq_single_opts *opts);
 

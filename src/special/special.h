@@ -1,0 +1,96 @@
+// Special functions and quadrature inside the engine: the constants and small complex helpers that every
+// subsystem shares (one home, so that no file carries its own digits of pi), and the internal pieces of the
+// rules, the Filon panels and the ray integrators. The public special functions are in urquel.h.
+#ifndef URQ_SPECIAL_SPECIAL_H
+#define URQ_SPECIAL_SPECIAL_H
+
+#include "urquel.h"
+
+#include <cmath>
+#include <complex>
+#include <limits>
+
+namespace urq {
+
+using cplx = std::complex<double>;
+
+// ---- constants, each correctly rounded ----
+constexpr double kPi = 3.141592653589793238462643383280;         // pi
+constexpr double kTwoPi = 6.283185307179586476925286766559;      // 2·pi
+constexpr double kInvPi = 0.318309886183790671537767526745;      // 1/pi
+constexpr double kInvSqrtPi = 0.564189583547756286948079451561;  // 1/sqrt(pi)
+constexpr double kSqrtPiHalf = 0.886226925452758013649083741671; // sqrt(pi)/2 = ∫_0^∞ 2u²·exp(−u²) du
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+inline cplx nan_c() { return cplx(kNaN, kNaN); }
+
+// The stationary-start flag of a case: only the low byte of stat counts (a caller may pass a char).
+inline bool stationary(int stat) { return (stat & 0xff) != 0; }
+
+// Continuous phase along a path: the principal argument a at a node is shifted by the multiple of 2·pi that
+// brings it nearest to the previous node's phase prev (the nearest integer, halves away from zero).
+inline double phase_next(double a, double prev) { return a - kTwoPi * std::round((a - prev) / kTwoPi); }
+
+// e^z − 1 without cancellation for small |z|, z = x + iy: Re = expm1(x) − 2·e^x·sin²(y/2) (the same as
+// expm1(x)·cos y − 2·sin²(y/2)), Im = e^x·sin y; relative error a few ulp of |e^z − 1| everywhere.
+inline cplx expm1c(cplx z) {
+    const double x = z.real(), y = z.imag();
+    const double s = std::sin(0.5 * y);
+    return cplx(std::expm1(x) * std::cos(y) - 2.0 * s * s, std::exp(x) * std::sin(y));
+}
+
+// exp(−i·arg(t)/2): along r = r0 + ρ·e the Gaussian exp(−t·(r − r0)²) is real and decreasing in ρ.
+inline cplx half_turn(cplx t) {
+    const double h = 0.5 * std::arg(t);
+    return cplx(std::cos(h), -std::sin(h));
+}
+
+}  // namespace urq
+
+// ---- Gauss–Legendre rules and Filon panels ----
+
+// The table of order n, 1 <= n <= 64: the n×n matrix L[k][i] = P_k(2·x_i − 1), row by row, and the doubled
+// weights W_i = 2·w_i of the order-n rule of urq_rule. Built once per order under its own lock (which may
+// take the rule lock inside it) and then published, so that a lookup takes no lock; the arrays are
+// read-only. Returns false (and nulls) for other n or when memory runs out.
+bool urq_panel_table(int n, const double **L, const double **W);
+
+// ---- ray integrators ----
+
+// A rule order times the node factor (max(1, nodefac)), or 0 when the product leaves the rule cache
+// (1..4096): a panel of order 0 gives NaN.
+inline int urq_scaled_order(int base, int nodefac) {
+    const long long n = static_cast<long long>(base) * (nodefac > 1 ? nodefac : 1);
+    return n >= 1 && n <= 4096 ? static_cast<int>(n) : 0;
+}
+
+// One panel ∫_lo^hi f(s) ds with the rule of n·nodefac nodes y_i on [0, 1] and the substitution
+// s = lo + (hi − lo)·y^p (p = 1, 2, otherwise 4), which crowds the nodes towards lo for integrable
+// singularities or logarithms there. Orders above 4096 are split into equal pieces in y; n < 1 gives NaN.
+urq_complex *urq_gl_panel(urq_complex *res, urq_ray_fn f, void *ud, double lo, double hi, int n, int p,
+                          int nodefac);
+
+// ∫_0^X f(s) ds from the origin: one 48-node panel with p = 4 on [0, b] when 0 < b < X, then 48-node panels
+// [b, 4b], [4b, 16b], … ended at X; otherwise (b >= X, b = ∞, b <= 0 or NaN) one panel [0, X] with p = 4.
+urq_complex *urq_origin_int(urq_complex *res, urq_ray_fn f, void *ud, double X, double b, int nodefac);
+
+// urq_rayint with the node factor given instead of read from URQ_NODEFAC.
+urq_complex *urq_rayint_nf(urq_complex *res, urq_ray_fn f, void *ud, double X, double a, int n1, int nmin,
+                           int p, double nu, int nodefac);
+
+// ---- the inner function g for two roots ----
+
+// urq_psi_half with the node factor given, and its two evaluations for sel = 2:
+// R − ∫_(1/2)^∞ g(r) dr, the integral along r = 1/2 + s·exp(−i·arg r2) (used when |r2| >= |r1|/4), and
+// ∫_0^(1/2) g(r) dr + ∫_(−∞)^0 g−(r) dr, the latter along r = −s·exp(−i·arg(−r1)) (used otherwise).
+urq_complex *urq_psi_half_nf(urq_complex *res, int sel, const urq_complex *r1, const urq_complex *r2,
+                             const urq_complex *R, int nodefac);
+urq_complex urq_psi_half_tail(urq_complex r1, urq_complex r2, urq_complex R, int nodefac);
+urq_complex urq_psi_half_direct(urq_complex r1, urq_complex r2, int nodefac);
+
+// urq_gaussexp with the node factor given.
+urq_complex *urq_gaussexp_nf(urq_complex *res, urq_gauss_fn phi, void *ud, const urq_complex *t, double x,
+                             const urq_complex *Q, double F, int mode, int p, int nodefac);
+
+#endif
