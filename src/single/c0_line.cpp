@@ -54,7 +54,7 @@ urq_c0_job make_job(int sel, int kind, double x, const Path &p, size_t first, in
     j.cout = nullptr;
     j.omega = 0.0;
     j.tau = 0.0;
-    j.b = std::numeric_limits<double>::infinity();
+    j.b = urq::kInf;
     return j;
 }
 

@@ -110,7 +110,7 @@ inline cd k0x(cd z) {
         // A NaN part fails every comparison and ends in the asymptotic branch, which returns NaN.
         if (r2 < 1.0) {
             // The logarithmic singularity; r2 itself underflows to 0 long before z does (|z| < 1e-162).
-            if (x == 0.0 && y == 0.0) return cd(std::numeric_limits<double>::infinity(), 0.0);
+            if (x == 0.0 && y == 0.0) return cd(urq::kInf, 0.0);
             return series(z, false);
         }
         if (r2 < 625.0) {
