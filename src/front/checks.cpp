@@ -5,6 +5,7 @@
 // boundary is a row of tests/engine/test_checks.cpp.
 #include "front/front.h"
 #include "special/special.h"
+#include "transform/transform.h"
 
 #include <cmath>
 #include <cstdarg>

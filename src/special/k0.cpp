@@ -5,6 +5,7 @@
 // corners near rho = 2; on the left 2.6e-12 (series: cancellation near the imaginary axis at rho ~ 12) and
 // 4.4e-11 (asymptotic series next to the cut just above rho = 12: it omits a term of relative size e^(−2 rho)).
 #include "special/special.h"
+#include "tables/tables.h"
 
 #include <cmath>
 #include <limits>

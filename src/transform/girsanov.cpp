@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "special/special.h"
+#include "tables/tables.h"
 #include "transform/transform.h"
 
 namespace {
