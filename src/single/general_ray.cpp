@@ -92,8 +92,12 @@ urq_complex urq_tail_int(const urq_inner_ctx *k, double u0) {
     double L = std::sqrt(60.0 / c.absA);
     if (!gauss && 150.0 < L * std::fabs(c.beta.imag())) gauss = true;
     if (gauss) {
-        // ∫_0^∞ exp(−A·z² − Bc·z)·g̃(z) dz along the saddle or descent path of the Gaussian sum.
-        urq_gaussexp_nf(&res, tail_reduced, ud, &c.A, 1.0, &c.Bc, h0, 0, map, nf);
+        // ∫_0^∞ exp(−A·z² − Bc·z)·g̃(z) dz along the saddle path when the saddle −Bc/(2A) lies ahead
+        // (Re β < 0), else along the descent path from u0. The saddle path behind the start would run
+        // back over the interval before u0, through the other zero of Q and its branch cut (an error of
+        // the order of the value itself), so the choice is made here and not by the integrator's own
+        // rule, which also takes the saddle path for |arg β| > π/4.
+        urq_gaussexp_nf(&res, tail_reduced, ud, &c.A, 1.0, &c.Bc, h0, c.beta.real() < 0 ? 1 : 2, map, nf);
     } else {
         if (c.beta.real() > 0) L = std::min(L, 60.0 / c.beta.real());
         urq_rayint_nf(&res, tail_ray, ud, L, h0, 48, 32, map, std::fabs(c.beta.imag()), nf);
