@@ -313,6 +313,15 @@ double urq_single_value_gen(int kind, double x, int model, double c, double c0, 
  * all parts, 1: the base part, 11 or 12: one breakpoint part), for exercising its work counters. */
 void urq_debug_inner_gen(int model, double c, double c0, double x, int stat, int kind, double t_re, double t_im,
                          int mode);
+ * The noncentral G function of the fixed start, G(z; s, p, r) = ∫_0^∞ exp(−s·v²/2)·cosh(p·v)·cosh(r·zeta)/zeta dv
+ * with zeta = sqrt(v² + 2z), by a Gauss–Legendre rule of at most 256 nodes along the ray on which the Gaussian
+ * is real. form 0: node values with an exponential, sine and cosine of the engine's own (no library call in
+ * the node loop); other: the library's complex square root and exponential (the same values to rounding).
+ * urq_ncG_S returns a mantissa and writes a real log scale (value = mantissa·exp(*logscale); logscale may be
+ * null). Non-finite arguments give NaN.
+ */
+urq_complex urq_ncG(urq_complex z, urq_complex s, urq_complex p, urq_complex r, int form);
+urq_complex urq_ncG_S(urq_complex z, urq_complex s, urq_complex p, urq_complex r, int form, double *logscale);
 
 #ifdef __cplusplus
 } /* extern "C" */
