@@ -313,6 +313,8 @@ double urq_single_value_gen(int kind, double x, int model, double c, double c0, 
  * all parts, 1: the base part, 11 or 12: one breakpoint part), for exercising its work counters. */
 void urq_debug_inner_gen(int model, double c, double c0, double x, int stat, int kind, double t_re, double t_im,
                          int mode);
+
+/*
  * The noncentral G function of the fixed start, G(z; s, p, r) = ∫_0^∞ exp(−s·v²/2)·cosh(p·v)·cosh(r·zeta)/zeta dv
  * with zeta = sqrt(v² + 2z), by a Gauss–Legendre rule of at most 256 nodes along the ray on which the Gaussian
  * is real. form 0: node values with an exponential, sine and cosine of the engine's own (no library call in
