@@ -338,6 +338,27 @@ int urq_contour(int kind, int n, const double *x, int model, double c, double c0
 int urq_contour_lev(int kind, int n, const double *x, int model, double c, double c0, double g0, int lev,
                     double *out, double *err, int *flag, int *nodes, int *levels, char *msg, size_t msglen);
 
+/* ---- double integral ---- */
+
+/* Per-point record of the double-integral method. */
+typedef struct urq_double_rec {
+    double err;   /* error estimate of the value */
+    int status;   /* 0 accepted; 2 the error exceeds flagtol or the value is not finite (1, 3: other starts) */
+    int nwarn;    /* contour nodes with a wrongly oriented quadratic form (0 for the zero start) */
+    int nbad;     /* outer nodes whose inner integral had a large error */
+    int nsplit;   /* outer segment halvings made for the point */
+} urq_double_rec;
+
+/*
+ * values[i] = the density (kind 1) or distribution function (kind 2) of S at x[i], i < npoints, by the
+ * double integral over the denominator B and the Laplace variable t conjugate to it, with the error
+ * estimate and status of each point in recs[i]. Models 1–3; the zero start (g0 = 0, stat clear) with any
+ * c0. opts null: the defaults. Fails with a message for model 4, a fixed start g0 != 0 and a stationary
+ * start (not computed by this method).
+ */
+int urq_double(int kind, int npoints, const double *x, int model, double c, double c0, double g0, int stat,
+               const urq_double_opts *opts, double *values, urq_double_rec *recs, char *msg, size_t msglen);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

@@ -1,7 +1,194 @@
-// The double-integral method inside the engine.
+// The double-integral method inside the engine: the adaptive outer integrator over s = log d with its
+// cached rule sets (adapt.cpp), the inner contour integrals in t and their cross-check (inner_contour.cpp),
+// the saddle searches, domain bounds and conditional moments with their caches (saddle.cpp,
+// moment_table.cpp), the zero-start log-integrands and node values (zero_integrands.cpp), and the zero-start
+// driver with its breakpoints (double_zero.cpp). Only urq_double and urq_double_rec are public (urquel.h);
+// the rest is reachable by the engine tests.
 #ifndef URQ_DOUBLE_DOUBLE_H
 #define URQ_DOUBLE_DOUBLE_H
 
 #include "urquel.h"
+
+#include <complex>
+#include <memory>
+
+// ---- adaptive outer integrator ----
+
+// Largest order of an outer rule set: the integrator keeps a segment's Legendre coefficients in a fixed
+// buffer of this size.
+constexpr int kUrqMaxOuterOrder = 256;
+
+// The order-n Gauss–Legendre rule on [0, 1] with two end-clustering maps of it and the Legendre projection
+// matrix, shared process-wide and never freed.
+struct urq_ruleset {
+    int n;
+    const double *x, *w;    // the rule (nodes ascending, weights summing to 1)
+    const double *x1, *w1;  // (1 − cos(pi·x))/2 and its weights (the derivative of the map included)
+    const double *x2, *w2;  // the same map applied twice
+    const double *leg;      // leg[k·n + j] = (2k + 1)·P_k(2x_j − 1)·w_j
+};
+
+// The rule set of order n, 1 <= n <= 256, built once per order under its own lock; null for other n or
+// when memory runs out.
+const urq_ruleset *urq_ruleset_get(int n);
+
+// A growable list of outer segments in s = log d; an all-zero record is an empty list.
+struct urq_seglist {
+    int cap, count;
+    double *start, *width;
+    unsigned char *sing_left, *sing_right;  // the end is a singular point of the integrand
+    int *point;                             // evaluation point of the segment
+};
+// Appends a segment (doubling the arrays when full, from 256); false when memory runs out.
+bool urq_seglist_push(urq_seglist *list, double start, double width, int left, int right, int point);
+void urq_seglist_free(urq_seglist *list);
+
+// Per-point results of urq_adapt (caller-owned arrays of npoints entries).
+struct urq_adapt_result {
+    double *value;
+    double *error;
+    int *nsuspect;  // nodes of accepted segments whose own error was large
+    int *nsplit;    // halvings made for the point
+    long nodes;     // nodes evaluated in all
+};
+
+// The batch callback: value[i] = the integrand at d = node[i] for the point point[i], error[i] >= 0 its
+// absolute error. Called from one thread; it may fan out to the workers.
+typedef void (*urq_node_fn)(int m, const double *node, const int *point, double *value, double *error,
+                            void *user);
+
+// Integrates nseg segments of npoints points at once, level by level (at most maxlevel halvings): every
+// node of a level goes to one callback call; a segment is accepted when the tail of its Legendre
+// coefficients is below max(tol, noise), else halved. Segments with a singular end use (clust_x,
+// clust_w), the others (plain_x, plain_w), all of order rules->n. Returns false only when memory ran out
+// (the results are then incomplete).
+bool urq_adapt(int nseg, const double *start, const double *width, const unsigned char *left,
+               const unsigned char *right, const int *point, int npoints, const double *plain_x,
+               const double *plain_w, const double *clust_x, const double *clust_w, const urq_ruleset *rules,
+               urq_node_fn fn, void *user, double tol, int maxlevel, urq_adapt_result *res);
+
+// ---- inner contour integrals ----
+
+// L(t) at m complex nodes, imaginary parts continuous along the node sequence.
+typedef void (*urq_logterm_fn)(int m, const urq_complex *t, urq_complex *out, void *user);
+// One variant (1, 2 or 3) of an inner integral with nsteps steps: value and error.
+typedef void (*urq_inner_fn)(int variant, int nsteps, void *user, double *value, double *error);
+
+// (1/2πi)∫ exp(L(t)) dt (divided by t when divide is set) along the hyperbola through the real vertex t0
+// with scale kappa, by the trapezoid rule in u = asinh h with nsteps steps.
+void urq_path_saddle(urq_logterm_fn fn, void *user, double d, double t0, double kappa, int nsteps, int divide,
+                     double *value, double *error);
+// The same along the vertical line mu = w + iK of mu = sqrt(c² − 2t); vertex receives its real crossing.
+void urq_path_muline(urq_logterm_fn fn, void *user, double d, double b, double t1, double sigma, int nsteps,
+                     double c, int divide, int keep_off_zero, double *value, double *error, double *vertex);
+// Value Σ Re term, error from the halved-step sum, the total and the last term (+∞ for a non-finite term).
+void urq_path_sum(int m, const urq_complex *terms, double *value, double *error);
+// With verified clear fn(2, nsteps); otherwise the cross-check of nvariants (2 or 3) contours.
+void urq_verify_inner(urq_inner_fn fn, void *user, int nvariants, int nsteps, double *value, double *error,
+                      int verified);
+
+// ---- saddle points, bounds and conditional moments ----
+
+// A saddle of a real function K: theta = argmin, sigma = 1/sqrt(K''), curv = K'', kval = K(theta).
+struct urq_saddle {
+    double theta, sigma, curv, kval;
+};
+typedef double (*urq_real_fn)(double t, void *user);
+
+double urq_cdiff(urq_real_fn K, void *user, double t, double h);
+// sigma = 1/sqrt(K''(t)) from the second difference whose step makes it of order one; *kval = K(t).
+double urq_curvature(urq_real_fn K, void *user, double t, double g, double bound, double *kval);
+urq_saddle urq_saddle_find(urq_real_fn K, void *user, double d, double bound);
+urq_saddle urq_saddle_newton(urq_real_fn K, void *user, double d, double bound, double theta_prev,
+                             double sigma_prev);
+
+// Re(mu·coth mu − c), mu = sqrt(c² − 2t), and its first zero t*_1 on the real axis.
+double urq_lambda1(double t, double c);
+double urq_tstar1(double c);
+// Whether the quadratic form of the numerator (models 2–3) is valid at real t, and the cached largest such
+// t below (c² + pi²/4)/2.
+bool urq_quad_ok(int model, double c, double t);
+double urq_quad_bound(double c, int model);
+// Number of entries of the bound cache (at most 256), for the tests.
+int urq_quad_bound_cache_size();
+
+// L_D(t; d) = log E[e^(tB)] − t·d for real t.
+struct urq_ld_params {
+    int model;
+    double c, d;
+};
+double urq_ld_exponent(double t, void *params);
+// Conditional mean and standard deviation of X = A + 1/2 given B = e^s (saddle-point approximation).
+void urq_cond_moments(int model, double c, double bound, double s, double *mean, double *sd);
+
+// A table of conditional moments on the grid s_k = s_lo + k·(s_hi − s_lo)/60, k = 0..60.
+constexpr int kUrqMomentGrid = 61;
+struct urq_moment_tab {
+    int model;
+    double c, s_lo, s_hi;
+    double bound;
+    double s[kUrqMomentGrid], mean[kUrqMomentGrid], sd[kUrqMomentGrid];
+};
+// The cached table of the key (64 slots, the last one reused when full). The table is handed out as shared
+// ownership: a slot that is reused while another caller still reads its old table leaves that table alive
+// and unchanged until the reader lets it go. Null only when memory runs out.
+std::shared_ptr<const urq_moment_tab> urq_moment_table(int model, double c, double s_lo, double s_hi);
+// For the tests: tables computed so far by this process, and slots in use (at most 64).
+long urq_moment_table_builds();
+int urq_moment_table_slots();
+
+// ---- zero-start inner integrands ----
+
+// Model 1: form 0 (P(X <= q)), 1 (the law of B alone), 2 (P(X > q)), 3 (the density of X at q).
+struct urq_k1_params {
+    double d, c, q, kappa;  // kappa = q − c·d
+    int form;
+};
+void urq_k1_logterm(int m, const urq_complex *t, urq_complex *out, void *params);
+// Models 2–3: q is the floored boundary value q'.
+struct urq_kq_params {
+    double d, c, q;
+    int model;
+};
+void urq_kq_logterm(int m, const urq_complex *t, urq_complex *out, void *params);
+// The floored boundary value q' of models 2–3.
+double urq_floor_q(double q, double c);
+
+// Saddle records of one node.
+struct urq_node_rec {
+    urq_saddle s[3];  // model 1: main form, forms 1 and 2; models 2–3: s[0] (and s[1] for −q, two-sided)
+    int done;         // model 1: the records have been computed (q > 0)
+};
+
+// Shared read-only parameters of the node evaluations of one call.
+typedef double (*urq_boundary_fn)(double d, double x, void *user);
+struct urq_zero_params {
+    int model, n, ninner;
+    double c, c0;
+    int density;                 // kind 1
+    const double *x;             // the points
+    urq_boundary_fn boundary;    // q(d) for the point x, or null for c0·d + x·sqrt(d) + 1/2
+    void *boundary_user;
+    int two_sided;               // add the same computation with −q (models 2–3)
+    int verified;
+    double tstar1;               // model 1: t*_1 (0.5 for c = 1)
+    double b2;                   // models 2–3: urq_quad_bound
+};
+double urq_zero_boundary(const urq_zero_params *p, double d, double x);
+// The records of count nodes of one outer segment, in order, each warm-started from the previous one.
+void urq_node_saddles(const urq_zero_params *p, int count, const double *node, const int *point,
+                      urq_node_rec *recs);
+// Value and error of the inner integrand at the node d for the point x, ready for the outer weight.
+void urq_node_value(const urq_zero_params *p, double d, double x, urq_node_rec *rec, double *value,
+                    double *error);
+
+// ---- zero-start driver ----
+
+// P(V²/2 − Y²/2 <= q) for independent V ~ N(0, 2a), Y ~ N(0, −2b).
+double urq_lower_tail(double a, double b, double q);
+// The zero-start computation (g0 = 0, fixed start, models 1–3); opts filled. Writes values and records.
+// False only when memory ran out.
+bool urq_double_zero(int kind, int npoints, const double *x, int model, double c, double c0,
+                     const urq_double_opts *opts, double *values, urq_double_rec *recs);
 
 #endif

@@ -285,6 +285,7 @@ constexpr int URQ_NCG_MAXNODES = 256;
 // asinh-graded panel of scale a on [0, B]. Returns the count (at most URQ_NCG_MAXNODES), 0 when the
 // arguments are not finite and positive or a rule cannot be had.
 int urq_ncg_nodes(int n, double a, double B, double c, double d, double x, double e, double *v, double *w);
+
 // ---- the contour method (fixed start g0 != 0, models 2 and 3) ----
 //
 // The density or distribution function as (1/pi)·Im ∫_0^∞ P(t)·I(t)·t'(phi)/t^(kind−1) dphi along a

@@ -1,0 +1,397 @@
+// The double-integral method, zero start (cases DK, DU, DT with g0 = 0): S <= x is X <= q(B) with
+// X = A + 1/2 and q(d) = c0·d + x·sqrt(d) + 1/2, integrated over s = log d by the adaptive integrator
+// (adapt.cpp) with the inner integrands of zero_integrands.cpp. Breakpoints sit at the zeros of q (with
+// clustered rules there), around the bottom of a near-touching q, and where q crosses the conditional mean
+// of X within less than `step` standard deviations (graded points at doubling distances resolve the
+// transition). Models 2–3 add P(X <= q(d_lo)) below the outer range in closed form. All points of a call
+// are integrated together; every level runs two parallel loops (saddles per segment, values per node).
+// Measured against the single integral in test_double_zero.cpp.
+#include "double/double.h"
+#include "front/front.h"
+#include "parallel/parallel.h"
+#include "special/special.h"
+#include "transform/transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <new>
+#include <vector>
+
+namespace {
+
+using cd = std::complex<double>;
+
+constexpr int kMaxBreaks = 500;  // breakpoints of one point
+constexpr int kMaxCrossings = 8;
+
+// The node callback of one call.
+struct ZeroJob {
+    urq_zero_params p;
+};
+
+void zero_nodes(int m, const double *node, const int *point, double *value, double *error, void *user) {
+    const urq_zero_params *p = &static_cast<ZeroJob *>(user)->p;
+    const int n = p->n, nseg = m / n;
+    std::vector<urq_node_rec> recs(static_cast<size_t>(m));
+    // Phase 1: the saddles of a segment's nodes in order (each warm-starts the next).
+    auto seg = [&](int k) {
+        const size_t o = static_cast<size_t>(k) * static_cast<size_t>(n);
+        urq_node_saddles(p, n, node + o, point + o, recs.data() + o);
+    };
+    urq::parfor(nseg, seg);
+    // Phase 2: the inner integrals, one node at a time.
+    auto val = [&](int i) {
+        const size_t k = static_cast<size_t>(i);
+        urq_node_value(p, node[k], p->x[point[k]], &recs[k], &value[k], &error[k]);
+    };
+    urq::parfor(m, val);
+}
+
+// q(e^s) − mean at s (for the crossing search); NaN when the moment is not finite.
+double crossing_gap(int model, double c, double c0, double x, double bound, double s, double *sd) {
+    double mean, v;
+    urq_cond_moments(model, c, bound, s, &mean, &v);
+    if (sd) *sd = v;
+    return c0 * std::exp(s) + x * std::exp(s / 2.0) + 0.5 - mean;
+}
+
+// The breakpoints and segments of one point x.
+bool point_segments(int i, double x, int model, double c, double c0, double s_lo, double s_hi, double w,
+                    double step, const urq_moment_tab &T, urq_seglist *list) {
+    std::vector<double> br;
+    br.reserve(kMaxBreaks);
+    auto add = [&](double v) {
+        if (br.size() < kMaxBreaks) br.push_back(v);
+    };
+    auto add_pair = [&](double a, double b) {
+        if (br.size() < kMaxBreaks - 1) {
+            br.push_back(a);
+            br.push_back(b);
+        }
+    };
+    // 1. Zeros of q in s: q = 0 at sqrt(d) = r.
+    double z[2];
+    int nz = 0;
+    {
+        double r[2];
+        int nr = 0;
+        if (c0 == 0.0) {
+            r[nr++] = -1.0 / (2.0 * x);
+        } else if (x * x - 2.0 * c0 >= 0.0) {
+            const double sq = std::sqrt(x * x - 2.0 * c0);
+            r[nr++] = (-x - sq) / (2.0 * c0);
+            r[nr++] = (sq - x) / (2.0 * c0);
+        }
+        for (int k = 0; k < nr; ++k)
+            if (r[k] > 0.0) {
+                const double zz = 2.0 * std::log(r[k]);
+                if (zz > s_lo && zz < s_hi) z[nz++] = zz;
+            }
+    }
+    // 2. Near-touch width U and the exclusion of q < 0 between two zeros in model 1.
+    double U = urq::kInf, zstar = 0.0;
+    bool excl = false, graded_star = false;
+    const bool dip = c0 > 0.0 && x < 0.0;  // q has an interior minimum
+    if (nz == 2) {
+        if (z[0] > z[1]) std::swap(z[0], z[1]);
+        if (dip) {
+            if (z[1] - z[0] < 1e-10) {
+                z[0] = 0.5 * (z[0] + z[1]);
+                nz = 1;
+            } else {
+                excl = model == 1;
+                U = z[1] - z[0];
+            }
+        } else {
+            excl = model == 1;
+        }
+    } else if (dip) {
+        const double rs = -x / (2.0 * c0);
+        const double zs = 2.0 * std::log(rs);
+        if (zs > s_lo && zs < s_hi) {
+            const double qmin = 0.5 - x * x / (4.0 * c0);
+            if (qmin <= 1e-13) {
+                z[0] = zs;
+                nz = 1;
+                U = urq::kInf;
+            } else {
+                U = 2.0 * std::sqrt(qmin / c0) / rs;  // the width of the dip in s
+                zstar = zs;
+                graded_star = true;
+            }
+        }
+    }
+    // 3. The ends and the zeros.
+    add(s_lo);
+    add(s_hi);
+    for (int k = 0; k < nz; ++k) add(z[k]);
+    // 4. Graded points at U·2^j around the zeros and the bottom of the dip.
+    if (U < w) {
+        const int J = static_cast<int>(std::ceil(std::log2(w / U)));
+        for (int k = 0; k < nz + (graded_star ? 1 : 0); ++k) {
+            const double pz = k < nz ? z[k] : zstar;
+            for (int j = 0; j <= J; ++j) add_pair(pz - U * std::ldexp(1.0, j), pz + U * std::ldexp(1.0, j));
+        }
+    }
+    // 5. Crossings of q with the conditional mean of X, refined by Illinois steps on the table's interval.
+    double G[kUrqMomentGrid];
+    for (int k = 0; k < kUrqMomentGrid; ++k)
+        G[k] = c0 * std::exp(T.s[k]) + x * std::exp(T.s[k] / 2.0) + 0.5 - T.mean[k];
+    double cs[kMaxCrossings], ctau[kMaxCrossings];
+    int nc = 0;
+    for (int k = 0; k + 1 < kUrqMomentGrid; ++k) {
+        const bool u0 = std::isfinite(G[k]) && std::isfinite(T.sd[k]);
+        const bool u1 = std::isfinite(G[k + 1]) && std::isfinite(T.sd[k + 1]);
+        if (!u0 || !u1 || (G[k] < 0.0) == (G[k + 1] < 0.0)) continue;
+        double a = T.s[k], b = T.s[k + 1], Ga = G[k], Gb = G[k + 1], va = T.sd[k], vb = T.sd[k + 1];
+        int last = 0;
+        for (int it = 0; it < 6; ++it) {
+            const double sp = a - Ga * (b - a) / (Gb - Ga);
+            double vp;
+            const double Gp = crossing_gap(model, c, c0, x, T.bound, sp, &vp);
+            if (!std::isfinite(Gp)) break;
+            if ((Gp < 0.0) == (Ga < 0.0)) {
+                a = sp;
+                Ga = Gp;
+                va = vp;
+                if (last == -1) Gb *= 0.5;
+                last = -1;
+            } else {
+                b = sp;
+                Gb = Gp;
+                vb = vp;
+                if (last == 1) Ga *= 0.5;
+                last = 1;
+            }
+        }
+        const double f = Ga / (Ga - Gb);
+        const double sr = a + (b - a) * f, vr = va + (vb - va) * f;
+        const double slope = (crossing_gap(model, c, c0, x, T.bound, sr + 0.001, nullptr) -
+                              crossing_gap(model, c, c0, x, T.bound, sr - 0.001, nullptr)) /
+                             0.002;
+        const double tau = vr / std::fabs(slope);  // the transition width of P(X <= q) in s
+        if (tau < step && nc < kMaxCrossings) {
+            cs[nc] = sr;
+            ctau[nc] = std::fmax(tau, 1e-6);
+            ++nc;
+        }
+    }
+    for (int k = 0; k < nc; ++k) {
+        add(cs[k]);
+        const int J = static_cast<int>(std::ceil(std::log2(w / (2.0 * ctau[k]))));
+        for (int j = 0; j <= J; ++j)
+            add_pair(cs[k] - 2.0 * ctau[k] * std::ldexp(1.0, j), cs[k] + 2.0 * ctau[k] * std::ldexp(1.0, j));
+    }
+    // 6. Inside the range, none within rounding of a zero, sorted, unique; nothing where q < 0 in model 1.
+    std::vector<double> keep;
+    keep.reserve(br.size());
+    const double near = 1e-9 * std::fmin(std::fmax(U, 0.001), w);
+    for (double v : br) {
+        if (!(v >= s_lo && v <= s_hi)) continue;
+        bool drop = false;
+        for (int k = 0; k < nz; ++k)
+            if (v != z[k] && std::fabs(v - z[k]) < near) drop = true;
+        if (!drop) keep.push_back(v);
+    }
+    std::sort(keep.begin(), keep.end());
+    keep.erase(std::unique(keep.begin(), keep.end()), keep.end());
+    if (excl)
+        keep.erase(std::remove_if(keep.begin(), keep.end(), [&](double v) { return v > z[0] && v < z[1]; }),
+                   keep.end());
+    // 7. Segments of at most w; ends at a zero of q use the clustered rule.
+    auto is_zero = [&](double v) {
+        for (int k = 0; k < nz; ++k)
+            if (v == z[k]) return true;
+        return false;
+    };
+    for (size_t k = 0; k + 1 < keep.size(); ++k) {
+        const double a = keep[k], b = keep[k + 1];
+        if (excl && a == z[0]) continue;
+        const int m = std::max(static_cast<int>(std::ceil((b - a) / w)), 1);
+        for (int j = 0; j < m; ++j) {
+            const double lo = a + (b - a) * j / m, hi = a + (b - a) * (j + 1) / m;
+            const int sl = j == 0 && is_zero(a), sr = j == m - 1 && is_zero(b);
+            if (!urq_seglist_push(list, lo, hi - lo, sl, sr, i)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+double urq_lower_tail(double a, double b, double q) {
+    const double B = -2.0 * b, sB = std::sqrt(B);
+    const double y0 = std::sqrt(std::fmax(-2.0 * q, 0.0));
+    const double *w = nullptr;
+    const double *xr = urq_rule(32, &w);
+    if (xr == nullptr) return urq::kNaN;
+    // |Y| ~ half-normal from y0 (below it V²/2 <= q − … is impossible) over 40 standard deviations.
+    const double norm = 2.0 / std::sqrt(urq::kTwoPi * B);
+    double F = 0.0;
+    for (int k = 0; k < 40; ++k) {
+        const double lo = y0 + k * sB;
+        for (int j = 0; j < 32; ++j) {
+            const double y = lo + sB * xr[j];
+            F += w[j] * sB * norm * std::exp(-y * y / (2.0 * B)) *
+                 std::erf(std::sqrt(std::fmax(y * y + 2.0 * q, 0.0) / (4.0 * a)));
+        }
+    }
+    return F;
+}
+
+bool urq_double_zero(int kind, int npoints, const double *x, int model, double c, double c0,
+                     const urq_double_opts *opts, double *values, urq_double_rec *recs) {
+    if (npoints <= 0) return true;
+    try {
+        // 1. The scale h = E[B] of model 1, (e^(2c) − 1 − 2c)/(4c²).
+        const double h = std::fabs(c) >= 1e-8 ? (std::exp(2.0 * c) - 1.0 - 2.0 * c) / (4.0 * c * c) : 0.5;
+        // 2. Outer order (at most 256, the size of the integrator's coefficient buffer).
+        int n = opts->order > 0 ? opts->order : (model == 1 ? 32 : 64);
+        if (n > kUrqMaxOuterOrder) n = kUrqMaxOuterOrder;
+        // 3. Outer range in s.
+        const double s_hi = std::log(h) + opts->logpad;
+        double s_lo;
+        if (model == 1)
+            s_lo = std::fmin(std::log(h) - opts->logcut, std::log(opts->cutoff));
+        else
+            s_lo = c < -20.0 ? std::fmin(std::log(h) - 3.0, std::log(opts->cutoff)) : std::log(opts->cutoff);
+        const double w = opts->width;
+        const int maxdepth = std::min(opts->maxdepth, 60);
+        // Options that cannot make a finite set of segments or contours: every value NaN, flagged.
+        const bool usable = std::isfinite(s_lo) && std::isfinite(s_hi) && s_hi > s_lo && w >= 1e-3 && w <= 1e3 &&
+                            (s_hi - s_lo) / w <= 1e5 && opts->ninner >= 1 && opts->ninner <= (1 << 20);
+        const urq_ruleset *R = usable ? urq_ruleset_get(n) : nullptr;
+        std::shared_ptr<const urq_moment_tab> T;
+        if (R) T = urq_moment_table(model, c, s_lo, s_hi);
+        if (!R || !T) {
+            for (int i = 0; i < npoints; ++i) {
+                values[i] = urq::kNaN;
+                recs[i] = {urq::kInf, 2, 0, 0, 0};
+            }
+            return !usable;  // a usable request without its rule set or table: memory ran out
+        }
+        // 4. Segments of every point.
+        urq_seglist list{};
+        struct ListGuard {
+            urq_seglist *l;
+            ~ListGuard() { urq_seglist_free(l); }
+        } lg{&list};
+        for (int i = 0; i < npoints; ++i)
+            if (!point_segments(i, x[i], model, c, c0, s_lo, s_hi, w, opts->step, *T, &list)) return false;
+        // 5. The outer integral of all points together.
+        ZeroJob job;
+        urq_zero_params &p = job.p;
+        p.model = model;
+        p.n = n;
+        p.ninner = opts->ninner;
+        p.c = c;
+        p.c0 = c0;
+        p.density = kind == 1;
+        p.x = x;
+        p.boundary = nullptr;
+        p.boundary_user = nullptr;
+        p.two_sided = 0;
+        p.verified = opts->verified != 0;
+        p.tstar1 = model == 1 ? (c == 1.0 ? 0.5 : urq_tstar1(c)) : 0.0;
+        p.b2 = model == 1 ? 0.0 : urq_quad_bound(c, model);
+        std::vector<double> err(static_cast<size_t>(npoints));
+        std::vector<int> nsus(static_cast<size_t>(npoints)), nspl(static_cast<size_t>(npoints));
+        urq_adapt_result res{values, err.data(), nsus.data(), nspl.data(), 0};
+        const double *cx = model == 1 ? R->x1 : R->x2, *cw = model == 1 ? R->w1 : R->w2;
+        if (!urq_adapt(list.count, list.start, list.width, list.sing_left, list.sing_right, list.point, npoints,
+                       R->x, R->w, cx, cw, R, zero_nodes, &job, opts->qtol, maxdepth, &res))
+            return false;
+        // 6. Models 2–3, distribution function: P(X <= q(d_lo)), below the outer range.
+        if (kind == 2 && model != 1) {
+            urq_girs G;
+            urq_girsanov(model, c, cd(0.0, 0.0), &G);
+            const cd s = std::sqrt(G.q1 * G.q1 - 4.0 * G.q0 * G.q2);
+            const double a = ((G.q1 + s) / (4.0 * G.q0)).real(), b = (G.q2 / (G.q1 + s)).real();
+            const double dlo = std::exp(s_lo);
+            for (int i = 0; i < npoints; ++i)
+                values[i] += urq_lower_tail(a, b, x[i] * std::sqrt(dlo) + 0.5 + c0 * dlo);
+        }
+        // 7. Records.
+        for (int i = 0; i < npoints; ++i) {
+            urq_double_rec &r = recs[i];
+            r.err = err[static_cast<size_t>(i)];
+            r.nwarn = 0;
+            r.nbad = nsus[static_cast<size_t>(i)];
+            r.nsplit = nspl[static_cast<size_t>(i)];
+            bool touch = false;
+            if (kind == 1 && model == 1 && c0 > 0.0) {
+                // x = −sqrt(2c0): q touches 0 at its minimum, where the density of J(1)²/2 is infinite.
+                const double r2 = std::sqrt(2.0 * c0);
+                if (std::fmax(r2, 1.0) * 1.7763568394002505e-15 >= std::fabs(r2 + x[i])) {
+                    values[i] = urq::kInf;
+                    touch = true;
+                }
+            }
+            if (r.err > opts->flagtol)
+                r.status = 2;
+            else if (!touch && !std::isfinite(values[i]))
+                r.status = 2;
+            else
+                r.status = 0;
+        }
+        return true;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
+
+extern "C" int urq_double(int kind, int npoints, const double *x, int model, double c, double c0, double g0,
+                          int stat, const urq_double_opts *opts, double *values, urq_double_rec *recs, char *msg,
+                          size_t msglen) {
+    if (kind != 1 && kind != 2) return urq_fail(msg, msglen, "kind must be 1 (density) or 2 (distribution function)");
+    const bool st = urq::stationary(stat);
+    if (model == 4) return urq_fail(msg, msglen, "the GLS-detrended case (model 4) has the single integral only");
+    if (!(g0 == 0.0) && st) return urq_fail(msg, msglen, "a fixed start g0 applies to the zero-start cases only");
+    if (g0 == 0.0 && st && !(c <= -1e-4))
+        return urq_fail(msg, msglen,
+                        "a stationary start (cases SK, SU, ST) requires c <= -1e-4: closer to zero the variance "
+                        "-1/(2c) of the start is too large for the quadrature");
+    if (urq_check_args(model, c, c0, g0, stat, msg, msglen) != 0) return 1;
+    urq_double_opts def;
+    if (opts == nullptr) {
+        urq_double_defaults(&def);
+        opts = &def;
+    }
+    if (g0 == 0.0 && !st) {
+        if (npoints > 0 && (x == nullptr || values == nullptr || recs == nullptr))
+            return urq_fail(msg, msglen, "the double integral needs the points, values and records arrays");
+        // Non-finite points take no method: NaN stays NaN, −∞ gives 0, +∞ gives 1 (distribution function)
+        // or 0 (density).
+        try {
+            std::vector<double> xf;
+            std::vector<int> at;
+            for (int i = 0; i < npoints; ++i) {
+                if (std::isfinite(x[i])) {
+                    xf.push_back(x[i]);
+                    at.push_back(i);
+                    continue;
+                }
+                values[i] = std::isnan(x[i]) ? x[i] : (x[i] > 0.0 && kind == 2 ? 1.0 : 0.0);
+                recs[i] = {0.0, 0, 0, 0, 0};
+            }
+            const int m = static_cast<int>(xf.size());
+            std::vector<double> vf(xf.size());
+            std::vector<urq_double_rec> rf(xf.size());
+            if (!urq_double_zero(kind, m, xf.data(), model, c, c0, opts, vf.data(), rf.data()))
+                return urq_fail(msg, msglen, "out of memory");
+            for (int k = 0; k < m; ++k) {
+                values[at[static_cast<size_t>(k)]] = vf[static_cast<size_t>(k)];
+                recs[at[static_cast<size_t>(k)]] = rf[static_cast<size_t>(k)];
+            }
+        } catch (const std::bad_alloc &) {
+            return urq_fail(msg, msglen, "out of memory");
+        }
+        return 0;
+    }
+    const double ts = urq_tstar(model, c, 0);
+    if (!std::isfinite(ts)) return urq_failf(msg, msglen, "no zero of D(0, t) was found (t_*), c = %g", c);
+    return urq_fail(msg, msglen,
+                    "the double integral is available for the zero start only (g0 = 0, stat clear): a fixed start "
+                    "g0 != 0 or a stationary start needs the single or contour integral");
+}

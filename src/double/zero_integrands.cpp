@@ -1,0 +1,339 @@
+// Zero-start inner integrands of the double integral: at an outer node d the joint law of (B, X),
+// X = A + 1/2, at (d, q(d)), q(d) = c0·d + x·sqrt(d) + 1/2, as an inverse Laplace transform in t.
+// Model 1: X = J(1)²/2 with J(1) ~ N(0, 1/Lambda) under the tilted law, Lambda = mu·coth mu − c, so the
+// log-integrands are closed forms in mu with erf/erfc through the Faddeeva function (series and
+// exponential branches of sinh, cosh; erf(y)/y by its Taylor series for |y| < 0.2, where 1 − w(iy)e^(−y²)
+// cancels). Models 2–3: X = V²/2 − Y²/2 is a quadratic form in a Gaussian vector; its density at q is a
+// K0 of the form's roots times exponentials, phases unwrapped along the contour. The node value places
+// the contours of inner_contour.cpp through the node's saddle (found by warm-started Newton steps along a
+// segment) and cuts nodes whose saddle-point estimate is below e^(−35). Checked against the single
+// integral in test_double_zero.cpp and form against form in test_double_integrands.cpp.
+#include "double/double.h"
+#include "special/special.h"
+
+#include <cmath>
+#include <complex>
+
+namespace {
+
+using cd = std::complex<double>;
+using urq::kPi;
+
+constexpr double kLogPi = 1.1447298858494002;  // log pi
+constexpr double kTwoOverSqrtPi = 1.1283791670955126;
+
+cd faddw(cd z) {
+    cd r;
+    urq_faddw(&r, &z);
+    return r;
+}
+
+// Re L(t) of one node, for the saddle searches.
+double k1_real(double t, void *user) {
+    const cd tt(t, 0.0);
+    cd out;
+    urq_k1_logterm(1, &tt, &out, user);
+    return out.real();
+}
+double kq_real(double t, void *user) {
+    const cd tt(t, 0.0);
+    cd out;
+    urq_kq_logterm(1, &tt, &out, user);
+    return out.real();
+}
+
+// The boundary value at d: the caller's function (model 1) or c0·d + x·sqrt(d) + 1/2.
+double boundary_at(const urq_zero_params *p, double d, double x) { return urq_zero_boundary(p, d, x); }
+
+// A saddle from the previous record of the same index, or a fresh search without one.
+urq_saddle saddle_from(urq_real_fn K, void *user, double d, double bound, const urq_saddle *prev) {
+    if (prev) return urq_saddle_newton(K, user, d, bound, prev->theta, prev->sigma);
+    return urq_saddle_find(K, user, d, bound);
+}
+
+// Models 2–3: the saddle below b2, kept at least 1/d below it (the form's validity ends at b2).
+urq_saddle kq_saddle(const urq_zero_params *p, double d, double qf, const urq_saddle *prev) {
+    urq_kq_params k{d, p->c, qf, p->model};
+    urq_saddle s = saddle_from(kq_real, &k, d, p->b2, prev);
+    if (s.theta > p->b2 - 1.0 / d) {
+        const double t = p->b2 - 1.0 / d;
+        s = {t, 1.0 / d, d * d, kq_real(t, &k)};
+    }
+    return s;
+}
+
+// Model 1: the records of one node at boundary value q > 0 (main form, and forms 1, 2 for the
+// distribution function).
+void k1_records(const urq_zero_params *p, double d, double q, const urq_node_rec *prev, urq_node_rec *rec) {
+    const double c = p->c;
+    urq_k1_params k{d, c, q, q - c * d, p->density ? 3 : 0};
+    const double top = (c * c + kPi * kPi) / 2.0;  // sinh(mu)/mu vanishes at mu = i·pi
+    rec->s[0] = saddle_from(k1_real, &k, d, top, prev ? &prev->s[0] : nullptr);
+    if (!p->density) {
+        for (int f = 1; f <= 2; ++f) {
+            k.form = f;
+            rec->s[f] = saddle_from(k1_real, &k, d, p->tstar1, prev ? &prev->s[f] : nullptr);
+        }
+    }
+    rec->done = 1;
+}
+
+// One node's inner integral: the variants of the cross-check.
+struct Inner {
+    const urq_zero_params *p;
+    double d, q;
+    const urq_saddle *s;  // the node's records (s[0..2] in model 1, s[0] of this side in models 2–3)
+};
+
+void k1_variant(int variant, int nsteps, void *user, double *value, double *error) {
+    const Inner *in = static_cast<const Inner *>(user);
+    const double d = in->d, q = in->q, c = in->p->c;
+    urq_k1_params k{d, c, q, q - c * d, in->p->density ? 3 : 0};
+    const urq_saddle &s0 = in->s[0];
+    double vtx;
+    if (variant == 1) {
+        urq_path_saddle(urq_k1_logterm, &k, d, s0.theta, s0.sigma / 2.0, nsteps, 0, value, error);
+    } else if (variant == 2) {
+        urq_path_muline(urq_k1_logterm, &k, d, q, s0.theta, s0.sigma, nsteps, c, 0, 0, value, error, &vtx);
+    } else {
+        // P(X <= q, B in dd) = the law of B − P(X > q, B in dd).
+        double v1, e1, v2, e2;
+        k.form = 1;
+        urq_path_saddle(urq_k1_logterm, &k, d, in->s[1].theta, in->s[1].sigma / 2.0, nsteps, 0, &v1, &e1);
+        k.form = 2;
+        urq_path_muline(urq_k1_logterm, &k, d, q, in->s[2].theta, in->s[2].sigma, nsteps, c, 0, 0, &v2, &e2,
+                        &vtx);
+        *value = v1 - v2;
+        *error = e1 + e2;
+    }
+}
+
+// exp(Re L(0)): the residue at t = 0 of exp(L)/t, the density of X at q.
+double kq_residue(const urq_kq_params *k) {
+    const cd z(0.0, 0.0);
+    cd out;
+    urq_kq_logterm(1, &z, &out, const_cast<urq_kq_params *>(k));
+    return std::exp(out.real());
+}
+
+void kq_variant(int variant, int nsteps, void *user, double *value, double *error) {
+    const Inner *in = static_cast<const Inner *>(user);
+    const urq_zero_params *p = in->p;
+    const double d = in->d;
+    urq_kq_params k{d, p->c, in->q, p->model};
+    const urq_saddle &s = in->s[0];
+    const bool cdf = !p->density;
+    double vertex;
+    if (variant == 1) {
+        vertex = s.theta;
+        if (cdf) {
+            // Keep the vertex of the 1/t contour away from the pole at t = 0.
+            const double tt = std::fabs(s.theta) >= s.sigma ? s.theta : (s.theta < 0.0 ? -s.sigma : s.sigma);
+            vertex = std::fmin(p->b2 - s.sigma / 2.0, tt);
+        }
+        urq_path_saddle(urq_kq_logterm, &k, d, vertex, s.sigma / 2.0, nsteps, cdf, value, error);
+    } else {
+        urq_path_muline(urq_kq_logterm, &k, d, in->q, s.theta, s.sigma, nsteps, p->c, cdf, cdf, value, error,
+                        &vertex);
+    }
+    if (cdf && vertex < 0.0) *value += kq_residue(&k);
+}
+
+// Models 2–3, one side (q' of q): value and error of Phi or p before the factor f.
+void kq_side(const urq_zero_params *p, double d, double qf, const urq_saddle &s, double *value, double *error) {
+    const double ell = s.kval - 0.5 * std::log(2.0 * kPi * std::fmax(1e-6 * d * d, s.curv));
+    if (p->density) {
+        if (1.5 * std::log(d) + ell < -35.0) {
+            *value = 0.0;
+            *error = 0.0;
+            return;
+        }
+    } else if (std::log(d) + std::log(std::fabs(p->c) + 1.0 + std::fabs(qf) / d) -
+                   std::log(std::fmax(std::fabs(s.theta), s.sigma)) + ell <
+               -35.0) {
+        // The contour integral is negligible; below t = 0 the residue remains.
+        urq_kq_params k{d, p->c, qf, p->model};
+        *value = s.theta >= 0.0 ? 0.0 : kq_residue(&k);
+        *error = 0.0;
+        return;
+    }
+    Inner in{p, d, qf, &s};
+    urq_verify_inner(kq_variant, &in, 2, p->ninner, value, error, p->verified);
+}
+
+}  // namespace
+
+double urq_floor_q(double q, double c) {
+    // The K0 form has log|q| singularities: a boundary value too close to 0 is moved to ±h.
+    const double h = c < -20.0 ? 5.551115123125783e-17 : 1e-200;  // 2^-54 far below the unit root
+    if (std::fabs(q) < h) return q < 0.0 ? -h : h;
+    return q;
+}
+
+double urq_zero_boundary(const urq_zero_params *p, double d, double x) {
+    if (p->model == 1 && p->boundary) return p->boundary(d, x, p->boundary_user);
+    return p->c0 * d + x * std::sqrt(d) + 0.5;
+}
+
+void urq_k1_logterm(int m, const urq_complex *t, urq_complex *out, void *params) {
+    const urq_k1_params *k = static_cast<const urq_k1_params *>(params);
+    const double c = k->c, d = k->d, q = k->q, kap = k->kappa;
+    cd rho_prev;
+    for (int i = 0; i < m; ++i) {
+        const cd ti = t[i];
+        const cd mu = std::sqrt(cd(c * c, 0.0) - 2.0 * ti);
+        const cd delta = c > 0.0 ? -2.0 * ti / (c + mu) : mu - c;
+        cd L0, eta;
+        if (std::abs(mu) < 1.0) {
+            // sinh(mu)/mu and cosh mu by 15 terms of their series in mu² (error below 1e-30 for |mu| < 1).
+            const cd w = mu * mu;
+            cd S(0.0, 0.0), H(0.0, 0.0), termS(1.0, 0.0), termH(1.0, 0.0);
+            for (int j = 0; j <= 14; ++j) {
+                S += termS;
+                H += termH;
+                termS *= w / ((2.0 * j + 2.0) * (2.0 * j + 3.0));
+                termH *= w / ((2.0 * j + 1.0) * (2.0 * j + 2.0));
+            }
+            L0 = -0.5 * std::log(S);
+            eta = H / S - mu;
+        } else {
+            // With E = e^(−2mu): mu·coth mu − mu = 2·mu·E/(1 − E), log(sinh(mu)/mu) = mu + log((1 − E)/2) −
+            // log mu, free of overflow for large Re mu.
+            const cd E = std::exp(-2.0 * mu);
+            eta = 2.0 * mu * E / (1.0 - E);
+            L0 = 0.5 * (std::log(mu) - mu - std::log((1.0 - E) / 2.0));
+        }
+        const cd Lam = delta + eta;
+        // −q·Lambda − t·d, written without the cancellation of its two large terms.
+        const cd quad = -kap * Lam - d * c * eta + (d / 2.0) * delta * delta;
+        cd L;
+        if (k->form == 1 || k->form == 2) {
+            cd rho = std::sqrt(Lam);
+            if (i > 0 && (std::conj(rho_prev) * rho).real() < 0.0) rho = -rho;
+            rho_prev = rho;
+            if (k->form == 1) {
+                L = -c / 2.0 + L0 - std::log(rho) + (d / 2.0) * delta * (mu + c);
+            } else {
+                // erfc(sqrt(q·Lambda)) = e^(−q·Lambda)·w(i·sqrt(q)·rho)
+                L = -c / 2.0 + L0 - std::log(rho) + std::log(faddw(cd(0.0, 1.0) * std::sqrt(q) * rho)) + quad;
+            }
+        } else if (k->form == 3) {
+            L = -0.5 * std::log(kPi * q) + quad - c / 2.0 + L0;
+        } else {
+            const cd z = q * Lam;
+            const cd y = std::sqrt(z);
+            if (z.real() > 2.0) {
+                // erf(y) = 1 − w(iy)·e^(−y²)
+                L = -c / 2.0 + L0 + (d / 2.0) * delta * (mu + c) + 0.5 * std::log(q) - std::log(y) +
+                    std::log(1.0 - faddw(cd(0.0, 1.0) * y) * std::exp(-z));
+            } else {
+                cd T;
+                if (std::abs(y) < 0.2) {
+                    // erf(y)/y = (2/sqrt(pi))·Σ (−y²)^j/(j!·(2j + 1)), 21 terms (|y²| < 0.04: far below 1e-16)
+                    cd s(0.0, 0.0), term(1.0, 0.0);
+                    const cd my2 = -z;
+                    for (int j = 0; j <= 20; ++j) {
+                        s += term / (2.0 * j + 1.0);
+                        term *= my2 / (j + 1.0);
+                    }
+                    T = z + std::log(kTwoOverSqrtPi * s);
+                } else {
+                    T = std::log((std::exp(z) - faddw(cd(0.0, 1.0) * y)) / y);
+                }
+                L = 0.5 * std::log(q) - c / 2.0 + L0 + quad + T;
+            }
+        }
+        out[i] = L;
+    }
+}
+
+void urq_kq_logterm(int m, const urq_complex *t, urq_complex *out, void *params) {
+    const urq_kq_params *k = static_cast<const urq_kq_params *>(params);
+    const double c = k->c, d = k->d, q = k->q, aq = std::fabs(q);
+    double ph1 = 0.0, ph2 = 0.0;
+    for (int i = 0; i < m; ++i) {
+        urq_girs G;
+        urq_girsanov(k->model, c, t[i], &G);
+        const cd l1 = std::log(G.det_m) + G.lcosh;
+        const cd l2 = std::log(-G.q2);
+        const cd s = std::sqrt(G.q1 * G.q1 - 4.0 * G.q0 * G.q2);
+        const cd z1 = aq * s / (-2.0 * G.q2);
+        // (|q|·s − q·q1)/(2·q2), each sign in the form without cancellation
+        const cd z2 = q >= 0.0 ? -2.0 * q * G.q0 / (G.q1 + s) : aq * (G.q1 + s) / (2.0 * G.q2);
+        if (i == 0) {
+            ph1 = l1.imag();
+            ph2 = l2.imag();
+        } else {
+            ph1 = urq::phase_next(l1.imag(), ph1);
+            ph2 = urq::phase_next(l2.imag(), ph2);
+        }
+        const cd K0x = urq_k0scaled(z1);
+        const cd L = std::log(K0x) + (d / 2.0) * (c + G.mu) * G.mu_c - c / 2.0 - 0.5 * l1.real() - kLogPi -
+                     0.5 * l2.real() + z2;
+        out[i] = L - cd(0.0, 0.5 * ph1 + 0.5 * ph2);
+    }
+}
+
+void urq_node_saddles(const urq_zero_params *p, int count, const double *node, const int *point,
+                      urq_node_rec *recs) {
+    const urq_node_rec *prev = nullptr;
+    for (int j = 0; j < count; ++j) {
+        const double d = node[j], x = p->x[point[j]];
+        const double q = boundary_at(p, d, x);
+        urq_node_rec &r = recs[j];
+        r.done = 0;
+        if (p->model == 1) {
+            if (!(q > 0.0)) continue;  // X >= 0: nothing to integrate, no record
+            k1_records(p, d, q, prev, &r);
+        } else {
+            r.s[0] = kq_saddle(p, d, urq_floor_q(q, p->c), prev ? &prev->s[0] : nullptr);
+            if (p->two_sided) r.s[1] = kq_saddle(p, d, urq_floor_q(-q, p->c), prev ? &prev->s[1] : nullptr);
+            r.done = 1;
+        }
+        prev = &r;
+    }
+}
+
+void urq_node_value(const urq_zero_params *p, double d, double x, urq_node_rec *rec, double *value,
+                    double *error) {
+    const double q = boundary_at(p, d, x);
+    if (p->model == 1) {
+        if (!(q > 0.0)) {
+            *value = 0.0;
+            *error = 0.0;
+            return;
+        }
+        if (!rec->done) k1_records(p, d, q, nullptr, rec);
+        const urq_saddle &s = rec->s[0];
+        const double ell = s.kval - 0.5 * std::log(2.0 * kPi * std::fmax(s.curv, 1e-6 * d * d));
+        if (ell + (p->density ? 1.5 : 1.0) * std::log(d) < -35.0) {
+            *value = 0.0;
+            *error = 0.0;
+            return;
+        }
+        Inner in{p, d, q, rec->s};
+        double v, e;
+        urq_verify_inner(k1_variant, &in, p->density ? 2 : 3, p->ninner, &v, &e, p->verified);
+        const double f = p->density ? std::sqrt(d) : 1.0;
+        *value = v * f;
+        *error = e * f;
+        return;
+    }
+    if (!rec->done) {
+        rec->s[0] = kq_saddle(p, d, urq_floor_q(q, p->c), nullptr);
+        if (p->two_sided) rec->s[1] = kq_saddle(p, d, urq_floor_q(-q, p->c), nullptr);
+        rec->done = 1;
+    }
+    double v, e;
+    kq_side(p, d, urq_floor_q(q, p->c), rec->s[0], &v, &e);
+    if (p->two_sided) {
+        double v2, e2;
+        kq_side(p, d, urq_floor_q(-q, p->c), rec->s[1], &v2, &e2);
+        v += v2;
+        e += e2;
+    }
+    // p(d, q)·dq/dx = sqrt(d) for the density, Phi(d, q(d))·q'(d) for the distribution function.
+    const double f = p->density ? std::sqrt(d) : p->c0 + x / (2.0 * std::sqrt(d));
+    *value = v * f;
+    *error = e * std::fabs(f);
+}
