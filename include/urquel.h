@@ -90,6 +90,24 @@ extern urq_counter URQ_NCG_RAY;
  * give NaN, 0 or 1. opts null: defaults. Checks the kind, the case and t_*. */
 int urq_single(int kind, int n, const double *x, int model, double c, double c0, double g0, int stat,
                const urq_single_opts *opts, double *out, char *msg, size_t msglen);
+/*
+ * out[k] = the density (kind 1) or distribution function (kind 2) of S at x[k], k < n, for the case (model,
+ * c, c0, g0, stat). method 0 chooses per point (urq_automethod), 1 single, 2 double, 3 contour integral.
+ * Null option records mean the defaults; with dopts->verified nonzero doubtful values are computed a second
+ * time by the double integral and *count (may be null) receives the number of points not confirmed (0
+ * otherwise). NaN points give NaN, +inf gives 1 (kind 2) or 0, −inf gives 0; densities are clamped at 0.
+ */
+int urq_dist(int kind, int n, const double *x, int model, double c, double c0, double g0, int stat, int method,
+             const urq_single_opts *sopts, const urq_double_opts *dopts, double *out, int *count, char *msg,
+             size_t msglen);
+/*
+ * quantiles[i] = the p[i]-quantile of S (0 < p[i] < 1) by a safeguarded Newton iteration on urq_dist from a
+ * normal start with the first two moments, stopped when a step is below tol (<= 0: 1e-10). values (F at the
+ * quantile), iterations (at most 60) and converged (1 or 0) may be null. method and options go to urq_dist.
+ */
+int urq_icdf(int n, const double *p, int model, double c, double c0, double g0, int stat, int method, double tol,
+             const urq_single_opts *sopts, const urq_double_opts *dopts, double *quantiles, double *values,
+             int *iterations, int *converged, char *msg, size_t msglen);
 /* The automatic method for one point x: 1 single integral, 2 double integral, 3 contour integral. */
 int urq_automethod(int model, double c, double c0, double g0, int stat, double x);
 /* A warning for parameter regions where one evaluation of the double or contour integral (the method

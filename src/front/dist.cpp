@@ -1,0 +1,246 @@
+// The distribution driver: the density (kind 1) or distribution function (kind 2) of S at n points for
+// any case the checks accept. Each finite point gets a method (the caller's, or the automatic rule); the
+// single-integral points are computed one at a time through the single-value dispatch, the contour and
+// double-integral points in one batch each. In verified mode doubtful values are computed a second time
+// by the double integral, and the points whose second evaluation does not confirm them are counted. The
+// accuracy of every value is that of its method (about 1e-10); the driver adds no arithmetic of its own
+// beyond clamping negative densities to 0.
+#include "double/double.h"
+#include "front/front.h"
+#include "single/single.h"
+#include "special/special.h"
+
+#include <cmath>
+#include <new>
+#include <vector>
+
+namespace {
+
+// The limits of the non-finite points, which take no method: NaN stays NaN, +inf is the end of the
+// distribution (F = 1, f = 0), −inf its start (F = f = 0).
+double nonfinite_value(int kind, double x) {
+    if (std::isnan(x)) return urq::kNaN;
+    return (x > 0 && kind == 2) ? 1.0 : 0.0;
+}
+
+// A value whose relative accuracy is worth a second opinion: far in a tail, where the single integral's
+// fixed node counts carry the least relative accuracy.
+bool small(int kind, double v) { return kind == 1 ? std::fabs(v) < 0.001 : v < 0.001; }
+
+// One batch of points handed to a method: their x, their positions in the caller's arrays and, for the
+// double batch, whether the point went there as its primary method (1) or for a re-check (0).
+struct Batch {
+    std::vector<double> x;
+    std::vector<int> at;
+    std::vector<unsigned char> primary;
+    void add(double v, int k, bool prim) {
+        x.push_back(v);
+        at.push_back(k);
+        primary.push_back(prim ? 1 : 0);
+    }
+    int size() const { return static_cast<int>(x.size()); }
+};
+
+struct Request {
+    int kind, model;
+    double c, c0, g0;
+    int stat, method;
+    const urq_single_opts *sopts;
+    const urq_double_opts *dopts;
+    bool stationary;
+};
+
+double single_value(const Request &q, double x) {
+    return urq_single_value(q.kind, x, q.model, q.c, q.c0, q.g0, q.stat, q.sopts);
+}
+
+// The method of a point in verified mode when the caller left the choice (method 0): the single integral
+// where it has no rival or is the more accurate, the contour method for a fixed start in DU and DT, and
+// the double integral where the single integral is fragile (c0 != 0 with a zero start, rule R).
+int verified_choice(const Request &q, double x) {
+    if (q.model == 4) return 1;
+    if ((q.model == 2 || q.model == 3) && !q.stationary && q.g0 != 0.0) return 3;
+    if (q.stationary) {
+        if (q.c < -50.0 || q.c0 == 0.0) return 1;
+    } else if (q.g0 != 0.0 || q.c0 == 0.0 || q.c < -100.0) {
+        return 1;
+    }
+    // Rule R (c0 != 0, g0 = 0).
+    if (q.model == 1) {
+        if (q.c0 < 0.0) return 2;
+        // At the double zero x = −√(2·c0) of the quadratic the double integral's segments degenerate: the
+        // single integral takes the point there, and otherwise the side x >= 0.
+        if (std::fmax(std::fabs(x), 1.0) * 1e-12 >= std::fabs(std::sqrt(2.0 * q.c0) + x)) return 1;
+        return x >= 0.0 ? 1 : 2;
+    }
+    return (q.c0 > 0.0 && x >= 0.0) ? 1 : 2;
+}
+
+// Whether single-integral values of verified mode are re-checked by the double integral: not for model 4
+// (no double integral), nor where the double integral is itself the weaker method (a stationary start
+// below c = −50, a zero start with c0 != 0 below c = −100).
+bool recheck_singles(const Request &q) {
+    if (q.method != 0 || q.model == 4) return false;
+    if (q.stationary && q.c < -50.0) return false;
+    if (!q.stationary && q.c0 != 0.0 && q.g0 == 0.0 && q.c < -100.0) return false;
+    return true;
+}
+
+int run_contour(const Request &q, const Batch &b, int verified, std::vector<double> &val, std::vector<int> &flag,
+                char *msg, size_t msglen) {
+    val.assign(b.x.size(), 0.0);
+    flag.assign(b.x.size(), 0);
+    return urq_contour(q.kind, b.size(), b.x.data(), q.model, q.c, q.c0, q.g0, verified, val.data(), nullptr,
+                       verified ? flag.data() : nullptr, nullptr, msg, msglen);
+}
+
+int run_double(const Request &q, const Batch &b, std::vector<double> &val, std::vector<urq_double_rec> &rec,
+               char *msg, size_t msglen) {
+    val.assign(b.x.size(), 0.0);
+    rec.assign(b.x.size(), urq_double_rec{});
+    return urq_double(q.kind, b.size(), b.x.data(), q.model, q.c, q.c0, q.g0, q.stat, q.dopts, val.data(),
+                      rec.data(), msg, msglen);
+}
+
+void clamp_densities(int kind, int n, double *out) {
+    if (kind != 1) return;
+    for (int k = 0; k < n; ++k)
+        if (out[k] < 0.0) out[k] = 0.0;
+}
+
+int plain_mode(const Request &q, int n, const double *x, double *out, char *msg, size_t msglen) {
+    Batch contour, dbl;
+    for (int k = 0; k < n; ++k) {
+        if (!std::isfinite(x[k])) {
+            out[k] = nonfinite_value(q.kind, x[k]);
+            continue;
+        }
+        const int m = q.method != 0 ? q.method : urq_automethod(q.model, q.c, q.c0, q.g0, q.stat, x[k]);
+        if (m == 2) dbl.add(x[k], k, true);
+        else if (m == 3) contour.add(x[k], k, true);
+        else out[k] = single_value(q, x[k]);
+    }
+    int status = 0;
+    if (contour.size() > 0) {
+        std::vector<double> val;
+        std::vector<int> flag;
+        status = run_contour(q, contour, 0, val, flag, msg, msglen);
+        if (status == 0)
+            for (int i = 0; i < contour.size(); ++i) out[contour.at[i]] = val[i];
+    }
+    if (status == 0 && dbl.size() > 0) {
+        std::vector<double> val;
+        std::vector<urq_double_rec> rec;
+        status = run_double(q, dbl, val, rec, msg, msglen);
+        if (status == 0)
+            for (int i = 0; i < dbl.size(); ++i) out[dbl.at[i]] = val[i];
+    }
+    clamp_densities(q.kind, n, out);
+    return status;
+}
+
+int verified_mode(const Request &q, int n, const double *x, double *out, int *count, char *msg, size_t msglen) {
+    Batch contour, dbl;
+    std::vector<unsigned char> mark(static_cast<size_t>(n), 0), by_single(static_cast<size_t>(n), 0);
+    auto marked = [&] {
+        int s = 0;
+        for (unsigned char v : mark) s += v;
+        return s;
+    };
+    for (int k = 0; k < n; ++k) {
+        if (!std::isfinite(x[k])) {
+            out[k] = nonfinite_value(q.kind, x[k]);
+            continue;
+        }
+        const int m = q.method != 0 ? q.method : verified_choice(q, x[k]);
+        if (m == 2) {
+            dbl.add(x[k], k, true);
+        } else if (m == 3) {
+            contour.add(x[k], k, true);
+        } else {
+            out[k] = single_value(q, x[k]);
+            by_single[static_cast<size_t>(k)] = 1;
+        }
+    }
+    if (contour.size() > 0) {
+        std::vector<double> val;
+        std::vector<int> flag;
+        const int status = run_contour(q, contour, 1, val, flag, msg, msglen);
+        if (status != 0) {
+            *count += marked();
+            clamp_densities(q.kind, n, out);
+            return status;
+        }
+        for (int i = 0; i < contour.size(); ++i) {
+            const int k = contour.at[i];
+            out[k] = val[i];
+            if (flag[i] != 0) {
+                mark[static_cast<size_t>(k)] = 1;
+                if (q.method == 0) dbl.add(x[k], k, true);
+            } else if (q.method == 0 && small(q.kind, val[i])) {
+                dbl.add(x[k], k, false);
+            }
+        }
+    }
+    if (recheck_singles(q))
+        for (int k = 0; k < n; ++k)
+            if (by_single[static_cast<size_t>(k)] && small(q.kind, out[k])) dbl.add(x[k], k, false);
+    int status = 0;
+    if (dbl.size() > 0) {
+        std::vector<double> val;
+        std::vector<urq_double_rec> rec;
+        status = run_double(q, dbl, val, rec, msg, msglen);
+        if (status == 0) {
+            for (int i = 0; i < dbl.size(); ++i) {
+                const int k = dbl.at[i];
+                if (rec[i].status == 0) {
+                    out[k] = val[i];
+                    continue;
+                }
+                // Not confirmed: the caller's method 2 keeps its own value; a point sent here as its primary
+                // method falls back on the single integral; a re-checked point keeps its earlier value.
+                if (q.method == 2) out[k] = val[i];
+                else if (dbl.primary[i]) out[k] = single_value(q, x[k]);
+                mark[static_cast<size_t>(k)] = 1;
+            }
+        }
+    }
+    *count += marked();
+    clamp_densities(q.kind, n, out);
+    return status;
+}
+
+}  // namespace
+
+extern "C" int urq_dist(int kind, int n, const double *x, int model, double c, double c0, double g0, int stat,
+                        int method, const urq_single_opts *sopts, const urq_double_opts *dopts, double *out,
+                        int *count, char *msg, size_t msglen) {
+    if (kind != 1 && kind != 2)
+        return urq_fail(msg, msglen, "kind must be 1 (density) or 2 (distribution function)");
+    if (urq_check_args(model, c, c0, g0, stat, msg, msglen) != 0) return 1;
+    if (urq_check_method(model, g0, stat, method, msg, msglen) != 0) return 1;
+    // The double integral checks t_* itself where it needs it.
+    if (method != 2 && urq_check_tstar(model, c, stat, msg, msglen) != 0) return 1;
+    if (n > 0 && (x == nullptr || out == nullptr)) return urq_fail(msg, msglen, "x and out must not be null");
+    urq_single_opts sdef;
+    urq_double_opts ddef;
+    if (sopts == nullptr) {
+        urq_single_defaults(&sdef);
+        sopts = &sdef;
+    }
+    if (dopts == nullptr) {
+        urq_double_defaults(&ddef);
+        dopts = &ddef;
+    }
+    int local_count = 0;
+    if (count == nullptr) count = &local_count;
+    *count = 0;
+    if (n <= 0) return 0;
+    const Request q{kind, model, c, c0, g0, stat, method, sopts, dopts, urq::stationary(stat)};
+    try {
+        return dopts->verified ? verified_mode(q, n, x, out, count, msg, msglen)
+                               : plain_mode(q, n, x, out, msg, msglen);
+    } catch (const std::bad_alloc &) {
+        return urq_fail(msg, msglen, "out of memory");
+    }
+}
