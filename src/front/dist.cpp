@@ -54,28 +54,6 @@ double single_value(const Request &q, double x) {
     return urq_single_value(q.kind, x, q.model, q.c, q.c0, q.g0, q.stat, q.sopts);
 }
 
-// The method of a point in verified mode when the caller left the choice (method 0): the single integral
-// where it has no rival or is the more accurate, the contour method for a fixed start in DU and DT, and
-// the double integral where the single integral is fragile (c0 != 0 with a zero start, rule R).
-int verified_choice(const Request &q, double x) {
-    if (q.model == 4) return 1;
-    if ((q.model == 2 || q.model == 3) && !q.stationary && q.g0 != 0.0) return 3;
-    if (q.stationary) {
-        if (q.c < -50.0 || q.c0 == 0.0) return 1;
-    } else if (q.g0 != 0.0 || q.c0 == 0.0 || q.c < -100.0) {
-        return 1;
-    }
-    // Rule R (c0 != 0, g0 = 0).
-    if (q.model == 1) {
-        if (q.c0 < 0.0) return 2;
-        // At the double zero x = −√(2·c0) of the quadratic the double integral's segments degenerate: the
-        // single integral takes the point there, and otherwise the side x >= 0.
-        if (std::fmax(std::fabs(x), 1.0) * 1e-12 >= std::fabs(std::sqrt(2.0 * q.c0) + x)) return 1;
-        return x >= 0.0 ? 1 : 2;
-    }
-    return (q.c0 > 0.0 && x >= 0.0) ? 1 : 2;
-}
-
 // Whether single-integral values of verified mode are re-checked by the double integral: not for model 4
 // (no double integral), nor where the double integral is itself the weaker method (a stationary start
 // below c = −50, a zero start with c0 != 0 below c = −100).
@@ -152,7 +130,7 @@ int verified_mode(const Request &q, int n, const double *x, double *out, int *co
             out[k] = nonfinite_value(q.kind, x[k]);
             continue;
         }
-        const int m = q.method != 0 ? q.method : verified_choice(q, x[k]);
+        const int m = q.method != 0 ? q.method : urq_verified_method(q.model, q.c, q.c0, q.g0, q.stat, x[k]);
         if (m == 2) {
             dbl.add(x[k], k, true);
         } else if (m == 3) {
@@ -211,6 +189,26 @@ int verified_mode(const Request &q, int n, const double *x, double *out, int *co
 }
 
 }  // namespace
+
+extern "C" int urq_verified_method(int model, double c, double c0, double g0, int stat, double x) {
+    const bool stat_set = urq::stationary(stat);
+    if (model == 4) return 1;
+    if ((model == 2 || model == 3) && !stat_set && g0 != 0.0) return 3;
+    if (stat_set) {
+        if (c < -50.0 || c0 == 0.0) return 1;
+    } else if (g0 != 0.0 || c0 == 0.0 || c < -100.0) {
+        return 1;
+    }
+    // Rule R (c0 != 0, g0 = 0).
+    if (model == 1) {
+        if (c0 < 0.0) return 2;
+        // At the double zero x = −√(2·c0) of the quadratic the double integral's segments degenerate: the
+        // single integral takes the point there, and otherwise the side x >= 0.
+        if (std::fmax(std::fabs(x), 1.0) * 1e-12 >= std::fabs(std::sqrt(2.0 * c0) + x)) return 1;
+        return x >= 0.0 ? 1 : 2;
+    }
+    return (c0 > 0.0 && x >= 0.0) ? 1 : 2;
+}
 
 extern "C" int urq_dist(int kind, int n, const double *x, int model, double c, double c0, double g0, int stat,
                         int method, const urq_single_opts *sopts, const urq_double_opts *dopts, double *out,

@@ -32,6 +32,14 @@ int urq_check_tstar(int model, double c, int stat, char *msg, size_t msglen);
 double urq_single_value(int kind, double x, int model, double c, double c0, double g0, int stat,
                         const urq_single_opts *opts);
 
+// The method of a point in verified mode when the caller leaves the choice (method 0): the single integral
+// where it has no rival or is the more accurate (model 4, a stationary start below c = −50 or with c0 = 0,
+// a zero start with c0 = 0 or below c = −100, a fixed start in DK), the contour integral for a fixed start
+// in DU and DT, and otherwise (c0 != 0, zero start) the double integral except where the single integral
+// is the better one: model 1 with c0 > 0 for x >= 0 and at the double zero x = −√(2·c0) of the quadratic,
+// models 2 and 3 with c0 > 0 for x >= 0.
+int urq_verified_method(int model, double c, double c0, double g0, int stat, double x);
+
 #ifdef __cplusplus
 }
 #endif

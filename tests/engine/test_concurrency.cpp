@@ -146,8 +146,53 @@ Job rules_job(int part) {
             all_finite};
 }
 
+// The driver in both modes (its methods' caches: t_*, rules, contours, the double integral's rule sets,
+// bounds and moment tables) and the quantiles on top of it, with the count of unconfirmed points.
+Job dist_job(int kind, int model, double c, double c0, double g0, int stat, int method, int verified,
+             std::vector<double> x) {
+    return {"urq_dist(kind " + std::to_string(kind) + ", model " + std::to_string(model) + ", c " + std::to_string(c) +
+                ", c0 " + std::to_string(c0) + ", g0 " + std::to_string(g0) + ", stat " + std::to_string(stat) +
+                ", method " + std::to_string(method) + ", verified " + std::to_string(verified) + ")",
+            [=] {
+                urq_double_opts d;
+                urq_double_defaults(&d);
+                d.verified = verified;
+                std::vector<double> out(x.size());
+                int count = -1;
+                char msg[512] = {0};
+                const int st = urq_dist(kind, static_cast<int>(x.size()), x.data(), model, c, c0, g0, stat, method,
+                                        nullptr, &d, out.data(), &count, msg, sizeof msg);
+                std::vector<double> v;
+                append_status(v, st, msg);
+                v.push_back(count);
+                v.insert(v.end(), out.begin(), out.end());
+                return v;
+            }};
+}
+
+Job icdf_job(int model, double c, double c0, double g0, int stat) {
+    return {"urq_icdf(model " + std::to_string(model) + ", c " + std::to_string(c) + ", c0 " + std::to_string(c0) +
+                ", g0 " + std::to_string(g0) + ", stat " + std::to_string(stat) + ")",
+            [=] {
+                const double p[] = {0.05, 0.5};
+                double q[2], F[2];
+                int it[2], conv[2];
+                char msg[512] = {0};
+                const int st = urq_icdf(2, p, model, c, c0, g0, stat, 0, 0.0, nullptr, nullptr, q, F, it, conv, msg,
+                                        sizeof msg);
+                std::vector<double> v;
+                append_status(v, st, msg);
+                v.insert(v.end(), {q[0], q[1], F[0], F[1], double(it[0]), double(it[1]), double(conv[0]), double(conv[1])});
+                return v;
+            }};
+}
+
 std::vector<Job> jobs() {
     return {
+        dist_job(2, 1, -10.0, -1.0, 0.0, 0, 0, 1, {-3.0, -1.0, 0.5}),
+        dist_job(1, 2, -5.0, 0.0, 0.5, 0, 0, 0, {-2.5, 0.0}),
+        dist_job(2, 3, 0.0, 1.0, 0.0, 0, 2, 0, {-2.0}),
+        icdf_job(2, -5.0, 0.0, 0.0, 0),
         moments_job(1, -5.0, 0.0, 0.0, 0, 4),
         moments_job(2, -10.0, 0.0, 0.0, 1, 2),
         moments_job(3, 1.0, 0.0, 0.0, 0, 2),
