@@ -17,8 +17,6 @@
 namespace {
 
 using cd = std::complex<double>;
-using urq::kInvPi;
-using urq::kInvSqrtPi;
 using urq::kPi;
 
 constexpr double kDeg = kPi / 180.0;
@@ -34,15 +32,6 @@ cd quad_at(const urq_quad_info &q, cd delta, double e) {
 
 // Q′(e + δ) = x + 2·c0·u.
 cd quad_slope(const urq_inner_ctx &k, cd delta, double e) { return k.x + 2.0 * k.c0 * (e + delta); }
-
-// ĝ(q) without a start record: 1/√(π·q) for one root, K0x(±q·(r2 − r1)/2)/π for two (− on the intervals
-// where Q < 0, which carry the continuation of g to negative arguments).
-cd reduced_density(const urq_inner_ctx &k, cd q) {
-    if (k.sel == 1) return kInvSqrtPi / std::sqrt(q);
-    cd z = q * (k.r2 - k.r1) * 0.5;
-    if (k.sgn < 0) z = -z;
-    return kInvPi * urq_k0scaled(z);
-}
 
 cd erf_c(cd z) {
     cd e;
@@ -215,8 +204,7 @@ bool bounded_interval(urq_inner_ctx &k, int klo, int khi, bool want_l, bool want
     cd dL, dR;
     double lenL, lenR;
     {
-        const cd SL = -2.0 * k.t * lo - k.w * quad_slope(k, 0.0, lo);
-        const cd SR = -2.0 * k.t * hi - k.w * quad_slope(k, 0.0, hi);
+        const cd SL = urq_inner_slope(&k, 0.0, lo), SR = urq_inner_slope(&k, 0.0, hi);
         urq_ray_dir(SL, A, 1.0, D, imcap, sigma_t, el.angle, &dL, &lenL);
         urq_ray_dir(SR, A, -1.0, D, imcap, sigma_t, er.angle, &dR, &lenR);
     }
@@ -251,23 +239,36 @@ bool bounded_interval(urq_inner_ctx &k, int klo, int khi, bool want_l, bool want
 
 urq_complex urq_inner_logf(const urq_inner_ctx *k, urq_complex delta, double e) {
     const cd u = e + delta;
-    cd l = -k->t * u * u - k->w * quad_at(*k->quad, delta, e);
-    // A start record adds log χ(Q): part of the fixed-start terms (not present without a start).
-    return l;
+    const cd q = quad_at(*k->quad, delta, e);
+    return -k->t * u * u - k->w * q + urq_start_logcosh(k->start, q, k->sgn, k->r1, k->r2);
+}
+
+urq_complex urq_inner_quad(const urq_inner_ctx *k, urq_complex delta, double e) { return quad_at(*k->quad, delta, e); }
+
+urq_complex urq_inner_slope(const urq_inner_ctx *k, urq_complex delta, double e) {
+    const cd u = e + delta;
+    const cd q = quad_at(*k->quad, delta, e), dq = quad_slope(*k, delta, e);
+    return -2.0 * k->t * u - k->w * dq + urq_start_slope(k->start, q, k->sgn, k->r1, k->r2, dq);
 }
 
 urq_complex urq_inner_reduced(const urq_inner_ctx *k, urq_complex delta, double e) {
     const cd q = quad_at(*k->quad, delta, e);
     const cd u = e + delta;
     const cd J = k->kind == 1 ? 2.0 * u * u : quad_slope(*k, delta, e);
-    return reduced_density(*k, q) * J;
+    return urq_start_density(k->sel, k->start, q, k->sgn, k->r1, k->r2, nullptr) * J;
 }
 
-urq_complex urq_inner_f(const urq_inner_ctx *k, urq_complex delta, double e) {
+urq_complex urq_inner_f_rel(const urq_inner_ctx *k, urq_complex delta, double e, urq_complex loge0) {
     const cd u = e + delta;
     const cd q = quad_at(*k->quad, delta, e);
     const cd J = k->kind == 1 ? 2.0 * u * u : quad_slope(*k, delta, e);
-    return std::exp(-k->t * u * u - k->w * q) * reduced_density(*k, q) * J;
+    double ls = 0.0;
+    const cd g = urq_start_density(k->sel, k->start, q, k->sgn, k->r1, k->r2, &ls);
+    return std::exp(-k->t * u * u - k->w * q - loge0 + ls) * g * J;
+}
+
+urq_complex urq_inner_f(const urq_inner_ctx *k, urq_complex delta, double e) {
+    return urq_inner_f_rel(k, delta, e, 0.0);
 }
 
 void urq_ray_dir(urq_complex S, urq_complex A, double sigma, double D, double imcap, double sigma_t,
@@ -377,7 +378,12 @@ void urq_inner_gen(int sel, const urq_start_info *start, urq_complex t, const ur
     *base = 0.0;
     parts[0] = parts[1] = 0.0;
     const urq_quad_info &q = *quad;
-    if (kind == 2 && (mode == 0 || mode == 1)) urq_psi_half_nf(base, sel, &r1, &r2, &R, nodefac);
+    if (kind == 2 && (mode == 0 || mode == 1)) {
+        // The boundary term: the probability that the tilted numerator stays below the constant of Q.
+        if (start == nullptr) urq_psi_half_nf(base, sel, &r1, &r2, &R, nodefac);
+        else if (start->type == 1) *base = urq_start_boundary(start, r1, r2);
+        else *base = urq_start_boundary(start, r1, r2) * R * start->E;
+    }
 
     urq_inner_ctx k;
     k.sel = sel;

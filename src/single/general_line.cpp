@@ -310,13 +310,32 @@ void urq_phase_probe(int sel, double x, double c0, int n, const urq_complex *t, 
 }
 
 void urq_gen_point(const urq_gen_job *j, int i, int mode, urq_complex *base, urq_complex *parts) {
-    if (j->g0 != 0.0) {
-        // The fixed start's noncentral factors are not available in this build.
+    if (j->g0 == 0.0) {
+        urq_inner_gen(j->sel, nullptr, j->t[i], j->quad, j->r1[i], j->r2[i], j->rf[i], j->kind, mode, j->nodefac,
+                      base, parts);
+        return;
+    }
+    // The fixed start: the noncentral factors of the tilted numerator at this node, and the start factor
+    // E = exp(g0²·Q(0, t)) of the transform moved into the root factor.
+    urq_start_info st;
+    st.present = 1;
+    st.g0 = j->g0;
+    const cd t = j->t[i];
+    if (j->model == 1) {
+        urq_girs rec;
+        urq_girsanov(1, j->c, t, &rec);
+        st.type = 1;
+        st.m1 = j->g0 * std::exp(-rec.lsinh) / rec.coth_c;
+        st.m2 = 0.0;
+        st.logE = t * j->g0 * j->g0 / rec.coth_c;
+    } else {
+        // Models 2 and 3 need the partial fractions of the start term, not available in this build.
         *base = parts[0] = parts[1] = urq::nan_c();
         return;
     }
-    urq_inner_gen(j->sel, nullptr, j->t[i], j->quad, j->r1[i], j->r2[i], j->rf[i], j->kind, mode, j->nodefac,
-                  base, parts);
+    st.E = std::exp(st.logE);
+    urq_inner_gen(j->sel, &st, t, j->quad, j->r1[i], j->r2[i], j->rf[i] * st.E, j->kind, mode, j->nodefac, base,
+                  parts);
 }
 
 void urq_gen_cb_all(int i, void *p) {
