@@ -153,6 +153,7 @@ double uniform_grid(const Setup &s, double H) {
 // false when the abscissa is unusable.
 bool prepare(int kind, double x, int model, double c, double c0, double g0, int stat, double opt_tau,
              double dstep, Setup *s) {
+    if (std::isnan(x) || !std::isfinite(c) || !std::isfinite(c0) || !std::isfinite(g0)) return false;
     s->kind = kind;
     s->model = model;
     s->stat = stat;
