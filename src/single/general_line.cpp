@@ -330,9 +330,14 @@ void urq_gen_point(const urq_gen_job *j, int i, int mode, urq_complex *base, urq
         st.m2 = 0.0;
         st.logE = t * j->g0 * j->g0 / rec.coth_c;
     } else {
-        // Models 2 and 3 need the partial fractions of the start term, not available in this build.
-        *base = parts[0] = parts[1] = urq::nan_c();
-        return;
+        // The start term split into the noncentral parts of the two Gaussians of the numerator.
+        const cd p = 1.0 / j->r2[i], r = -1.0 / j->r1[i];
+        cd o1, o2, o3;
+        urq_qpieces(j->model, j->c, &t, j->g0, &p, &r, j->c > 2 ? 1 : 0, &o1, &o2, &o3);
+        st.type = 2;
+        st.logE = o1;
+        st.m1 = std::sqrt(o2);
+        st.m2 = std::sqrt(o3);
     }
     st.E = std::exp(st.logE);
     urq_inner_gen(j->sel, &st, t, j->quad, j->r1[i], j->r2[i], j->rf[i] * st.E, j->kind, mode, j->nodefac, base,

@@ -31,14 +31,17 @@ const std::vector<Row> &rows() {
         {"DK", 1, 0, 0.0, 2.0, 0.0, -7.0, 4.0, {-4.0, -2.5, -1.0, 0.5}},
         {"DK", 1, 0, -5.0, -3.0, 0.0, -6.5, 3.0, {-3.0, -1.0, 0.0, 1.5}},
         {"DK", 1, 0, 1.0, 1.5, 0.0, -7.0, 5.0, {-3.0, -1.0, 1.0}},
-        {"DU", 2, 0, 0.0, -2.0, 0.0, -6.0, 3.0, {-3.0, -1.5, 0.0, 1.0}},
+        {"DU", 2, 0, 0.0, -2.0, 0.0, -6.0, 5.0, {-3.0, -1.5, 0.0, 1.0}},
         {"DT", 3, 0, -5.0, 3.0, 0.0, -7.5, 2.5, {-5.0, -3.0, -2.0, 0.0}},
         {"DG", 4, 0, -10.0, 2.0, 0.0, -8.0, 2.0, {-4.0, -2.5, -1.0}},
         {"SU", 2, 1, -5.0, 1.0, 0.0, -7.0, 2.5, {-4.0, -2.0, 0.0}},
         {"DK", 1, 0, 0.0, 0.0, 1.0, -6.5, 5.0, {-3.0, -1.0, 0.5, 2.0}},
         {"DK", 1, 0, -5.0, -2.0, 1.5, -7.0, 3.0, {-4.0, -2.0, 0.0}},
-        {"DK", 1, 0, 1.0, -1.0, 0.5, -6.0, 5.0, {-2.0, 0.0, 1.5}},
+        {"DK", 1, 0, 1.0, -1.0, 0.5, -6.0, 16.0, {-2.0, 0.0, 1.5}},
         {"DK", 1, 0, 0.0, 1.0, 1.0, -7.0, 3.0, {-3.0, -1.2, 0.5}},
+        {"DU", 2, 0, -5.0, 0.0, 1.0, -7.0, 4.0, {-3.5, -2.5, -1.5, 0.0}},
+        {"DT", 3, 0, -10.0, 0.0, 1.5, -8.0, 3.0, {-4.0, -2.5, -1.0}},
+        {"DU", 2, 0, 0.0, 1.0, 0.8, -7.0, 3.0, {-3.0, -1.5, 0.0}},
     };
     return r;
 }
@@ -128,14 +131,17 @@ TEST(GeneralIdentities, ContinuousAsC0AndG0GoToZero) {
             EXPECT_NEAR((at0 - dn) / h, central, 1e-3 * (1 + std::fabs(central))) << model << " " << kind;
         }
     }
-    // g0 enters through g0²: a start of 1e-4 moves the values by about 1e-8 (case DK).
-    for (int kind = 1; kind <= 2; ++kind)
-        for (double x : {-2.0, 0.3}) {
-            const double at0 = urq_single_value_c0(kind, x, 1, 0.0, 0, &o);
-            const double g = urq_single_value_gen(kind, x, 1, 0.0, 0.0, 1e-4, 0, &o);
-            EXPECT_NEAR(g, at0, 1e-7) << kind << " " << x;
-            EXPECT_NE(g, at0);
-        }
+    // g0 enters through g0²: a start of 1e-4 moves the values by about 1e-8 (cases DK and DU; c = −5
+    // for DU, where (c·g0)² sets the scale).
+    for (int model : {1, 2})
+        for (int kind = 1; kind <= 2; ++kind)
+            for (double x : {-2.0, 0.3}) {
+                const double c = model == 1 ? 0.0 : -5.0;
+                const double at0 = urq_single_value_c0(kind, x, model, c, 0, &o);
+                const double g = urq_single_value_gen(kind, x, model, c, 0.0, 1e-4, 0, &o);
+                EXPECT_NEAR(g, at0, 1e-7) << model << " " << kind << " " << x;
+                EXPECT_NE(g, at0);
+            }
 }
 
 TEST(GeneralIdentities, DensitySingularityAtTheDoubleZero) {
