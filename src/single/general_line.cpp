@@ -414,6 +414,7 @@ extern "C" void urq_debug_inner_gen(int model, double c, double c0, double x, in
                                     double t_im, int mode) {
     try {
         Setup s;
+        if (x == 0.0) x = 1e-12;
         if (!prepare(kind == 1 ? 1 : 2, x, model, c, c0, 0.0, stat, 0.0, 0.075, &s)) return;
         LinePath p(2);
         p.t[0] = cd(s.tau, 0.0);

@@ -175,3 +175,28 @@ TEST(GeneralIdentities, DensitySingularityAtTheDoubleZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// Both evaluation forms of the noncentral G function (the engine's own exponential and trigonometric
+// functions in the node loops, or the library's) carry the fixed-start densities of cases DU and DT: the
+// values agree to rounding accumulated over the line (1e-13; measured: identical).
+TEST(GeneralIdentities, NoncentralFormsAgree) {
+    struct Keep {
+        int saved = URQ_NCG_LIBM;
+        ~Keep() { URQ_NCG_LIBM = saved; }
+    } keep;
+    urq_single_opts o;
+    urq_single_defaults(&o);
+    for (int kind = 1; kind <= 2; ++kind) {
+        URQ_NCG_LIBM = 0;
+        const double a = urq_single_value_gen(kind, -2.5, 2, -5.0, 0.0, 1.0, 0, &o);
+        URQ_NCG_LIBM = 1;
+        const double b = urq_single_value_gen(kind, -2.5, 2, -5.0, 0.0, 1.0, 0, &o);
+        EXPECT_NEAR(a, b, 1e-13) << kind;
+        EXPECT_TRUE(std::isfinite(a)) << kind;
+        std::printf("kind %d: form 0 %.17g, form 1 %.17g, difference %.2e\n", kind, a, b, a - b);
+    }
+}
+
+}  // namespace
