@@ -59,13 +59,14 @@ double crossing_gap(int model, double c, double c0, double x, double bound, doub
 // The breakpoints and segments of one point x.
 bool point_segments(int i, double x, int model, double c, double c0, double s_lo, double s_hi, double w,
                     double step, const urq_moment_tab &T, urq_seglist *list) {
+    // An entry, or a pair of entries, is appended only while the list holds fewer than kMaxBreaks.
     std::vector<double> br;
-    br.reserve(kMaxBreaks);
+    br.reserve(kMaxBreaks + 1);
     auto add = [&](double v) {
         if (br.size() < kMaxBreaks) br.push_back(v);
     };
     auto add_pair = [&](double a, double b) {
-        if (br.size() < kMaxBreaks - 1) {
+        if (br.size() < kMaxBreaks) {
             br.push_back(a);
             br.push_back(b);
         }
@@ -271,9 +272,10 @@ bool urq_double_zero(int kind, int npoints, const double *x, int model, double c
             s_lo = c < -20.0 ? std::fmin(std::log(h) - 3.0, std::log(opts->cutoff)) : std::log(opts->cutoff);
         const double w = opts->width;
         const int maxdepth = std::min(opts->maxdepth, 60);
-        // Options that cannot make a finite set of segments or contours: every value NaN, flagged.
+        // Options that cannot make a finite set of segments or contours (the cross-check may refine a contour
+        // to 64 times ninner steps): every value NaN, flagged.
         const bool usable = std::isfinite(s_lo) && std::isfinite(s_hi) && s_hi > s_lo && w >= 1e-3 && w <= 1e3 &&
-                            (s_hi - s_lo) / w <= 1e5 && opts->ninner >= 1 && opts->ninner <= (1 << 20);
+                            (s_hi - s_lo) / w <= 1e5 && opts->ninner >= 1 && opts->ninner <= 65536;
         const urq_ruleset *R = usable ? urq_ruleset_get(n) : nullptr;
         std::shared_ptr<const urq_moment_tab> T;
         if (R) T = urq_moment_table(model, c, s_lo, s_hi);

@@ -229,8 +229,9 @@ TEST(HostileDouble, SeededCases) {
 }
 
 // Absurd option records: a result in bounded time. Options that cannot make a finite set of segments or
-// contours (width, range, ninner out of reach) give NaN with status 2; an order above 256 is taken as 256,
-// maxdepth above 60 as 60.
+// contours (width outside [1e-3, 1e3], an outer range that is not finite or needs over 1e5 segments, ninner
+// outside 1..65536) give NaN with status 2; an order above 256 is taken as 256, maxdepth above 60 as 60;
+// orders 1..3 have no error estimate, so their points are flagged.
 TEST(HostileDouble, OptionRecords) {
     using Edit = std::function<void(urq_double_opts &)>;
     struct Row {
@@ -247,6 +248,7 @@ TEST(HostileDouble, OptionRecords) {
         {"ninner 0", [](urq_double_opts &o) { o.ninner = 0; }, true},
         {"ninner -1", [](urq_double_opts &o) { o.ninner = -1; }, true},
         {"ninner INT_MAX", [](urq_double_opts &o) { o.ninner = INT_MAX; }, true},
+        {"ninner 65537", [](urq_double_opts &o) { o.ninner = 65537; }, true},
         {"ninner 1", [](urq_double_opts &o) { o.ninner = 1; }, false},
         {"maxdepth INT_MAX", [](urq_double_opts &o) { o.maxdepth = INT_MAX; }, false},
         {"maxdepth -1", [](urq_double_opts &o) { o.maxdepth = -1; }, false},
