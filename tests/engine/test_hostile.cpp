@@ -51,6 +51,10 @@ using cd = std::complex<double>;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 constexpr std::uint64_t kSeed = 20261220;
+// A hang guard, not a speed check: all 500 hostile integrator calls together take a few seconds on an idle
+// core, so a single call still running after this long, even on a loaded 2-core machine under a sanitizer,
+// has hung.
+constexpr double kHangSeconds = 300.0;
 
 // ---------------------------------------------------------------------------------------------------------
 // Hostile values
@@ -1094,7 +1098,7 @@ TEST(HostileSpecial, InnerFunctionsAndIntegrators) {
 
 // The integrators with every argument under attack: an answer (any value) within 10 s, since their loops
 // run until a panel end reaches X; with valid arguments and a constant integrand the exact integral.
-TEST(HostileSpecial, RayAndGaussianIntegratorsTerminate) {
+TEST(HostileSpecialSerial, RayAndGaussianIntegratorsTerminate) {
     expect_isolated("urq_rayint, urq_gaussexp", 240, [](Report &rep) {
         Tally tally("urq_rayint, urq_gaussexp");
         const double reals[] = {kNaN, kInf, -kInf, 0.0, -1.0, 1e-300, 1e300, 2.0};
@@ -1144,7 +1148,7 @@ TEST(HostileSpecial, RayAndGaussianIntegratorsTerminate) {
             const double dt = urq_wtime() - t0;
             const std::string what = "urq_rayint(X " + show(X) + ", a " + show(a) + ", n1 " + std::to_string(n1) +
                                      ", nmin " + std::to_string(nmin) + ", p " + std::to_string(p) + ", nu " + show(nu) + ")";
-            rep.require(dt < 10.0, what + ": " + show(dt) + " s");
+            rep.require(dt < kHangSeconds, what + ": " + show(dt) + " s");
             const bool valid = std::isfinite(X) && X > 0 && X < 1e6 && std::isfinite(a) && a > 1e-6 && n1 >= 1 &&
                                n1 <= 48 && nmin >= 1 && nmin <= 48 && (p == 1 || p == 4) && std::isfinite(nu) &&
                                nu >= 0 && nu < 100;
@@ -1163,7 +1167,7 @@ TEST(HostileSpecial, RayAndGaussianIntegratorsTerminate) {
             cd res(kNaN, kNaN);
             urq_gaussexp(&res, one_gauss, nullptr, &t, x, &Q, F, mode, p);
             const double dt = urq_wtime() - t0;
-            rep.require(dt < 10.0, "urq_gaussexp(t " + show(t) + ", x " + show(x) + ", Q " + show(Q) + ", F " + show(F) +
+            rep.require(dt < kHangSeconds, "urq_gaussexp(t " + show(t) + ", x " + show(x) + ", Q " + show(Q) + ", F " + show(F) +
                                        ", mode " + std::to_string(mode) + ", p " + std::to_string(p) + "): " + show(dt) + " s");
             ++tally;
         }
