@@ -346,6 +346,20 @@ typedef struct urq_double_rec {
 int urq_double(int kind, int npoints, const double *x, int model, double c, double c0, double g0, int stat,
                const urq_double_opts *opts, double *values, urq_double_rec *recs, char *msg, size_t msglen);
 
+/*
+ * Start-term pieces of the fixed and stationary start. urq_qpieces splits g²·Q(u, t) (models 2 and 3,
+ * urq_qstart when record is nonzero, else urq_qstart_d) into q0 + x·(u/2)/(1 − p·u) − y·(u/2)/(1 + r·u), the
+ * log-moment function of the noncentral parts of V²/2 and −Y²/2 (p = 2·rhoa, r = −2·rhob); g = 0 gives
+ * zeros, other models or null inputs NaN. urq_Pkap writes into *out the density (density nonzero) or the
+ * distribution function at x of V²/2 − Y²/2, V ~ N(sqrt(mA), 2·rhoa), Y ~ N(sqrt(mB), −2·rhob) (the means 0
+ * when noncentral is 0), by an n-point Gauss–Legendre rule (n in 1..4096, else NaN); rhob is passed as its
+ * real and imaginary parts.
+ */
+void urq_qpieces(int model, double c, const urq_complex *t, double g, const urq_complex *p, const urq_complex *r,
+                 int record, urq_complex *q0, urq_complex *x, urq_complex *y);
+void urq_Pkap(urq_complex *out, urq_complex rhoa, double rhob_re, double rhob_im, double x, int density, int n,
+              int noncentral, urq_complex mA, urq_complex mB);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif
