@@ -376,6 +376,7 @@ typedef struct urq_double_rec {
  */
 int urq_double(int kind, int npoints, const double *x, int model, double c, double c0, double g0, int stat,
                const urq_double_opts *opts, double *values, urq_double_rec *recs, char *msg, size_t msglen);
+
 /*
  * Start-term pieces of the fixed and stationary start. urq_qpieces splits g²·Q(u, t) (models 2 and 3,
  * urq_qstart when record is nonzero, else urq_qstart_d) into q0 + x·(u/2)/(1 − p·u) − y·(u/2)/(1 + r·u), the

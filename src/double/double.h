@@ -13,6 +13,7 @@
 #include <complex>
 #include <memory>
 
+
 // ---- adaptive outer integrator ----
 
 // Largest order of an outer rule set: the integrator keeps a segment's Legendre coefficients in a fixed
@@ -255,5 +256,26 @@ void urq_start_pieces(const urq_start_params *par, int m, const urq_complex *t, 
 urq_complex urq_nc_density(const urq_start_params *par, double q, const urq_start_piece *pc);
 // The density (par->density set) or the distribution function of X at q.
 urq_complex urq_nc_law(const urq_start_params *par, double q, const urq_start_piece *pc);
+
+// ---- fixed and stationary start: the driver ----
+
+// Fills p for one fixed-start (g0 != 0) or stationary-start computation of the given kind (the per-point
+// fields x, nwarn and nbad are left for the caller) and writes the outer range [s_lo, s_hi] in s = log d.
+// False when the range is not finite (options that make no range).
+bool urq_start_setup(urq_start_params *p, int kind, int model, double c, double c0, double g0, int stat,
+                     const urq_double_opts *opts, int twosided, double *s_lo, double *s_hi);
+// l(t) on the real axis as the saddle search uses it: −inf at or beyond t_*.
+double urq_start_ld_real(const urq_start_params *p, double t);
+// The saddle point theta of l(t) − t·d, its width sigma = 1/sqrt(l''(theta)) and the smallest t that the
+// search found unusable (tmax when none), searched from t0 (the previous node's saddle).
+struct urq_start_saddle {
+    double theta, sigma, hi;
+};
+urq_start_saddle urq_start_saddle_find(const urq_start_params *p, double d, double t0);
+// The fixed- and stationary-start computation (opts filled, t_* known to exist): values and records of
+// the npoints points, integrated one at a time. twosided: the event −q <= X <= q (the ADFmax statistic).
+// False only when memory ran out.
+bool urq_double_start(int kind, int npoints, const double *x, int model, double c, double c0, double g0,
+                      int stat, const urq_double_opts *opts, double *values, urq_double_rec *recs, int twosided);
 
 #endif

@@ -376,7 +376,10 @@ extern "C" int urq_double(int kind, int npoints, const double *x, int model, dou
         urq_double_defaults(&def);
         opts = &def;
     }
-    if (g0 == 0.0 && !st) {
+    const bool zero = g0 == 0.0 && !st;
+    if (!zero && !std::isfinite(urq_tstar(model, c, 0)))
+        return urq_failf(msg, msglen, "no zero of D(0, t) was found (t_*), c = %g", c);
+    {
         if (npoints > 0 && (x == nullptr || values == nullptr || recs == nullptr))
             return urq_fail(msg, msglen, "the double integral needs the points, values and records arrays");
         // Non-finite points take no method: NaN stays NaN, −∞ gives 0, +∞ gives 1 (distribution function)
@@ -396,8 +399,10 @@ extern "C" int urq_double(int kind, int npoints, const double *x, int model, dou
             const int m = static_cast<int>(xf.size());
             std::vector<double> vf(xf.size());
             std::vector<urq_double_rec> rf(xf.size());
-            if (!urq_double_zero(kind, m, xf.data(), model, c, c0, opts, vf.data(), rf.data()))
-                return urq_fail(msg, msglen, "out of memory");
+            const bool done = zero ? urq_double_zero(kind, m, xf.data(), model, c, c0, opts, vf.data(), rf.data())
+                                   : urq_double_start(kind, m, xf.data(), model, c, c0, g0, stat, opts, vf.data(),
+                                                      rf.data(), 0);
+            if (!done) return urq_fail(msg, msglen, "out of memory");
             for (int k = 0; k < m; ++k) {
                 values[at[static_cast<size_t>(k)]] = vf[static_cast<size_t>(k)];
                 recs[at[static_cast<size_t>(k)]] = rf[static_cast<size_t>(k)];
@@ -407,9 +412,4 @@ extern "C" int urq_double(int kind, int npoints, const double *x, int model, dou
         }
         return 0;
     }
-    const double ts = urq_tstar(model, c, 0);
-    if (!std::isfinite(ts)) return urq_failf(msg, msglen, "no zero of D(0, t) was found (t_*), c = %g", c);
-    return urq_fail(msg, msglen,
-                    "the double integral is available for the zero start only (g0 = 0, stat clear): a fixed start "
-                    "g0 != 0 or a stationary start needs the single or contour integral");
 }

@@ -1,0 +1,295 @@
+// The double-integral method for a fixed start g0 != 0 (cases DK, DU, DT) and for the stationary start
+// (cases SK, SU, ST). As for the zero start, S <= x is X <= q(B), X = A + 1/2, q(d) = c0·d + x·sqrt(d) + Q,
+// integrated over s = log d by the adaptive integrator; the start term enters the law of B through
+// l(t) = log E[e^(t·B)] and the conditional law of X given the tilt through the pieces of start_pieces.cpp.
+// Every node d inverts the Laplace transform in t along a parabola with its vertex at the saddle point of
+// l(t) − t·d:
+//   f_B(d)·P(X <= q | B = d) = (1/2πi) ∫ exp(l(t) − t·d)·P_t(X <= q) dt            (fixed start),
+// and, for the stationary start, by parts in d with the density p_t of X under the tilt,
+//   P(S <= x) = P(X <= q(d_lo)) + ∫ q'(d)·(1/2πi) ∫ exp(l(t) − t·d)·p_t(q(d))/t dt dd,
+// where a vertex left of t = 0 picks up the residue p_0(q(d)). Each contour sum is checked against the sum
+// with twice the step; in verified mode a node that fails the test is recomputed with 2 and 4 times the
+// steps, and the nodes that still fail are counted (nbad), as are the contour nodes where the quadratic
+// form of X has the wrong orientation (nwarn). Points are integrated one at a time; the segments of a level
+// run in parallel. Measured against the single integral in test_double_start.cpp.
+#include "double/double.h"
+#include "parallel/parallel.h"
+#include "special/special.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <new>
+#include <vector>
+
+namespace {
+
+using cd = std::complex<double>;
+
+// One node's contour sums: the value, the same rule with twice the step, and (two-sided) the same at −q.
+struct ContourSums {
+    double value, coarse, value2, coarse2;
+};
+
+// The numerator-law factor of one contour node at the boundary q.
+cd law_term(const urq_start_params *p, double q, const urq_start_piece *pc, cd t) {
+    if (p->byparts) {
+        const cd f = urq_nc_density(p, q, pc);
+        return p->density ? f : f / t;
+    }
+    return urq_nc_law(p, q, pc);
+}
+
+// The contour sums at the node d with boundary q (constant 1/2), vertex theta, width sigma and N steps.
+// *nwarn (when not null) receives the contour nodes with a wrongly oriented quadratic form.
+ContourSums contour_sums(const urq_start_params *p, double d, double q, double theta, double sigma, int N,
+                         int *nwarn) {
+    const double e = std::fmax(0.5 * sigma, p->emin);
+    const double tau_max = std::sqrt(p->decay / (d * e));  // e^(−d·(Re t − theta)) = e^(−decay) at the end
+    const double a = sigma / (2.0 * e);
+    const double u_max = std::asinh(tau_max / a);
+    const size_t m = static_cast<size_t>(N) + 1;
+    std::vector<cd> t(m), w(m);
+    std::vector<urq_start_piece> pc(m);
+    const double du = u_max / N;
+    for (size_t k = 0; k < m; ++k) {
+        const double u = static_cast<double>(k) * du;
+        const double tau = a * std::sinh(u);
+        // t = theta + e·tau² − 2i·e·tau; (1/2πi)·dt over the two halves of the parabola folds into
+        // (2e/π)·Re((1 + i·tau)·f) dtau by the conjugate symmetry of the integrand.
+        t[k] = cd(theta + e * tau * tau, -2.0 * e * tau);
+        w[k] = (2.0 * e / urq::kPi) * a * std::cosh(u) * du * cd(1.0, tau);
+    }
+    w[0] *= 0.5;
+    urq_start_pieces(p, static_cast<int>(m), t.data(), pc.data());
+    if (nwarn) {
+        int bad = 0;
+        for (size_t k = 0; k < m; ++k)
+            if (pc[k].rhoa.real() <= 0.0 || (!p->single && pc[k].rhob.real() >= 0.0)) ++bad;
+        *nwarn = bad;
+    }
+    const double f = p->density ? std::sqrt(d) : 1.0;
+    ContourSums s{0.0, 0.0, 0.0, 0.0};
+    for (size_t k = 0; k < m; ++k) {
+        const cd E = std::exp(pc[k].ld - d * t[k]) * w[k] * f;
+        const double v = (E * law_term(p, q, &pc[k], t[k])).real();
+        s.value += v;
+        if (k % 2 == 0) s.coarse += 2.0 * v;
+        if (p->twosided) {
+            const double v2 = (E * law_term(p, -q, &pc[k], t[k])).real();
+            s.value2 += v2;
+            if (k % 2 == 0) s.coarse2 += 2.0 * v2;
+        }
+    }
+    return s;
+}
+
+struct NodeState {
+    double d, q, theta, sigma;
+    bool active;
+    ContourSums s;
+};
+
+// A node's sums fail the step-halving test against the segment's largest value M (a non-finite sum fails).
+bool fails(const urq_start_params *p, const ContourSums &s, double M) {
+    auto bad = [&](double v, double c) {
+        const double e = std::fabs(v - c);
+        return !std::isfinite(v) || !std::isfinite(c) || (e > 1e-9 * M && e > 1e-11 / p->range);
+    };
+    return bad(s.value, s.coarse) || (p->twosided && bad(s.value2, s.coarse2));
+}
+
+// One outer segment of n nodes: saddles in order (each from the previous active one), contours, the
+// convergence test with the verified recomputation, the residue and the factor q'(d) of the by-parts form.
+void start_segment(urq_start_params *p, int n, const double *node, double *value, double *error) {
+    std::vector<NodeState> ns(static_cast<size_t>(n));
+    const double x = p->x, c0 = p->c0, g0 = p->g0;
+    double warm = 0.0;
+    int nwarn = 0;
+    for (int j = 0; j < n; ++j) {
+        NodeState &s = ns[static_cast<size_t>(j)];
+        value[j] = 0.0;
+        error[j] = 0.0;
+        s.d = node[j];
+        s.q = c0 * s.d + x * std::sqrt(s.d) + 0.5;
+        // Model 1, fixed start: X + g0²/2 = J(1)²/2 >= 0, nothing below the boundary where q + g0²/2 <= 0.
+        s.active = !(p->single && s.q + 0.5 * g0 * g0 <= 0.0);
+        s.s = ContourSums{0.0, 0.0, 0.0, 0.0};
+        if (!s.active) continue;
+        const urq_start_saddle sd = urq_start_saddle_find(p, s.d, warm);
+        warm = sd.theta;
+        s.theta = sd.theta;
+        s.sigma = sd.sigma;
+        // By parts: the vertex keeps a width's distance from the pole of 1/t.
+        if (p->byparts && !p->density && s.sigma > std::fabs(s.theta))
+            s.theta = s.theta >= 0.0 && s.sigma < 0.5 * sd.hi ? s.sigma : -s.sigma;
+        int w = 0;
+        s.s = contour_sums(p, s.d, s.q, s.theta, s.sigma, p->ninner, &w);
+        nwarn += w;
+    }
+    auto largest = [&]() {
+        double M = 2.2250738585072014e-308;
+        for (const NodeState &s : ns) {
+            if (std::isfinite(s.s.value)) M = std::fmax(M, std::fabs(s.s.value));
+            if (p->twosided && std::isfinite(s.s.value2)) M = std::fmax(M, std::fabs(s.s.value2));
+        }
+        return M;
+    };
+    double M = largest();
+    if (p->verified) {
+        for (int r = 1; r <= 2; ++r) {
+            bool again = false;
+            for (NodeState &s : ns)
+                if (s.active && fails(p, s.s, M)) {
+                    s.s = contour_sums(p, s.d, s.q, s.theta, s.sigma, p->ninner << r, nullptr);
+                    again = true;
+                }
+            if (!again) break;
+            M = largest();
+        }
+    }
+    int nbad = 0;
+    for (const NodeState &s : ns)
+        if (s.active && fails(p, s.s, M)) ++nbad;
+    for (int j = 0; j < n; ++j) {
+        const NodeState &s = ns[static_cast<size_t>(j)];
+        if (!s.active) continue;
+        double v = s.s.value, v2 = s.s.value2;
+        if (p->byparts && !p->density) {
+            if (s.theta < 0.0) {
+                v += urq_nc_density(p, s.q, &p->pieces0).real();
+                if (p->twosided) v2 += urq_nc_density(p, -s.q, &p->pieces0).real();
+            }
+            const double dq = x / (2.0 * std::sqrt(s.d)) + c0;
+            v *= dq;
+            v2 *= dq;
+        }
+        value[j] = p->twosided ? v + v2 : v;
+    }
+    p->nwarn += nwarn;
+    p->nbad += nbad;
+}
+
+void start_nodes(int m, const double *node, const int *, double *value, double *error, void *user) {
+    urq_start_params *p = static_cast<urq_start_params *>(user);
+    const int n = p->order, nseg = m / n;
+    auto seg = [&](int k) {
+        const size_t o = static_cast<size_t>(k) * static_cast<size_t>(n);
+        start_segment(p, n, node + o, value + o, error + o);
+    };
+    urq::parfor(nseg, seg);
+}
+
+// The segments of the point x: breakpoints at the zeros of q (constant Q), pieces of at most width, cut at
+// v in two-sided mode.
+bool point_segments(const urq_start_params *p, double x, double Q, double s_lo, double s_hi, double width,
+                    double v, urq_seglist *list) {
+    const double c0 = p->c0;
+    double r[2];
+    int nr = 0;
+    if (c0 != 0.0) {
+        const double D = x * x - 4.0 * c0 * Q;
+        if (D >= 0.0) {
+            r[nr++] = (-x - std::sqrt(D)) / (2.0 * c0);
+            r[nr++] = (std::sqrt(D) - x) / (2.0 * c0);
+        }
+    } else {
+        r[nr++] = -Q / x;
+    }
+    std::vector<double> br{s_lo};
+    std::vector<double> z;
+    for (int k = 0; k < nr; ++k)
+        if (r[k] > 0.0) {
+            const double zz = std::log(r[k] * r[k]);
+            if (zz > s_lo && zz < s_hi && std::find(z.begin(), z.end(), zz) == z.end()) z.push_back(zz);
+        }
+    std::sort(z.begin(), z.end());
+    br.insert(br.end(), z.begin(), z.end());
+    br.push_back(s_hi);
+    auto at_zero = [&](double s) {
+        if (!p->byparts) return 0;
+        for (double zz : z)
+            if (std::fabs(s - zz) <= 1e-12) return 1;
+        return 0;
+    };
+    for (size_t k = 0; k + 1 < br.size(); ++k) {
+        const double a = br[k], b = br[k + 1];
+        const int m = std::max(static_cast<int>(std::ceil((b - a) / width)), 1);
+        for (int j = 0; j < m; ++j) {
+            const double lo = a + (b - a) * j / m, hi = a + (b - a) * (j + 1) / m;
+            if (lo >= v) return true;
+            if (!urq_seglist_push(list, lo, hi - lo, at_zero(lo), at_zero(hi), 0)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool urq_double_start(int kind, int npoints, const double *x, int model, double c, double c0, double g0,
+                      int stat, const urq_double_opts *opts, double *values, urq_double_rec *recs, int twosided) {
+    if (npoints <= 0) return true;
+    try {
+        urq_start_params p;
+        double s_lo, s_hi;
+        const bool range_ok = urq_start_setup(&p, kind, model, c, c0, g0, stat, opts, twosided, &s_lo, &s_hi);
+        const double w = opts->width;
+        const int maxdepth = std::min(opts->maxdepth, 60);
+        // Options that cannot make a finite set of segments or contours: every value NaN, flagged.
+        const bool usable = range_ok && w >= 1e-3 && w <= 1e3 && (s_hi - s_lo) / w <= 1e5 && p.ninner >= 2 &&
+                            p.ninner <= (1 << 18) && std::isfinite(p.emin) && p.emin > 0.0 &&
+                            std::isfinite(p.decay) && p.decay > 0.0;
+        const urq_ruleset *R = usable ? urq_ruleset_get(p.order) : nullptr;
+        if (!R) {
+            for (int i = 0; i < npoints; ++i) {
+                values[i] = urq::kNaN;
+                recs[i] = {urq::kInf, 2, 0, 0, 0};
+            }
+            return !usable;  // a usable request without its rule set: memory ran out
+        }
+        const double Q = p.single ? 0.5 * (1.0 + g0 * g0) : 0.5;
+        const double dlo = std::exp(s_lo);
+        for (int i = 0; i < npoints; ++i) {
+            const double xi = x[i];
+            urq_double_rec &rec = recs[i];
+            p.x = xi;
+            p.nwarn = 0;
+            p.nbad = 0;
+            // Two-sided: beyond v = log((Q/x)²) the boundary q is negative and the event empty.
+            const double v = twosided && xi < 0.0 ? std::log((Q / xi) * (Q / xi)) : urq::kInf;
+            if (s_lo >= v) {
+                values[i] = 0.0;
+                rec = {0.0, 0, 0, 0, 0};
+                continue;
+            }
+            urq_seglist list{};
+            struct ListGuard {
+                urq_seglist *l;
+                ~ListGuard() { urq_seglist_free(l); }
+            } lg{&list};
+            if (!point_segments(&p, xi, Q, s_lo, s_hi, w, v, &list)) return false;
+            double val = 0.0, err = 0.0;
+            int nsus = 0, nspl = 0;
+            urq_adapt_result res{&val, &err, &nsus, &nspl, 0};
+            if (!urq_adapt(list.count, list.start, list.width, list.sing_left, list.sing_right, list.point, 1,
+                           R->x1, R->w1, R->x2, R->w2, R, start_nodes, &p, opts->qtol, maxdepth, &res))
+                return false;
+            // By parts: P(X <= q(d_lo)) below the outer range (two-sided: less P(X <= −q(d_lo))).
+            if (p.byparts && kind == 2) {
+                const double qlo = Q + xi * std::sqrt(dlo) + c0 * dlo;
+                val += urq_nc_law(&p, qlo, &p.pieces0).real();
+                if (twosided) val -= urq_nc_law(&p, -qlo, &p.pieces0).real();
+            }
+            values[i] = val;
+            rec.err = err;
+            rec.nwarn = p.nwarn;
+            rec.nbad = p.nbad;
+            rec.nsplit = nspl;
+            rec.status = (rec.nwarn > 0 ? 1 : 0) +
+                         (rec.nbad > 0 || err > opts->flagtol || !std::isfinite(val) ? 2 : 0);
+        }
+        return true;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
