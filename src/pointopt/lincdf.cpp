@@ -216,11 +216,16 @@ void location_scale(urq_lin *s) {
     // c = 1, 1.5, 2, 3) and 1e-7, 9e-5 give 2e-12, 1.5e-8 (a = −3.5 at c = 1, 2); refused above 3e-5. A φ
     // that still has |φ(umax)| > 1e-6 decays only algebraically (a ≈ 0), and its truncation dominates (see
     // above).
-    double alias = 0.0;
-    const double step_max = kPi / (12.0 * s->sd);
-    for (int k = s->nnode - 2; k >= 1 && s->u[k + 1] - s->u[k] > step_max; --k)
-        alias = std::max(alias, std::abs(s->phi[k]));
-    s->aliased = alias > 3e-5 && std::abs(s->phi[s->nnode - 1]) < 1e-6;
+    // The same at K = 60, the far-point distance: above 1e-3 there (∫J² for c above about 1.5, with
+    // 5.6e-3 at c = 2, where F then falls by 6e-6 between neighbours at 40 sd) the far tail is aliased.
+    const double step12 = kPi / (12.0 * s->sd), step60 = kPi / (URQ_LIN_FAR * s->sd);
+    double alias12 = 0.0, alias60 = 0.0;
+    for (int k = s->nnode - 2; k >= 1 && s->u[k + 1] - s->u[k] > step60; --k) {
+        const double m = std::abs(s->phi[k]);
+        alias60 = std::max(alias60, m);
+        if (s->u[k + 1] - s->u[k] > step12) alias12 = std::max(alias12, m);
+    }
+    s->aliased = (alias12 > 3e-5 || alias60 > 1e-3) && std::abs(s->phi[s->nnode - 1]) < 1e-6;
 }
 
 struct EvalCtx {
@@ -397,7 +402,8 @@ double urq_lin_cdf(urq_lin *s, double b, bool parallel) {
     } else {
         for (int blk = 0; blk < s->nblock; ++blk) sum += block_sum(s, b, blk);
     }
-    return 0.5 - sum / kPi;
+    // A probability: the rounding of the sum (about 1e-15) is not allowed to leave [0, 1].
+    return std::min(1.0, std::max(0.0, 0.5 - sum / kPi));
 }
 
 extern "C" {
