@@ -1,6 +1,8 @@
-// Point-optimal statistics: one urq_lincdf call with 1 and with 100 points (the characteristic function is
-// prepared once per call at 60001 nodes; each point then costs 60001 sines and cosines), and one
-// urq_power_envelope call for the 30 alternatives -1, ..., -30, each with 1 worker and with all workers.
+// Point-optimal statistics: one urq_lincdf call with 1, 100 and 10 000 points (the characteristic function
+// is prepared once per call; each point then costs one sine and cosine per node, 60001 nodes for laws of
+// moderate scale), the same for a strongly mean-reverting law (c = −200, whose nodes are rescaled to the
+// law), and one urq_power_envelope call for the 30 alternatives −1, ..., −30; each with 1 worker and with
+// all workers.
 // Run: build-*/bench_pointopt
 #include <benchmark/benchmark.h>
 
@@ -16,25 +18,28 @@ int workers(const benchmark::State &st) {
     return st.range(0) == 0 ? all : static_cast<int>(st.range(0));
 }
 
-void lincdf_points(benchmark::State &st, int model, int npoints) {
+// npoints points spread over the bulk of the law: [lo, lo + width].
+void lincdf_points(benchmark::State &st, int model, double c, int npoints, double lo, double width) {
     const int saved = urq_nworkers();
     urq_set_nworkers(workers(st));
     std::vector<double> b(npoints), out(npoints);
-    for (int i = 0; i < npoints; ++i) b[i] = -0.45 + 1.5 * i / (npoints > 1 ? npoints - 1 : 1);
+    for (int i = 0; i < npoints; ++i) b[i] = lo + width * i / (npoints > 1 ? npoints - 1 : 1);
     const double a = model == 1 ? -3.5 : 13.5 * 13.5 / (2.0 * -14.5);
     char msg[512];
     for (auto _ : st) {
-        urq_lincdf(npoints, b.data(), a, model, 0.0, -13.5, nullptr, out.data(), msg, sizeof msg);
+        urq_lincdf(npoints, b.data(), a, model, c, -13.5, nullptr, out.data(), msg, sizeof msg);
         benchmark::DoNotOptimize(out.data());
     }
     st.counters["workers"] = workers(st);
     urq_set_nworkers(saved);
 }
 
-void BM_lincdf_DK_1(benchmark::State &st) { lincdf_points(st, 1, 1); }
-void BM_lincdf_DK_100(benchmark::State &st) { lincdf_points(st, 1, 100); }
-void BM_lincdf_DG_1(benchmark::State &st) { lincdf_points(st, 4, 1); }
-void BM_lincdf_DG_100(benchmark::State &st) { lincdf_points(st, 4, 100); }
+void BM_lincdf_DK(benchmark::State &st) { lincdf_points(st, 1, 0.0, static_cast<int>(st.range(1)), -0.45, 1.5); }
+void BM_lincdf_DG(benchmark::State &st) { lincdf_points(st, 4, 0.0, static_cast<int>(st.range(1)), -0.45, 1.5); }
+// c = −200, a = −3.5: the law lies in (−0.495, −0.48).
+void BM_lincdf_DK_c200(benchmark::State &st) {
+    lincdf_points(st, 1, -200.0, static_cast<int>(st.range(1)), -0.495, 0.015);
+}
 
 void BM_envelope_30(benchmark::State &st) {
     const int saved = urq_nworkers();
@@ -51,10 +56,14 @@ void BM_envelope_30(benchmark::State &st) {
     urq_set_nworkers(saved);
 }
 
+void points_args(benchmark::internal::Benchmark *b) {
+    for (int np : {1, 100, 10000})
+        for (int w : {1, 0}) b->Args({w, np});
+}
+
 }  // namespace
 
-BENCHMARK(BM_lincdf_DK_1)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_lincdf_DK_100)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_lincdf_DG_1)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_lincdf_DG_100)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_lincdf_DK)->Apply(points_args)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_lincdf_DG)->Apply(points_args)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_lincdf_DK_c200)->Apply(points_args)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_envelope_30)->Args({1, 1})->Args({0, 1})->Args({1, 4})->Args({0, 4})->Unit(benchmark::kMillisecond)->UseRealTime();

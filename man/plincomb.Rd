@@ -23,16 +23,31 @@ pintsq(q, c = 0, lower.tail = TRUE)
   \item{lower.tail}{if \code{TRUE} the probabilities \eqn{P(X \le q)}, otherwise \eqn{P(X > q)}.}
 }
 \details{
-The characteristic function is inverted by the Gil-Pelaez formula on 60001 nodes equally spaced in
-\eqn{\mathrm{asinh}(u)} up to \eqn{u = 4000}; it is computed once per call, so many points cost little
-more than one. The absolute error is about \eqn{10^{-13}} for points near the bulk of the distribution
-and grows to about \eqn{10^{-9}} for points of several tens. For \eqn{a = 0} the characteristic function
-decays slowly and the error is about \eqn{10^{-5}}, and larger within 0.01 of \eqn{q = -1/2}, where
-the law has a square-root edge (\eqn{10^{-3}} at \eqn{c = 0}, \eqn{7 \cdot 10^{-3}}{7e-3} at \eqn{c = -20}). The fixed nodes limit the range of \eqn{c}: towards
-large \eqn{c} the law becomes too wide for the node spacing and towards very negative \eqn{c} too narrow
-for the cut at \eqn{u = 4000}, and the error grows (for example about \eqn{10^{-3}} at \eqn{c = -200} with
-\eqn{a = -2.5}). Where the nodes plainly cannot carry the law (typically \eqn{c} above about 5, or
-\eqn{c = -550} with \eqn{|a| \le 7}) the finite points give \code{NaN}.
+The characteristic function is inverted by the Gil-Pelaez formula with the trapezoid rule in
+\eqn{\mathrm{asinh}(\lambda u)}{asinh(lambda u)}, the node set chosen to suit the law from its standard
+deviation \eqn{s} (read from the characteristic function near 0). Laws with \eqn{0.05 \le s \le 10} use
+60001 nodes up to \eqn{u = 4000} (\eqn{\lambda = 1}); a narrower law, such as those of strongly
+mean-reverting \eqn{c} (\eqn{B} concentrates near \eqn{1/(-2c)} with a spread shrinking like
+\eqn{|c|^{-3/2}}), is inverted on the same nodes in the scaled variable (\eqn{\lambda = s/0.05}), and a
+wider one starts the node spacing on its own scale. The characteristic function is computed once per call;
+each point then costs one sine and cosine per node, about 1 to 2 ms of CPU with 60001 nodes, and the points
+of a call are shared among the worker threads (\code{\link{urq_threads}}).
+
+Values are probabilities in \eqn{[0, 1]}, exactly 0 below the support (\eqn{q \le 0} for
+\code{pintsq}, \eqn{q \le -1/2} for \code{plincomb} with \eqn{a \le 0}) and 0 or 1 beyond 60 standard
+deviations from the mean. The absolute error is about \eqn{10^{-13}} for points near the bulk of the
+distribution and grows to about \eqn{10^{-9}} for points more than about 20 standard deviations out when
+\eqn{s} is of order 1 (for the laws on scaled nodes, every \eqn{c \le -20} for example, it stays near
+\eqn{10^{-13}}). For \eqn{a = 0}, and more generally when \eqn{|a|} is small against
+\eqn{\sqrt{|c|}}, the characteristic function decays slowly and the error is about \eqn{10^{-5}}, and
+larger within 0.01 of \eqn{q = -1/2}, where the law has a square-root edge (\eqn{10^{-3}} at
+\eqn{c = 0}, \eqn{7 \cdot 10^{-3}}{7e-3} at \eqn{c = -20}).
+
+For positive \eqn{c} the laws have two scales, a spread of order \eqn{e^{2c}/c^2} and a fine structure of
+order \eqn{1/c^2}, which no node set of this kind resolves together; where the sum would be aliased beyond
+about \eqn{10^{-9}} the finite points give \code{NaN}: typically for \eqn{c} above about 1.5 (for
+example \code{pintsq} and \code{plincomb(q, a = -2.5)} at \eqn{c = 2}, and model 4 with
+\eqn{a = -6.28} at \eqn{c = 5}). Every \eqn{c \le 0} is carried.
 
 In case DK the point-optimal statistic \eqn{P_T} of the constant case with alternative \eqn{\bar c}
 has the limit \eqn{\bar c^2 B - \bar c J(1)^2}, so \eqn{P(P_T \le p)} is

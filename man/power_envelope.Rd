@@ -20,13 +20,15 @@ power_envelope(cbar, model = 1, alpha = 0.05)
 The test rejects for small \eqn{L = A - aB} with \eqn{a = \bar c / 2} (model 1) or
 \eqn{a = \bar c^2 / (2(\bar c - 1))} (model 4, GLS constant \eqn{\bar c}); its critical value \eqn{k}
 solves \eqn{P_{c=0}(L < k) = \alpha} by bisection and the envelope is \eqn{P_{c=\bar c}(L < k)}, both
-from \code{\link{plincomb}}. At size 0.05 the envelope is about one half at \eqn{\bar c = -7} (model 1)
-and \eqn{\bar c = -13.5} (model 4). The critical value is sought in \eqn{[-50, 50]}; far out, where the
-envelope is 1 (at size 0.05 for \eqn{\bar c} below about -2000 in model 1 and -3700 in model 4), it lies
-beyond and the call fails with the message \dQuote{no sign change}. Near \eqn{\bar c = 0} in model 4 the
-coefficient \eqn{a} tends to 0, the characteristic functions decay slowly and the error grows to about
-\eqn{10^{-8}} at \eqn{\bar c = -1} and \eqn{5 \cdot 10^{-6}}{5e-6} at \eqn{\bar c = -0.1} (model 1:
-\eqn{2 \cdot 10^{-9}}{2e-9} at \eqn{\bar c = -0.1}).
+from \code{\link{plincomb}}, each law on its own node set. At size 0.05 the envelope is about one half at
+\eqn{\bar c = -7} (model 1) and \eqn{\bar c = -13.5} (model 4). The critical value is sought in
+\eqn{[-50, 50]}, and, where it lies beyond (at size 0.05 for \eqn{\bar c} below about -1787 in model 1
+and -3531 in model 4, where the envelope is 1 to display precision), within 61 standard deviations of the
+mean of its law. Near \eqn{\bar c = 0} in model 4 the coefficient \eqn{a} tends to 0 and the laws
+become narrow; the bisection for the critical value then runs to a width in proportion to their spread.
+Each alternative costs two preparations of the characteristic function and about 40 evaluations of the
+distribution function (0.1 to 0.2 s of CPU); several alternatives are shared among the worker
+threads.
 }
 \value{A numeric vector of powers with the attributes of \code{cbar}.}
 \seealso{\code{\link{plincomb}}}

@@ -9,25 +9,45 @@
 #include "parallel/parallel.h"
 #include "pointopt/pointopt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
 namespace {
 
-// Bracket of the critical value: P(L < ±50) is 0 or 1 to double precision for every alternative in the
-// checked range, so a level strictly inside (0, 1) always changes sign on it.
+// Bracket of the critical value: P(L < ±50) is 0 or 1 to double precision for alternatives down to about
+// −1787 (DK) and −3531 (DG), so a level strictly inside (0, 1) changes sign on it; beyond, the critical
+// value exceeds 50 and the bracket is widened (one_alternative).
 constexpr double kLo = -50.0, kHi = 50.0;
 constexpr double kTolK = 1e-9;  // bisection stops when the bracket is below this width
+constexpr double kSdWindow = 0.05;  // ... for laws of at least this sd
 constexpr int kMaxHalvings = 200;
+// Half-width of the widened bracket in standard deviations: just beyond the distance (60) past which
+// urq_lin_cdf answers the limits 0 and 1.
+constexpr double kWiden = 61.0;
 
 struct Alt {
     int status;  // 0 ok, 1 no sign change (flo, fhi kept), 2 out of memory
     double flo, fhi;
 };
 
+// Sets up and prepares the state of one law: the given node set, or (automatic) the one suited to the law.
+// 0, 1 out of memory, 2 no node set carries the law.
+int prepared_law(urq_lin *s, int model, double a, double c, double cbar, int N, double umax, bool automatic,
+                 bool parallel) {
+    const int rc = automatic ? urq_lin_setup_auto(s, model, a, c, cbar) : urq_lin_setup(s, model, a, c, cbar, N, umax);
+    if (rc == 0) urq_lin_prepare(s, parallel);
+    return rc;
+}
+
 // One alternative; parallel: use the parallel loops inside the inversion (a single alternative).
-Alt one_alternative(double cbar, int model, double alpha, int N, double umax, bool parallel, double *out) {
+// automatic (null options): each of the two laws gets its own node set, and the bracket of the critical
+// value is widened beyond [−50, 50] to 61 standard deviations about the mean when it has no sign change
+// there (far alternatives, whose critical value lies beyond 50); P(L < b) is then exactly 0 and 1 at its
+// ends. A law that no node set carries leaves the alternative NaN.
+Alt one_alternative(double cbar, int model, double alpha, int N, double umax, bool automatic, bool parallel,
+                    double *out) {
     Alt r{0, 0.0, 0.0};
     // A failed alternative is left NaN, never unwritten.
     *out = std::numeric_limits<double>::quiet_NaN();
@@ -38,26 +58,35 @@ Alt one_alternative(double cbar, int model, double alpha, int N, double umax, bo
     }
     const double a = model == 1 ? 0.5 * cbar : cbar * cbar / (2.0 * (cbar - 1.0));
     urq_lin s;
-    if (urq_lin_setup(&s, model, a, 0.0, cbar, N, umax)) {
-        r.status = 2;
-        return r;
-    }
-    urq_lin_prepare(&s, parallel);
+    int rc = prepared_law(&s, model, a, 0.0, cbar, N, umax, automatic, parallel);
+    if (rc == 1) r.status = 2;
+    if (rc) return r;
     double lo = kLo, hi = kHi;
     double flo = urq_lin_cdf(&s, lo, parallel) - alpha;
-    const double fhi = urq_lin_cdf(&s, hi, parallel) - alpha;
+    double fhi = urq_lin_cdf(&s, hi, parallel) - alpha;
+    const bool size_ok = alpha > 0.0 && alpha < 1.0;
+    if (automatic && size_ok && !(flo * fhi < 0.0) && std::isfinite(s.sd)) {
+        lo = std::min(kLo, s.mean - kWiden * s.sd);
+        hi = std::max(kHi, s.mean + kWiden * s.sd);
+        flo = urq_lin_cdf(&s, lo, parallel) - alpha;
+        fhi = urq_lin_cdf(&s, hi, parallel) - alpha;
+    }
     // A size outside (0, 1) has no critical value. It is refused here rather than left to the signs of
     // f_lo and f_hi, because P(L < -50) and 1 - P(L < 50) are zero only to about 1e-14 (alpha = 0 could
     // otherwise bisect on rounding noise and return a power for a meaningless k). NaN lands here too.
-    if (!(flo * fhi < 0.0) || !(alpha > 0.0 && alpha < 1.0)) {
+    if (!(flo * fhi < 0.0) || !size_ok) {
         r.status = 1;
         r.flo = flo;
         r.fhi = fhi;
         urq_lin_free(&s);
         return r;
     }
-    for (int it = 0; it < kMaxHalvings && hi - lo >= kTolK; ++it) {
+    // The width 1e-9 suits laws of sd 0.05 and more (the error in k times a density below 20); a narrower
+    // law (cbar near 0 in case DG, whose sd goes to 0 with a) needs it in proportion to its sd.
+    const double tol = automatic && s.sd < kSdWindow ? kTolK * s.sd / kSdWindow : kTolK;
+    for (int it = 0; it < kMaxHalvings && hi - lo >= tol; ++it) {
         const double mid = 0.5 * (lo + hi);
+        if (mid <= lo || mid >= hi) break;  // the bracket is down to adjacent doubles
         const double g = urq_lin_cdf(&s, mid, parallel) - alpha;
         if (g * flo >= 0.0) {
             lo = mid;
@@ -67,8 +96,15 @@ Alt one_alternative(double cbar, int model, double alpha, int N, double umax, bo
         }
     }
     const double k = 0.5 * (lo + hi);
-    s.c = cbar;
-    urq_lin_prepare(&s, parallel);
+    if (automatic) {
+        urq_lin_free(&s);
+        rc = prepared_law(&s, model, a, cbar, cbar, N, umax, true, parallel);
+        if (rc == 1) r.status = 2;
+        if (rc) return r;
+    } else {
+        s.c = cbar;
+        urq_lin_prepare(&s, parallel);
+    }
     *out = urq_lin_cdf(&s, k, parallel);
     urq_lin_free(&s);
     return r;
@@ -80,6 +116,7 @@ struct EnvCtx {
     double alpha;
     int N = 0;
     double umax = 0.0;
+    bool automatic;
     double *out;
     int *status;
     double *flo, *fhi;
@@ -87,7 +124,8 @@ struct EnvCtx {
 
 void alt_body(int i, void *vctx) {
     const EnvCtx *ctx = static_cast<const EnvCtx *>(vctx);
-    const Alt r = one_alternative(ctx->cbar[i], ctx->model, ctx->alpha, ctx->N, ctx->umax, false, &ctx->out[i]);
+    const Alt r = one_alternative(ctx->cbar[i], ctx->model, ctx->alpha, ctx->N, ctx->umax, ctx->automatic, false,
+                                  &ctx->out[i]);
     ctx->status[i] = r.status;
     ctx->flo[i] = r.flo;
     ctx->fhi[i] = r.fhi;
@@ -114,12 +152,12 @@ extern "C" int urq_power_envelope(int n, const double *cbar, int model, double a
         return urq_fail(msg, msglen, "out of memory");
     }
     if (n == 1) {
-        const Alt r = one_alternative(cbar[0], model, alpha, N, umax, true, &out[0]);
+        const Alt r = one_alternative(cbar[0], model, alpha, N, umax, opts == nullptr, true, &out[0]);
         status[0] = r.status;
         flo[0] = r.flo;
         fhi[0] = r.fhi;
     } else {
-        EnvCtx ctx{cbar, model, alpha, N, umax, out, status, flo, fhi};
+        EnvCtx ctx{cbar, model, alpha, N, umax, opts == nullptr, out, status, flo, fhi};
         urq_parfor(n, alt_body, &ctx);
     }
     int rc = 0;

@@ -2,7 +2,8 @@
 // Gil-Pelaez inversion: P(L < b) = 1/2 − (1/π)∫_0^∞ Im(e^{−iub}·φ(u))/u du, with the trapezoid rule in
 // v = asinh(u) on N + 1 nodes up to umax. φ is computed once per call (in parallel over blocks of nodes,
 // phases unwrapped serially along the nodes) and each point b then costs N + 1 sines and cosines.
-// Points beyond 60 standard deviations of L take the limit 0 or 1; a law the nodes cannot carry gives NaN.
+// Points beyond 60 standard deviations of L take the limit 0 or 1, points below the support 0; a law the
+// nodes cannot carry gives NaN. Null options fit the node set to the law's standard deviation (kSdLo).
 // Measured against mpmath series (∫W², the Brownian-bridge law of case DG at cbar = 0): 8e-16 near the
 // bulk; far in the tails (b of tens) the node spacing u·Δv undersamples e^{−iub} and the error grows to
 // about 1e-9; with a = 0 the slowly decaying φ leaves 1e-5 (tests/engine/test_pointopt.cpp).
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -31,6 +33,20 @@ constexpr double kFirstNode = 1e-7;
 
 const char *const kOptsMsg = "N must be a positive integer and umax a positive number";
 
+// The default node set: N = 60000 steps in v = asinh u up to umax = 4000.
+constexpr int kDefaultN = 60000;
+constexpr double kDefaultUmax = 4000.0;
+// Null options choose the node set from the standard deviation sd of L (urq_lin_law_sd). Laws with sd in
+// [kSdLo, kSdHi] keep the default nodes. A narrower law is inverted on the default nodes in the variable
+// scale·u with scale = sd/kSdLo, i.e. as if its sd were kSdLo: umax becomes 4000·kSdLo/sd, 200 standard
+// deviations in units of the law. A wider law keeps umax = 4000 and the step in v, and starts the sinh
+// spacing on its own scale (v = asinh(scale·u), scale = sd/kSdHi): the nodes near u = 0 then resolve
+// e^{−iub} over the whole law, and N grows only like log(sd).
+constexpr double kSdLo = 0.05;
+constexpr double kSdHi = 10.0;
+// Beyond this sd (∫J² near c = 14) N passes 4·60000 and Dk is 2e^{−2c} to rounding near u = 0.
+constexpr double kSdMax = 1e11;
+
 // (1 − e^{−2μ})/μ without cancellation at small |μ|: −E/μ with E = e^{−2μ} − 1 from the complex expm1.
 // Returns E through em1 as well.
 inline cplx one_minus_e2_over_mu(cplx mu, cplx *em1) {
@@ -41,26 +57,28 @@ inline cplx one_minus_e2_over_mu(cplx mu, cplx *em1) {
     return -e / mu;
 }
 
-// Case DK at node u: the bracket Dk = 1 + e^{−2μ} − (c + is)(1 − e^{−2μ})/μ of
+// Case DK at u: the bracket Dk = 1 + e^{−2μ} − (c + is)(1 − e^{−2μ})/μ of
 // cosh μ − (c + is)·sinh μ/μ = (e^μ/2)·Dk, with t = −i·a·u and s = u for L, t = i·u and s = 0 for B.
-void node_dk(const urq_lin *s, int k) {
-    const double u = s->u[k];
+// logpart = μ − log 2, dpart = Dk. For c > 0 the two terms 1 and c/μ nearly cancel at small u (Dk(0) is
+// 2e^{−2c}), so Dk is formed there as (1 − e^{−2μ})/μ·(μ − c − is) + 2e^{−2μ} with μ − c = −2t/(μ + c):
+// full relative accuracy for every c > 0, where the first form loses a factor e^{2c} of digits.
+void dk_pieces(const urq_lin *s, double u, cplx *logpart, cplx *dpart) {
     const cplx t = s->vflag ? cplx(0.0, u) : cplx(0.0, -s->a * u);
     const double sv = s->vflag ? 0.0 : u;
     const cplx mu = std::sqrt(cplx(s->c * s->c, 0.0) - 2.0 * t);
     cplx em1;
     const cplx q = one_minus_e2_over_mu(mu, &em1);
-    const cplx dk = 2.0 + em1 - cplx(s->c, sv) * q;
-    s->logpart[k] = mu - kLog2;
-    s->dpart[k] = dk;
-    s->phase1[k] = std::arg(dk);
+    if (s->c > 0.0)
+        *dpart = q * (-2.0 * t / (mu + s->c) - cplx(0.0, sv)) + 2.0 * std::exp(-2.0 * mu);
+    else
+        *dpart = 2.0 + em1 - cplx(s->c, sv) * q;
+    *logpart = mu - kLog2;
 }
 
-// Case DG at node u: t = −i·a·u, the GLS matrices at the caller's cbar, D1 = cosh μ·det N and
+// Case DG at u: t = −i·a·u, the GLS matrices at the caller's cbar (weight lam), D1 = cosh μ·det N and
 // D2 = 1 − iu(1 − λ)²·eᵀMN⁻¹e, e = (1, 0, −3): det(N − iu·P·M) = D1/cosh μ·D2 for the rank-one P of GLS
-// detrending.
-void node_dg(const urq_lin *s, int k, double lam) {
-    const double u = s->u[k];
+// detrending. logpart = log D1 (principal), dpart = D2.
+void dg_pieces(const urq_lin *s, double u, double lam, cplx *logpart, cplx *dpart) {
     const cplx t(0.0, -s->a * u);
     urq_girs g;
     urq_girsanov(4, s->c, t, &g);
@@ -76,13 +94,38 @@ void node_dg(const urq_lin *s, int k, double lam) {
     }
     cplx det;
     const cplx emy = urq_gls_lemma(m, nm, &det);
-    const cplx d2 = 1.0 - cplx(0.0, u * oml * oml) * emy / det;
-    // log D1 = log cosh μ + log det N; its principal argument is the sum of the two reduced to [−π, π].
-    const cplx ld1 = g.lcosh + std::log(det);
-    s->logpart[k] = ld1;
-    s->dpart[k] = d2;
-    s->phase1[k] = std::remainder(ld1.imag(), kTwoPi);
-    s->phase2[k] = std::arg(d2);
+    *dpart = 1.0 - cplx(0.0, u * oml * oml) * emy / det;
+    *logpart = g.lcosh + std::log(det);
+}
+
+// The principal phases of the pieces: arg Dk (DK); arg D1 reduced to [−π, π] and arg D2 (DG).
+void principal_phases(int model, cplx logpart, cplx dpart, double *phase1, double *phase2) {
+    if (model == 1) {
+        *phase1 = std::arg(dpart);
+        *phase2 = 0.0;
+    } else {
+        *phase1 = std::remainder(logpart.imag(), kTwoPi);
+        *phase2 = std::arg(dpart);
+    }
+}
+
+// log φ(u) from the pieces at u and their continuous phases.
+cplx log_phi(const urq_lin *s, double u, cplx logpart, cplx dpart, double phase1, double phase2) {
+    if (s->model == 1) {
+        const double sv = s->vflag ? 0.0 : u;
+        return -0.5 * cplx(s->c, sv) - 0.5 * (std::log(std::abs(dpart)) + logpart + cplx(0.0, phase1));
+    }
+    // exp(−(c + iu)/2)·|D1|^{−1/2}e^{−i·phase1/2}·|D2|^{−1/2}e^{−i·phase2/2}, in one exponential.
+    const double re = -0.5 * s->c - 0.5 * (logpart.real() + std::log(std::abs(dpart)));
+    const double im = -0.5 * u - 0.5 * (phase1 + phase2);
+    return cplx(re, im);
+}
+
+void node_pieces(const urq_lin *s, double u, double lam, cplx *logpart, cplx *dpart) {
+    if (s->model == 1)
+        dk_pieces(s, u, logpart, dpart);
+    else
+        dg_pieces(s, u, lam, logpart, dpart);
 }
 
 struct PassCtx {
@@ -96,7 +139,8 @@ void block_range(const urq_lin *s, int blk, int *k0, int *k1) {
     *k1 = e < s->nnode ? e : s->nnode;
 }
 
-// First pass over one block: nodes, weights and the principal-phase pieces of φ.
+// First pass over one block: nodes, weights and the principal-phase pieces of φ. The nodes are
+// u_k = sinh(v_k)/scale: the trapezoid rule in v = asinh(scale·u).
 void first_pass(int blk, void *vctx) {
     const PassCtx *ctx = static_cast<const PassCtx *>(vctx);
     urq_lin *s = ctx->s;
@@ -105,16 +149,14 @@ void first_pass(int blk, void *vctx) {
     for (int k = k0; k < k1; ++k) {
         const double v = k * s->dv;
         if (k == 0) {
-            s->u[0] = kFirstNode;
-            s->w[0] = 0.5 * s->dv;
+            s->u[0] = kFirstNode / s->scale;
+            s->w[0] = 0.5 * s->dv / s->scale;
         } else {
-            s->u[k] = std::sinh(v);
-            s->w[k] = s->dv * std::cosh(v);
+            s->u[k] = std::sinh(v) / s->scale;
+            s->w[k] = s->dv * std::cosh(v) / s->scale;
         }
-        if (s->model == 1)
-            node_dk(s, k);
-        else
-            node_dg(s, k, ctx->lam);
+        node_pieces(s, s->u[k], ctx->lam, &s->logpart[k], &s->dpart[k]);
+        principal_phases(s->model, s->logpart[k], s->dpart[k], &s->phase1[k], &s->phase2[k]);
     }
 }
 
@@ -124,20 +166,8 @@ void second_pass(int blk, void *vctx) {
     urq_lin *s = ctx->s;
     int k0, k1;
     block_range(s, blk, &k0, &k1);
-    for (int k = k0; k < k1; ++k) {
-        const double u = s->u[k];
-        if (s->model == 1) {
-            const double sv = s->vflag ? 0.0 : u;
-            const cplx lg = -0.5 * cplx(s->c, sv) -
-                            0.5 * (std::log(std::abs(s->dpart[k])) + s->logpart[k] + cplx(0.0, s->phase1[k]));
-            s->phi[k] = std::exp(lg);
-        } else {
-            // exp(−(c + iu)/2)·|D1|^{−1/2}e^{−i·phase1/2}·|D2|^{−1/2}e^{−i·phase2/2}, in one exponential.
-            const double re = -0.5 * s->c - 0.5 * (s->logpart[k].real() + std::log(std::abs(s->dpart[k])));
-            const double im = -0.5 * u - 0.5 * (s->phase1[k] + s->phase2[k]);
-            s->phi[k] = std::exp(cplx(re, im));
-        }
-    }
+    for (int k = k0; k < k1; ++k)
+        s->phi[k] = std::exp(log_phi(s, s->u[k], s->logpart[k], s->dpart[k], s->phase1[k], s->phase2[k]));
 }
 
 // Mean and standard deviation of L from φ near 0, where log φ(u) = i·m·u − sd²u²/2 + O(u³): m from the
@@ -177,7 +207,25 @@ void location_scale(urq_lin *s) {
     s->sd = std::sqrt(2.0 * lm) / s->u[ks];
     const double umax = s->u[s->nnode - 1];
     const double cut = std::abs(s->phi[s->nnode - 1]) / (kPi * umax * s->sd);
-    s->resolved = cut <= 3e-3 && s->sd * s->dv <= 0.1;
+    s->resolved = cut <= 3e-3 && s->sd * s->dv / s->scale <= 0.1;
+    // Aliasing. The trapezoid rule resolves e^{−iub} for |b − mean| up to K standard deviations only as
+    // long as the local step u_{k+1} − u_k stays below π/(K·sd). A law whose φ is still sizeable past that
+    // node, yet decays fast further out, has two scales (∫J² and its combinations for c above about 1.5:
+    // a spread of e^{2c}/c² and a fine structure on 1/c²); its sum is aliased. With K = 12, measured
+    // against 8e6 nodes: |φ| there 2e-8, 9e-7, 2e-5, 1.5e-3 give errors 8e-14, 2e-11, 1e-9, 8e-7 (∫J² at
+    // c = 1, 1.5, 2, 3) and 1e-7, 9e-5 give 2e-12, 1.5e-8 (a = −3.5 at c = 1, 2); refused above 3e-5. A φ
+    // that still has |φ(umax)| > 1e-6 decays only algebraically (a ≈ 0), and its truncation dominates (see
+    // above).
+    // The same at K = 60, the far-point distance: above 1e-3 there (∫J² for c above about 1.5, with
+    // 5.6e-3 at c = 2, where F then falls by 6e-6 between neighbours at 40 sd) the far tail is aliased.
+    const double step12 = kPi / (12.0 * s->sd), step60 = kPi / (URQ_LIN_FAR * s->sd);
+    double alias12 = 0.0, alias60 = 0.0;
+    for (int k = s->nnode - 2; k >= 1 && s->u[k + 1] - s->u[k] > step60; --k) {
+        const double m = std::abs(s->phi[k]);
+        alias60 = std::max(alias60, m);
+        if (s->u[k + 1] - s->u[k] > step12) alias12 = std::max(alias12, m);
+    }
+    s->aliased = (alias12 > 3e-5 || alias60 > 1e-3) && std::abs(s->phi[s->nnode - 1]) < 1e-6;
 }
 
 struct EvalCtx {
@@ -220,8 +268,8 @@ void point_body(int j, void *vctx) {
 
 int urq_lin_opts(const urq_gp_opts *opts, int *N, double *umax, char *msg, size_t msglen) {
     if (!opts) {
-        *N = 60000;
-        *umax = 4000.0;
+        *N = kDefaultN;
+        *umax = kDefaultUmax;
         return 0;
     }
     if (opts->N <= 0 || !(std::isfinite(opts->umax) && opts->umax > 0.0)) return urq_fail(msg, msglen, kOptsMsg);
@@ -231,6 +279,11 @@ int urq_lin_opts(const urq_gp_opts *opts, int *N, double *umax, char *msg, size_
 }
 
 int urq_lin_setup(urq_lin *s, int model, double a, double c, double cbar, int N, double umax) {
+    return urq_lin_setup_scaled(s, model, a, c, cbar, N, umax, 1.0);
+}
+
+int urq_lin_setup_scaled(urq_lin *s, int model, double a, double c, double cbar, int N, double xmax,
+                         double scale) {
     std::memset(s, 0, sizeof *s);
     s->mean = s->sd = std::numeric_limits<double>::quiet_NaN();
     // N + 1 nodes must be countable in an int; a larger N could never be allocated anyway.
@@ -244,7 +297,8 @@ int urq_lin_setup(urq_lin *s, int model, double a, double c, double cbar, int N,
     s->a = a;
     s->c = c;
     s->cbar = cbar;
-    s->dv = std::asinh(umax) / N;
+    s->scale = scale;
+    s->dv = std::asinh(xmax) / N;
     const size_t n = static_cast<size_t>(nn);
     s->u = static_cast<double *>(std::malloc(n * sizeof(double)));
     s->w = static_cast<double *>(std::malloc(n * sizeof(double)));
@@ -261,6 +315,45 @@ int urq_lin_setup(urq_lin *s, int model, double a, double c, double cbar, int N,
     return 0;
 }
 
+double urq_lin_law_sd(int model, double a, double c, double cbar) {
+    urq_lin s;
+    std::memset(&s, 0, sizeof s);
+    s.model = model;
+    s.vflag = std::isnan(a);
+    s.a = a;
+    s.c = c;
+    s.cbar = cbar;
+    const double lam = model == 4 ? urq_lam_gls(cbar) : 0.0;
+    // log|φ(h)| = −sd²h²/2 + κ4h⁴/24 + …: read at the first h = 2^j·2^{−50} where it has fallen below
+    // −1e-3 (h·sd between 0.045 and 0.09), the relative error of sd is about κ4/sd⁴·(h·sd)²/24, below 1e-3
+    // for these laws (κ4/sd⁴ = 12 for a single chi-square term, less for sums). Only the modulus of φ is
+    // used, so no phase needs following along the h's. The first h reaches sd up to 1e13, the last (2^60)
+    // sd down to 1e-20.
+    for (int j = 0; j <= 110; ++j) {
+        const double h = std::ldexp(1.0, j - 50);
+        cplx lp, dp;
+        node_pieces(&s, h, lam, &lp, &dp);
+        const double lm = log_phi(&s, h, lp, dp, 0.0, 0.0).real();
+        if (!std::isfinite(lm)) break;
+        if (lm < -1e-3) return std::sqrt(-2.0 * lm) / h;
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+int urq_lin_setup_auto(urq_lin *s, int model, double a, double c, double cbar) {
+    std::memset(s, 0, sizeof *s);
+    s->mean = s->sd = std::numeric_limits<double>::quiet_NaN();
+    const double sd = urq_lin_law_sd(model, a, c, cbar);
+    if (!(sd > 0.0 && sd < kSdMax)) return 2;
+    if (sd >= kSdLo && sd <= kSdHi) return urq_lin_setup(s, model, a, c, cbar, kDefaultN, kDefaultUmax);
+    if (sd < kSdLo) return urq_lin_setup_scaled(s, model, a, c, cbar, kDefaultN, kDefaultUmax, sd / kSdLo);
+    // Wide: the same step in v = asinh(scale·u), from u = 0 on the scale of the law out to u = 4000.
+    const double scale = sd / kSdHi;
+    const double xmax = kDefaultUmax * scale;
+    const double dv0 = std::asinh(kDefaultUmax) / kDefaultN;
+    const int N = static_cast<int>(std::ceil(std::asinh(xmax) / dv0));
+    return urq_lin_setup_scaled(s, model, a, c, cbar, N, xmax, scale);
+}
 void urq_lin_free(urq_lin *s) {
     std::free(s->u);
     std::free(s->w);
@@ -296,6 +389,9 @@ void urq_lin_prepare(urq_lin *s, bool parallel) {
 }
 
 double urq_lin_cdf(urq_lin *s, double b, bool parallel) {
+    // Below the support: B > 0, and A ≥ −1/2 (2A + 1 is J(1)² in case DK and the square of the detrended
+    // end point in case DG), so L = A − aB > −1/2 when a ≤ 0.
+    if (s->vflag ? b <= 0.0 : (s->a <= 0.0 && b <= -0.5)) return 0.0;
     // Far from the law: the limit, not the aliased sum (never when sd is NaN).
     if (std::fabs(b - s->mean) > URQ_LIN_FAR * s->sd) return b > s->mean ? 1.0 : 0.0;
     double sum = 0.0;
@@ -306,15 +402,16 @@ double urq_lin_cdf(urq_lin *s, double b, bool parallel) {
     } else {
         for (int blk = 0; blk < s->nblock; ++blk) sum += block_sum(s, b, blk);
     }
-    return 0.5 - sum / kPi;
+    // A probability: the rounding of the sum (about 1e-15) is not allowed to leave [0, 1].
+    return std::min(1.0, std::max(0.0, 0.5 - sum / kPi));
 }
 
 extern "C" {
 
 void urq_gp_defaults(urq_gp_opts *opts) {
     if (!opts) return;  // no record to fill (a null record already means the defaults to the callers)
-    opts->N = 60000;
-    opts->umax = 4000.0;
+    opts->N = kDefaultN;
+    opts->umax = kDefaultUmax;
 }
 
 int urq_lincdf(int n, const double *b, double a, int model, double c, double cbar, const urq_gp_opts *opts,
@@ -345,12 +442,20 @@ int urq_lincdf(int n, const double *b, double a, int model, double c, double cba
         return 0;
     }
     urq_lin s;
-    if (urq_lin_setup(&s, model, a, c, cbar, N, umax)) {
+    const int rc = opts ? urq_lin_setup(&s, model, a, c, cbar, N, umax) : urq_lin_setup_auto(&s, model, a, c, cbar);
+    if (rc == 2) {
+        // a law no node set of bounded size carries: NaN, as for an unresolved one
+        for (int j = 0; j < nf; ++j) out[idx[j]] = std::numeric_limits<double>::quiet_NaN();
+        std::free(idx);
+        return 0;
+    }
+    if (rc) {
         std::free(idx);
         return urq_fail(msg, msglen, "out of memory");
     }
     urq_lin_prepare(&s, true);
-    if (!s.resolved) {
+    // Explicit options are honoured as given; the nodes chosen for null options also refuse an aliased law.
+    if (!s.resolved || (!opts && s.aliased)) {
         for (int j = 0; j < nf; ++j) out[idx[j]] = std::numeric_limits<double>::quiet_NaN();
     } else if (nf == 1) {
         out[idx[0]] = urq_lin_cdf(&s, b[idx[0]], true);

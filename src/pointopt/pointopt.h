@@ -15,6 +15,8 @@ struct urq_lin {
     int nblock;   // ceil(nnode / URQ_LIN_BLOCK)
     bool vflag;   // a is NaN: the law of B alone (DK)
     double a, c, cbar, dv;
+    // The nodes are u_k = sinh(k·dv)/scale (1 for the default and explicit node sets).
+    double scale;
     // Mean and standard deviation of L estimated from φ near u = 0 by the last preparation (sd NaN when
     // no estimate could be made). Points further than URQ_LIN_FAR standard deviations from the mean are
     // answered 0 or 1 (see urq_lin_cdf).
@@ -24,6 +26,9 @@ struct urq_lin {
     // errors largely cancel in the power; against 1.5e6 nodes to umax = 4e4 the DG envelope is off by 1e-8
     // at cbar = −1 and 5e-6 at cbar = −0.1.)
     bool resolved;
+    // The node spacing aliases e^{−iub} within 12 standard deviations where φ is still sizeable (a law of
+    // two scales; see location_scale in lincdf.cpp). Null options then answer NaN.
+    bool aliased;
     // Per node. DK: logpart = mu − log 2, dpart = Dk, phase1 = arg Dk. DG: logpart = log D1 with its real
     // part log|D1| (D1 = cosh(mu)·det N, kept as a logarithm so that it cannot overflow), dpart = D2,
     // phase1 = arg D1, phase2 = arg D2. The phases are principal after the parallel pass and continuous
@@ -43,11 +48,20 @@ constexpr double URQ_LIN_FAR = 60.0;
 // Allocates the arrays for N steps up to umax; a, c, cbar as for urq_lincdf. Returns 0, or 1 when memory
 // is short (nothing is left allocated then).
 int urq_lin_setup(urq_lin *s, int model, double a, double c, double cbar, int N, double umax);
+// The same with nodes u_k = sinh(k·dv)/scale, dv = asinh(xmax)/N (urq_lin_setup: scale 1, xmax = umax).
+int urq_lin_setup_scaled(urq_lin *s, int model, double a, double c, double cbar, int N, double xmax,
+                         double scale);
+// The node set suited to the law, for null options (see kSdLo in lincdf.cpp): the default nodes for laws
+// of moderate scale, rescaled ones otherwise. Returns 0, 1 when memory is short, 2 when no node set of
+// bounded size carries the law (nothing is allocated then).
+int urq_lin_setup_auto(urq_lin *s, int model, double a, double c, double cbar);
+// Standard deviation of L from the transform near u = 0 (to about 1e-3 relative), NaN if it cannot be read.
+double urq_lin_law_sd(int model, double a, double c, double cbar);
 // Computes nodes, weights and phi_k for the state's current c (which a caller may change between
 // preparations). parallel: the two node passes run through urq_parfor; otherwise on the calling thread.
 // The values are the same either way.
 void urq_lin_prepare(urq_lin *s, bool parallel);
-// P(L < b) for finite b: 0 or 1 beyond URQ_LIN_FAR standard deviations from the mean. parallel: block
+// P(L < b) for finite b: 0 below the support (b ≤ 0 for B, b ≤ −1/2 for L with a ≤ 0), 0 or 1 beyond URQ_LIN_FAR standard deviations from the mean. parallel: block
 // sums through urq_parfor (uses s->blocksum, so one parallel evaluation per state at a time); otherwise
 // serial. Block sums are added in block order in both cases, so the result is bit for bit the same.
 double urq_lin_cdf(urq_lin *s, double b, bool parallel);

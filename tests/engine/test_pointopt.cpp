@@ -213,20 +213,34 @@ TEST(Lincdf, FarPointsTakeTheLimit) {
 }
 
 TEST(Lincdf, LawsTheNodeSetCannotCarryAreNaN) {
-    // ∫J² at c = −550 has sd 5e-5: φ has not decayed by umax = 4000 and the sum is off by 0.3; at c = 8 the
-    // sd is 5e4 and φ is gone before the tenth node. Both give NaN for finite points (the limits at ±∞
-    // stay). Nearer, at c = −60 and c = 4, values are returned (errors 2e-6 and 7e-5).
+    // The explicit default node set (N = 60000 to umax = 4000), honoured as given: ∫J² at c = −550 has sd
+    // 5e-5, φ has not decayed by umax = 4000 and the sum is off by 0.3; at c = 8 the sd is 5e4 and φ is
+    // gone before the tenth node. Both give NaN for finite points (the limits at ±∞ stay). Nearer, at
+    // c = −60 and c = 4, values are returned (errors 2e-6 and 7e-5).
+    const urq_gp_opts fixed{60000, 4000.0};
     for (double c : {-550.0, 8.0}) {
-        const std::vector<double> f = lincdf({-kInf, 0.001, 1.0, 1e5, kInf}, kNaN, 1, c, 0.0);
+        const std::vector<double> f = lincdf({-kInf, 0.001, 1.0, 1e5, kInf}, kNaN, 1, c, 0.0, &fixed);
         EXPECT_EQ(f[0], 0.0) << "c = " << c;
         EXPECT_TRUE(std::isnan(f[1]) && std::isnan(f[2]) && std::isnan(f[3])) << "c = " << c;
         EXPECT_EQ(f[4], 1.0) << "c = " << c;
     }
     // at c = −60 the mean of ∫J² is (e^{−120} − 1 + 120)/14400 = 0.00826 and its sd 0.0015
-    const std::vector<double> g = lincdf({0.00826}, kNaN, 1, -60.0, 0.0);
+    const std::vector<double> g = lincdf({0.00826}, kNaN, 1, -60.0, 0.0, &fixed);
     EXPECT_TRUE(g[0] > 0.3 && g[0] < 0.7) << g[0];
-    const std::vector<double> h = lincdf({46.0}, kNaN, 1, 4.0, 0.0);
+    const std::vector<double> h = lincdf({46.0}, kNaN, 1, 4.0, 0.0, &fixed);
     EXPECT_TRUE(h[0] > 0.3 && h[0] < 0.9) << h[0];
+    // Null options choose the nodes to suit the law: the narrow law at c = −550 is carried (its value at
+    // the mean is near 1/2: the law is nearly normal there), while the laws of two scales at c = 4 and 8
+    // (spread e^{2c}/c², structure on 1/c²), whose sums alias, are refused.
+    const double m550 = (std::expm1(-1100.0) + 1100.0) / (4.0 * 550.0 * 550.0);
+    const std::vector<double> n550 = lincdf({m550}, kNaN, 1, -550.0, 0.0);
+    EXPECT_TRUE(n550[0] > 0.45 && n550[0] < 0.6) << n550[0];
+    for (double c : {4.0, 8.0}) {
+        const std::vector<double> f = lincdf({-kInf, 1.0, 46.0, kInf}, kNaN, 1, c, 0.0);
+        EXPECT_EQ(f[0], 0.0) << "c = " << c;
+        EXPECT_TRUE(std::isnan(f[1]) && std::isnan(f[2])) << "c = " << c;
+        EXPECT_EQ(f[3], 1.0) << "c = " << c;
+    }
 }
 
 TEST(Lincdf, NullOptionsAreTheDefaults) {

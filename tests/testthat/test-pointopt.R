@@ -122,3 +122,33 @@ test_that("results do not depend on the worker count", {
   four <- c(plincomb(c(-0.4, 0, 0.3), a = -6.28, model = 4), power_envelope(c(-3, -10)))
   expect_identical(one, four)
 })
+
+test_that("strongly mean-reverting laws are probabilities with the closed-form mean", {
+  # int J^2 at c = -90 concentrates near E[B] = (e^{2c} - 1 - 2c)/(4c^2) with sd 8.2e-4; the values are in
+  # [0, 1], increase, and their mean by the trapezoid rule on a grid of sd/20 over 40 sd matches E[B] to
+  # 1e-9 relative (the rule is exact to rounding for this smooth, rapidly decaying integrand).
+  c <- -90
+  eb <- (exp(2 * c) - 1 - 2 * c) / (4 * c^2)
+  sd <- sqrt(6.763450693491845755e-7)  # the closed-form variance (gen_pointopt_range.py)
+  h <- sd / 20
+  q <- seq(eb - 20 * sd, eb + 40 * sd, by = h)
+  p <- pintsq(q, c = c)
+  expect_true(all(p >= 0 & p <= 1))
+  expect_true(all(diff(p) >= -1e-13))  # non-decreasing up to the rounding of the sum (1e-15)
+  expect_identical(pintsq(0.2 * eb, c = c), 0)
+  m <- q[1] + sum((1 - p[-1] + 1 - p[-length(p)]) / 2) * h
+  expect_equal(m, eb, tolerance = 1e-9)
+  # below the support of A - aB (a <= 0) the value is exactly 0
+  expect_identical(plincomb(-0.51, a = -2.5, c = -200), 0)
+  # a law of two scales (c = 2) is refused rather than answered with aliased sums
+  expect_true(all(is.nan(pintsq(c(1, 3, 10), c = 2))))
+})
+
+test_that("the envelope reaches 1 far out without failing", {
+  e1 <- power_envelope(c(-1000, -2000, -3000), model = 1)
+  e4 <- power_envelope(c(-2000, -3000, -3700), model = 4)
+  for (e in list(e1, e4)) {
+    expect_true(all(e >= 0.05 & e <= 1))
+    expect_equal(e[[3]], 1, tolerance = 1e-7)
+  }
+})
