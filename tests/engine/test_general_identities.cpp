@@ -102,6 +102,7 @@ void check_row(const Row &r, Worst *dens, Worst *nf) {
 
 TEST(GeneralIdentities, OneRootAndTwoRoots) {
     Worst dens, nf;
+    check_row(rows()[0], &dens, &nf);  // DK, c0 > 0: two zeros of the quadratic (x < −2) and its vertex
     check_row(rows()[1], &dens, &nf);  // DK, c0 < 0
     check_row(rows()[7], &dens, &nf);  // DK, g0 != 0
     std::printf("density - dF/dx: %.2e (%s); nodefac 2: %.2e (%s)\n", dens.err, dens.row.c_str(), nf.err,
