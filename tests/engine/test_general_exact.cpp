@@ -44,7 +44,9 @@ TEST(GeneralExact, GilPelaezAtZero) {
 TEST(GeneralExactSweep, MonteCarloOfTheDiscreteStatistic) {
     // Rows come in pairs T, T/2 for each (model, c, c0, g0, x). The Monte Carlo estimate at T differs
     // from the limit by its sampling error (standard error sqrt(F(1 − F)/N)) and by the discretisation
-    // bias, of the order of the change from T/2 to T: |F − F_T| <= 4 standard errors + |F_T − F_(T/2)|.
+    // bias. With Δ = F_T − F_(T/2) the bias left at T is Δ when it falls like 1/T and Δ/(√2 − 1) = 2.41·Δ
+    // when it falls like 1/√T (as the fixed start y_0 = g0·√T may make it: in DT with g0 = 1.5 the
+    // remaining gap at x = −2.5 is 2·Δ): |F − F_T| <= 4 standard errors + 2.5·|Δ|.
     using Key = std::tuple<int, double, double, double, double>;
     std::map<Key, std::map<int, std::pair<double, long>>> mc;
     for (const std::string &line : fixture_lines("general_mc.txt")) {
@@ -64,12 +66,12 @@ TEST(GeneralExactSweep, MonteCarloOfTheDiscreteStatistic) {
         const double F = cdf(model, c, c0, g0, x);
         const double se = std::sqrt(std::fmax(hi.first * (1 - hi.first), 1e-12) / hi.second);
         const double bias = std::fabs(hi.first - lo.first);
-        EXPECT_LE(std::fabs(F - hi.first), 4 * se + bias)
+        EXPECT_LE(std::fabs(F - hi.first), 4 * se + 2.5 * bias)
             << "model " << model << " c=" << c << " c0=" << c0 << " g0=" << g0 << " x=" << x << ": F = " << F
             << ", Monte Carlo " << hi.first << " (T/2: " << lo.first << ", se " << se << ")";
-        worst = std::fmax(worst, std::fabs(F - hi.first) / (4 * se + bias));
+        worst = std::fmax(worst, std::fabs(F - hi.first) / (4 * se + 2.5 * bias));
     }
-    std::printf("largest |F - F_T| / (4 se + bias) = %.2f\n", worst);
+    std::printf("largest |F - F_T| / (4 se + 2.5 |F_T - F_T/2|) = %.2f\n", worst);
 }
 
 }  // namespace
