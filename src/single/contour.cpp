@@ -5,6 +5,7 @@
 // refinements were made; a point that does not settle is flagged 2. Measured against the general single
 // integral, the derivative of the distribution function, the zero-start limit and a simulation of the
 // discrete statistic in test_contour_*.
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <new>
@@ -20,6 +21,7 @@ constexpr int kChunk = 32;
 constexpr double kNegligible = 1e-18;
 constexpr double kAgree = 1e-10;
 constexpr double kRounding = 2.220446049250313e-15;  // ten units of rounding, 10·2^−52
+constexpr double kFarX = 1e20;
 constexpr int kOrders[2][4] = {{64, 96, 128, 192}, {48, 64, 96, 128}};
 
 }  // namespace
@@ -149,7 +151,10 @@ int urq_contour_lev(int kind, int n, const double *x, int model, double c, doubl
         } else if (std::isinf(x[i])) {
             v = (x[i] > 0.0 && kind == 2) ? 1.0 : 0.0;
         } else {
-            v = urq_contour_point(kind, x[i], model, c, c0, g0, lev, &e, &f, &nd, &lv);
+            // Beyond |x| = 1e20 the law is 0 or 1 to double precision, while x·w and x² in the Gaussian
+            // moments would overflow from about 1e154: such points are evaluated at ±1e20.
+            const double xc = std::min(std::max(x[i], -kFarX), kFarX);
+            v = urq_contour_point(kind, xc, model, c, c0, g0, lev, &e, &f, &nd, &lv);
         }
         out[i] = v;
         if (err) err[i] = e;

@@ -110,7 +110,8 @@ struct urq_contour_geom {
 };
 
 // The contour of (model, c, level), from the cache or built; when the cache is full the new contour is
-// returned in *owned (freed by the caller after the point). Null when memory runs out.
+// returned in *owned (freed by the caller after the point). Null when memory runs out or when no contour
+// can be laid (t_* missing).
 const urq_contour_geom *urq_contour_geometry(int model, double c, int level,
                                              std::unique_ptr<urq_contour_geom> *owned);
 // Diagnostics for the tests: the number of cached contours (at most 256) and of contours built so far.
