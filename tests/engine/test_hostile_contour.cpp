@@ -6,6 +6,7 @@
 #include "urquel.h"
 
 #include "guard.h"
+#include "hostile.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+using hostile::kInf;
+using hostile::kNaN;
 
 const char *const kKind = "kind must be 1 (density) or 2 (distribution function)";
 const char *const kG0 = "g0 must be a finite real scalar";
@@ -205,6 +206,53 @@ TEST(HostileContour, AbsurdValuesThatPassTheChecks) {
     char msg[16];
     ASSERT_EQ(urq_contour(1, 2, far, 2, -5.0, 1.0, 1.0, 0, v, nullptr, nullptr, nullptr, msg, sizeof msg), 0);
     EXPECT_EQ(std::memcmp(&v[0], &v[1], sizeof(double)), 0);
+}
+
+// Seeded draws of every argument, mostly failing the validations (the messages must be among the
+// method's), and the ones that pass computed at one or two points with lev 0 or 1: status 0, every
+// output slot written, nothing outside.
+TEST(HostileContour, SeededDraws) {
+    hostile::Messages allowed = hostile::check_args_messages();
+    for (const char *t : {kKind, kMethod, hostile::kTstarText}) allowed.add(t);
+    hostile::Draw d(52);
+    hostile::Tally tally("urq_contour_lev");
+    int computed = 0;
+    // 80 draws; about one in seven passes the checks with points (half a second each)
+    for (int k = 0; k < 80; ++k, ++tally) {
+        const int kind = d.pick(4) ? d.small(1, 2) : d.integer();
+        const int model = d.pick(3) == 0 ? d.small(2, 3) : d.integer();
+        const double c = d.pick(2) ? d.moderate(-30, 2) : d.dbl();
+        const double c0 = d.pick(2) ? d.moderate(-5, 5) : d.dbl();
+        const double g0 = d.pick(2) ? d.moderate(-3, 3) : d.dbl();
+        const int lev = d.pick(2) ? d.small(0, 1) : d.integer();
+        const int nsel = static_cast<int>(d.pick(6));
+        const int n = nsel == 0 ? INT_MIN : nsel == 1 ? 0 : d.small(1, 2);
+        const std::size_t len = static_cast<std::size_t>(n > 0 ? n : 0);
+        std::vector<double> x(len + 1);
+        for (std::size_t j = 0; j < len; ++j) x[j] = d.pick(2) ? d.dbl() : d.moderate(-6, 3);
+        Outs o(len);
+        const std::string what = "urq_contour_lev(kind " + std::to_string(kind) + ", n " + std::to_string(n) +
+                                 ", model " + std::to_string(model) + ", c " + hostile::show(c) + ", c0 " +
+                                 hostile::show(c0) + ", g0 " + hostile::show(g0) + ", lev " + std::to_string(lev) + ")";
+        const hostile::Outcome r = hostile::convention(
+            [&](char *m, size_t l) {
+                return urq_contour_lev(kind, n, x.data(), model, c, c0, g0, lev, o.out.data(), o.err.data(),
+                                       o.flag.data(), o.nodes.data(), o.levels.data(), m, l);
+            },
+            allowed, what);
+        EXPECT_TRUE(o.intact()) << what << ": write outside the outputs";
+        if (r.status != 0) {
+            EXPECT_TRUE(o.untouched()) << what << ": outputs written on failure";
+            continue;
+        }
+        computed += len > 0;
+        for (std::size_t j = 0; j < len; ++j) {
+            EXPECT_FALSE(o.out.untouched(j) || o.flag.untouched(j) || o.levels.untouched(j)) << what;
+            EXPECT_TRUE(o.flag[j] == 0 || o.flag[j] == 2) << what;
+            EXPECT_TRUE(std::isfinite(o.out[j]) || o.flag[j] == 2 || !std::isfinite(x[j])) << what;
+        }
+    }
+    std::printf("[ computed ] %d draws passed the checks with points\n", computed);
 }
 
 }  // namespace
