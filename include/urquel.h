@@ -319,6 +319,20 @@ int urq_power_envelope(int n, const double *cbar, int model, double alpha, const
 double urq_single_value_c0(int kind, double x, int model, double c, int stat, const urq_single_opts *opts);
 
 /*
+ * The contour method for a fixed start g0 != 0 in cases DU and DT (model 2 or 3, stat clear): out[i] = the
+ * density (kind 1) or distribution function (kind 2) at x[i], i < n. lev nonzero confirms each value by a
+ * second contour, refining both until they agree to 1e-10: err[i] is then their discrepancy (NaN for
+ * lev = 0), flag[i] 2 when they did not agree or the value is not finite (else 0), nodes[i] the contour
+ * nodes evaluated, levels[i] the refinement levels used (1 to 4). err, flag, nodes and levels may be null.
+ * Non-finite x[i] give NaN, 0 or 1 with zero counts; |x[i]| > 1e20 is evaluated at ±1e20 (the limits 0, 1
+ * to double precision).
+ */
+int urq_contour(int kind, int n, const double *x, int model, double c, double c0, double g0, int lev,
+                double *out, double *err, int *flag, int *nodes, char *msg, size_t msglen);
+int urq_contour_lev(int kind, int n, const double *x, int model, double c, double c0, double g0, int lev,
+                    double *out, double *err, int *flag, int *nodes, int *levels, char *msg, size_t msglen);
+
+/*
  * One value of the density (kind 1) or distribution function (kind 2) at x by the general single integral:
  * any c0, a fixed start g0 (cases DK, DU, DT), and every case with c0 = g0 = 0. opts: null means the
  * defaults. The arguments are assumed validated; numerical trouble and unusable options give NaN; the
@@ -342,19 +356,6 @@ void urq_debug_inner_gen(int model, double c, double c0, double x, int stat, int
  */
 urq_complex urq_ncG(urq_complex z, urq_complex s, urq_complex p, urq_complex r, int form);
 urq_complex urq_ncG_S(urq_complex z, urq_complex s, urq_complex p, urq_complex r, int form, double *logscale);
-
-/*
- * The contour method for a fixed start g0 != 0 in cases DU and DT (model 2 or 3, stat clear): out[i] = the
- * density (kind 1) or distribution function (kind 2) at x[i], i < n. lev nonzero confirms each value by a
- * second contour, refining both until they agree to 1e-10: err[i] is then their discrepancy (NaN for
- * lev = 0), flag[i] 2 when they did not agree or the value is not finite (else 0), nodes[i] the contour
- * nodes evaluated, levels[i] the refinement levels used (1 to 4). err, flag, nodes and levels may be null.
- * Non-finite x[i] give NaN, 0 or 1 with zero counts.
- */
-int urq_contour(int kind, int n, const double *x, int model, double c, double c0, double g0, int lev,
-                double *out, double *err, int *flag, int *nodes, char *msg, size_t msglen);
-int urq_contour_lev(int kind, int n, const double *x, int model, double c, double c0, double g0, int lev,
-                    double *out, double *err, int *flag, int *nodes, int *levels, char *msg, size_t msglen);
 
 /* ---- double integral ---- */
 

@@ -17,7 +17,7 @@ namespace {
 
 using urq::cplx;
 
-constexpr double kSqrtPi = 1.772453850905516027298167483341;  // sqrt(pi)
+constexpr double kSqrtPi = 2.0 * urq::kSqrtPiHalf;  // sqrt(pi), exact doubling
 
 // The asymptotic series A_k ≈ Σ_j (−1)^j·(k + 2j)!/j!·q^(k+2j+1), q = 1/(2z), all three together,
 // stopped when the increments of A_0 and A_2 fall below 1e-17 of their sums or the terms of A_2 stop
