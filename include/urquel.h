@@ -372,8 +372,10 @@ typedef struct urq_double_rec {
  * values[i] = the density (kind 1) or distribution function (kind 2) of S at x[i], i < npoints, by the
  * double integral over the denominator B and the Laplace variable t conjugate to it, with the error
  * estimate and status of each point in recs[i]. Models 1–3; the zero start (g0 = 0, stat clear) with any
- * c0. opts null: the defaults. Fails with a message for model 4, a fixed start g0 != 0 and a stationary
- * start (not computed by this method).
+ * c0; non-finite points give NaN, 0 or 1 (status 0). opts null: the defaults; options that cannot make a
+ * finite computation (width outside [1e-3, 1e3], ninner outside 1..65536, a non-finite outer range) give
+ * NaN with status 2; order is capped at 256, maxdepth at 60. Fails with a message for model 4, and for a
+ * fixed start g0 != 0 or a stationary start, which this version does not compute.
  */
 int urq_double(int kind, int npoints, const double *x, int model, double c, double c0, double g0, int stat,
                const urq_double_opts *opts, double *values, urq_double_rec *recs, char *msg, size_t msglen);

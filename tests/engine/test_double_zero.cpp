@@ -1,8 +1,9 @@
 // The zero-start double integral against the single integral for c0 = 0 (an independent method: a line
 // integral in t with the inner integral over u in closed form), over cases DK, DU, DT, both kinds, both
 // tails and c from −100 to 2, plain and verified; the records' error estimates must cover the differences.
-// For c0 != 0 (no second method for that here): the density equals the derivative of the distribution
-// function, F runs from 0 to 1, and plain and verified mode agree. Edge cases: the touching point of model 1,
+// For c0 != 0: P(S <= 0) in model 1 is the law of the linear combination A − c0·B (Gil-Pelaez inversion,
+// an independent method), the density equals the derivative of the distribution function, F runs from 0 to
+// 1, and plain and verified mode agree. Edge cases: the touching point of model 1,
 // two zeros of q, maxdepth 0, non-finite points.
 #include "urquel.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -184,6 +186,34 @@ TEST(DoubleZeroSweep, NonzeroC0DensityIsTheDerivative) {
         EXPECT_NEAR(tails.v[0], 0.0, 1e-10) << "model " << r.model;
         EXPECT_NEAR(tails.v[1], 1.0, 1e-10) << "model " << r.model;
     }
+}
+
+// c0 != 0 in model 1 at x = 0: S <= 0 is A − c0·B <= 0, whose law the Gil-Pelaez inversion of the linear
+// combination gives independently (urq_lincdf; with umax = 16000 and N = 240000 steps, since at c = −20,
+// c0 = 0.5 the default umax = 4000 leaves 4e-11 of the upper tail 9.36e-11 out). Measured: 4e-15.
+TEST(DoubleZero, NonzeroC0AtZeroIsTheLinearCombinationLaw) {
+    urq_gp_opts g;
+    urq_gp_defaults(&g);
+    g.N = 240000;
+    g.umax = 16000.0;
+    double worst = 0;
+    for (double c : {-20.0, -5.0, 0.0, 1.5})
+        for (double c0 : {-3.0, -1.0, 0.5, 2.0}) {
+            const double b = 0.0;
+            double ref;
+            char msg[512];
+            ASSERT_EQ(urq_lincdf(1, &b, c0, 1, c, 0.0, &g, &ref, msg, sizeof msg), 0) << msg;
+            for (int verified : {0, 1}) {
+                const Out o = run(2, 1, c, c0, {0.0}, verified);
+                // the inversion's own error is about 1e-13 here
+                EXPECT_NEAR(o.v[0], ref, 1e-12 + o.r[0].err) << "c " << c << " c0 " << c0 << " verified " << verified;
+                if (verified) {
+                    EXPECT_EQ(o.r[0].status, 0) << "c " << c << " c0 " << c0;
+                    worst = std::max(worst, std::fabs(o.v[0] - ref));
+                }
+            }
+        }
+    std::printf("[ worst    ] verified: |P(S <= 0) − P(A − c0·B <= 0)| %.2e\n", worst);
 }
 
 TEST(DoubleZero, EdgeCases) {
