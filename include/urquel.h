@@ -339,9 +339,11 @@ typedef struct urq_double_rec {
 /*
  * values[i] = the density (kind 1) or distribution function (kind 2) of S at x[i], i < npoints, by the
  * double integral over the denominator B and the Laplace variable t conjugate to it, with the error
- * estimate and status of each point in recs[i]. Models 1–3; the zero start (g0 = 0, stat clear) with any
- * c0. opts null: the defaults. Fails with a message for model 4, a fixed start g0 != 0 and a stationary
- * start (not computed by this method).
+ * estimate and status of each point in recs[i]. Models 1–3 with any c0: the zero start (all points
+ * together), a fixed start g0 != 0 and the stationary start (one point at a time; status 1 when a quadratic
+ * form was wrongly oriented, 2 when a contour did not converge, the error exceeds flagtol or the value is
+ * not finite, 3 both). opts null: the defaults. Fails with a message for model 4, arguments outside their
+ * range and a missing t_*.
  */
 int urq_double(int kind, int npoints, const double *x, int model, double c, double c0, double g0, int stat,
                const urq_double_opts *opts, double *values, urq_double_rec *recs, char *msg, size_t msglen);
