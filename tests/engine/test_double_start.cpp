@@ -158,7 +158,8 @@ TEST(DoubleStart, SmallStartJoinsTheZeroStart) {
 }
 
 TEST(DoubleStartSweep, SmallStartJoinsTheZeroStart) {
-    small_start_joins_zero_start({{2, -5, 0, 1e-5, 0}, {3, -5, 0, 1e-5, 0}, {3, 1, 2, 1e-5, 0}});
+    // (c0 = 0.5 keeps the touch point x = −sqrt(2·c0) = −1 of q away from the points −2 and −0.5.)
+    small_start_joins_zero_start({{2, -5, 0, 1e-5, 0}, {3, -5, 0, 1e-5, 0}, {3, 1, 0.5, 1e-5, 0}});
 }
 
 TEST(DoubleStartSweep, StationaryIsTheMixtureOfFixedStarts) {
