@@ -3,10 +3,10 @@
 //  - model 1 with a fixed start (Y absent, X + g0²/2 = J(1)²/2): closed forms in Gaussians and erf;
 //  - central, density: the convolution of two scaled chi-square(1) laws, e^(−(a + a')q/2)·K0((a − a')|q|/2)
 //    /(2·pi·sqrt(−rhob·rhoa)) with a = 1/(2·rhoa), a' = 1/(2·rhob), through the scaled K0x;
-//  - otherwise (urq_Pkap) one integral over Y (x >= 0, in y = M·sinh(K·u) to follow the 1/sqrt peak near
-//    the boundary) or over V (x < 0, where |Y| >= sqrt(2|x|)), Gauss–Legendre of order npkap, the other
-//    Gaussian in closed form (erf or its density). Against a 30-digit convolution integral: ~1e-13 at order
-//    96 (fixtures/gen_start_pkap.py, test_start_law).
+//  - otherwise (urq_Pkap) one integral over Y (x >= 0) or over V (x < 0, where |Y| >= sqrt(2|x|)), in
+//    M·sinh(K·u) to follow the peak of width sqrt(2|x|) near 0, Gauss–Legendre of order npkap, the other
+//    Gaussian in closed form (erf or its density). Against a 30-digit convolution integral: ~1e-15 at order
+//    96 (fixtures/gen_start_pkap.py); against the K0 form down to |x| = 1e-8: ~1e-11 (test_start_law).
 #include "double/double.h"
 #include "special/special.h"
 
@@ -85,13 +85,17 @@ extern "C" void urq_Pkap(urq_complex *out, urq_complex rhoa, double rhob_re, dou
             sum += w * (density ? fY(y) * gV(v) / v : fY(y) * GV(v));
         }
     } else {
-        // P(X <= x) = 2·∫_0^∞ f_Y(y(v))·P(|V| <= v)·v/y dv, y = sqrt(v² + 2|x|)
+        // P(X <= x) = 2·∫_0^∞ f_Y(y(v))·P(|V| <= v)·v/y dv, y = sqrt(v² + 2|x|), on [0, W] where y reaches
+        // ymax. The factors 1/y and v/y vary on the scale sqrt(2|x|) near v = 0, so v = M·sinh(K·u) as for
+        // x >= 0: with v = u·W the density loses all accuracy as x -> 0− (1e-2 relative at x = −1e-6)
         const double ax = -x;
         const double W = std::sqrt(std::fmax(ymax * ymax - 2.0 * ax, 0.0) + 1e-30);
+        const double M = std::fmax(std::sqrt(2.0 * ax), 1e-8 * W);
+        const double K = std::asinh(W / M);
         for (int i = 0; i < n; ++i) {
-            const double v = u[i] * W;
+            const double v = M * std::sinh(K * u[i]);
             const double y = std::sqrt(v * v + 2.0 * ax);
-            const double w = wt[i] * W;
+            const double w = wt[i] * M * K * std::cosh(K * u[i]);
             sum += w * (density ? fY(y) * gV(v) / y : fY(y) * GV(v) * v / y);
         }
     }

@@ -17,8 +17,6 @@
 namespace {
 
 using cd = std::complex<double>;
-using urq::kInvPi;
-using urq::kInvSqrtPi;
 using urq::kPi;
 
 constexpr double kDeg = kPi / 180.0;
@@ -34,15 +32,6 @@ cd quad_at(const urq_quad_info &q, cd delta, double e) {
 
 // Q′(e + δ) = x + 2·c0·u.
 cd quad_slope(const urq_inner_ctx &k, cd delta, double e) { return k.x + 2.0 * k.c0 * (e + delta); }
-
-// ĝ(q) without a start record: 1/√(π·q) for one root, K0x(±q·(r2 − r1)/2)/π for two (− on the intervals
-// where Q < 0, which carry the continuation of g to negative arguments).
-cd reduced_density(const urq_inner_ctx &k, cd q) {
-    if (k.sel == 1) return kInvSqrtPi / std::sqrt(q);
-    cd z = q * (k.r2 - k.r1) * 0.5;
-    if (k.sgn < 0) z = -z;
-    return kInvPi * urq_k0scaled(z);
-}
 
 cd erf_c(cd z) {
     cd e;
@@ -151,43 +140,54 @@ cd seg_log(const urq_inner_ctx &k, const Pt &a, const Pt &b, double sg) {
     return urq_inner_logf(&k, delta, e);
 }
 
-// A straight segment a → b: cut at fractions crowding towards both ends, each sub-piece sampled at 9
-// points and skipped when its integrand is 58 below the ends', else ~1.2 nodes per unit of log variation
-// in panels of at most 160 nodes.
+// One sub-piece [s0, s1] of a segment: sampled at 9 points and skipped when its integrand is 58 below the
+// ends', else ~1.2 nodes per unit of log variation in panels of at most 160 nodes. A sub-piece that would
+// need more than 1280 nodes (the log falls by thousands across it: a breakpoint far out for a tiny c0) is
+// halved instead, so that only its part within reach of the ends gets nodes.
+bool segment_sub(const urq_inner_ctx &k, const Pt &a, const Pt &b, double top, double s0, double s1, int depth,
+                 bool want_l, bool want_r, Sums *s) {
+    cd lam[9];
+    double mx = -urq::kInf;
+    for (int i = 0; i <= 8; ++i) {
+        lam[i] = seg_log(k, a, b, s0 + (s1 - s0) * i / 8.0);
+        mx = std::max(mx, lam[i].real());
+    }
+    if (mx < top - 58.0) return true;
+    double V = 0.0;
+    for (int i = 0; i < 8; ++i) V += std::abs(lam[i + 1] - lam[i]);
+    if (!std::isfinite(V)) V = 0.0;
+    const double nn = std::max(8.0 * std::ceil(std::ceil(1.2 * V + 16.0) / 8.0), 16.0);
+    if (nn > 1280.0 && depth < 60) {
+        const double mid = 0.5 * (s0 + s1);
+        return segment_sub(k, a, b, top, s0, mid, depth + 1, want_l, want_r, s) &&
+               segment_sub(k, a, b, top, mid, s1, depth + 1, want_l, want_r, s);
+    }
+    if (!(nn <= 1e6)) return false;
+    const int n = static_cast<int>(nn);
+    const int m = (n + 159) / 160;
+    const int per = 8 * ((((n + m - 1) / m) + 7) / 8);
+    urq_node_list nl;
+    for (int j = 0; j < m; ++j)
+        if (!urq_nodes_append(s0 + (s1 - s0) * j / m, s0 + (s1 - s0) * (j + 1) / m, per, 1, k.nodefac, &nl))
+            return false;
+    const cd span = b.lo - a.lo;  // b − a
+    for (size_t i = 0; i < nl.s.size(); ++i) {
+        cd delta;
+        double e;
+        seg_point(k, a, b, nl.s[i], &delta, &e);
+        const cd v = urq_inner_f(&k, delta, e) * span * nl.w[i];
+        deposit(k, v, delta, e, want_l, want_r, s);
+    }
+    return true;
+}
+
+// A straight segment a → b, cut at fractions crowding towards both ends.
 bool segment_piece(const urq_inner_ctx &k, const Pt &a, const Pt &b, double top, bool want_l, bool want_r,
                    Sums *s) {
     static const double cuts[] = {0.0,    1.0 / 32, 1.0 / 16, 1.0 / 8,   1.0 / 4,   0.5,
                                   0.75,   7.0 / 8,  15.0 / 16, 31.0 / 32, 1.0};
-    const cd span = b.lo - a.lo;  // b − a
-    for (int c = 0; c + 1 < 11; ++c) {
-        const double s0 = cuts[c], s1 = cuts[c + 1];
-        cd lam[9];
-        double mx = -urq::kInf;
-        for (int i = 0; i <= 8; ++i) {
-            lam[i] = seg_log(k, a, b, s0 + (s1 - s0) * i / 8.0);
-            mx = std::max(mx, lam[i].real());
-        }
-        if (mx < top - 58.0) continue;
-        double V = 0.0;
-        for (int i = 0; i < 8; ++i) V += std::abs(lam[i + 1] - lam[i]);
-        if (!std::isfinite(V)) V = 0.0;
-        const double nn = std::max(8.0 * std::ceil(std::ceil(1.2 * V + 16.0) / 8.0), 16.0);
-        if (!(nn <= 1e6)) return false;
-        const int n = static_cast<int>(nn);
-        const int m = (n + 159) / 160;
-        const int per = 8 * ((((n + m - 1) / m) + 7) / 8);
-        urq_node_list nl;
-        for (int j = 0; j < m; ++j)
-            if (!urq_nodes_append(s0 + (s1 - s0) * j / m, s0 + (s1 - s0) * (j + 1) / m, per, 1, k.nodefac, &nl))
-                return false;
-        for (size_t i = 0; i < nl.s.size(); ++i) {
-            cd delta;
-            double e;
-            seg_point(k, a, b, nl.s[i], &delta, &e);
-            const cd v = urq_inner_f(&k, delta, e) * span * nl.w[i];
-            deposit(k, v, delta, e, want_l, want_r, s);
-        }
-    }
+    for (int c = 0; c + 1 < 11; ++c)
+        if (!segment_sub(k, a, b, top, cuts[c], cuts[c + 1], 0, want_l, want_r, s)) return false;
     return true;
 }
 
@@ -215,18 +215,23 @@ bool bounded_interval(urq_inner_ctx &k, int klo, int khi, bool want_l, bool want
     cd dL, dR;
     double lenL, lenR;
     {
-        const cd SL = -2.0 * k.t * lo - k.w * quad_slope(k, 0.0, lo);
-        const cd SR = -2.0 * k.t * hi - k.w * quad_slope(k, 0.0, hi);
+        const cd SL = urq_inner_slope(&k, 0.0, lo), SR = urq_inner_slope(&k, 0.0, hi);
         urq_ray_dir(SL, A, 1.0, D, imcap, sigma_t, el.angle, &dL, &lenL);
         urq_ray_dir(SR, A, -1.0, D, imcap, sigma_t, er.angle, &dR, &lenR);
     }
+    const double llo = urq_inner_logf(&k, 0.0, lo).real(), lhi = urq_inner_logf(&k, 0.0, hi).real();
+    const double top = std::max(llo, lhi);
+    // An end whose piece is not wanted and where the integrand lies e^(−60) below the other end needs no
+    // ray: the segment runs into it directly. (A zero of Q far out for a tiny c0 sits at the foot of a
+    // slope of −10^5 or more, where no ray into the interval descends.)
+    if (!want_l && llo < top - kDrop) lenL = 0.0;
+    if (!want_r && lhi < top - kDrop) lenR = 0.0;
     Sums s;
-    if (!ray_piece(k, el, dL, lenL, want_l, want_r, &s)) return false;
-    if (!ray_piece(k, er, dR, lenR, want_l, want_r, &s)) return false;
+    if (lenL > 0 && !ray_piece(k, el, dL, lenL, want_l, want_r, &s)) return false;
+    if (lenR > 0 && !ray_piece(k, er, dR, lenR, want_l, want_r, &s)) return false;
 
     const Pt P{lenL * dL, (lo - hi) + lenL * dL};
     const Pt Pp{(hi - lo) + lenR * dR, lenR * dR};
-    const double top = std::max(urq_inner_logf(&k, 0.0, lo).real(), urq_inner_logf(&k, 0.0, hi).real());
     if (P.lo != Pp.lo) {
         double mx = -urq::kInf;
         for (int l = 0; l <= 32; ++l) mx = std::max(mx, seg_log(k, P, Pp, l / 32.0).real());
@@ -251,23 +256,40 @@ bool bounded_interval(urq_inner_ctx &k, int klo, int khi, bool want_l, bool want
 
 urq_complex urq_inner_logf(const urq_inner_ctx *k, urq_complex delta, double e) {
     const cd u = e + delta;
-    cd l = -k->t * u * u - k->w * quad_at(*k->quad, delta, e);
-    // A start record adds log χ(Q): part of the fixed-start terms (not present without a start).
-    return l;
+    const cd q = quad_at(*k->quad, delta, e);
+    return -k->t * u * u - k->w * q + urq_start_logcosh(k->start, q, k->sgn, k->r1, k->r2);
+}
+
+urq_complex urq_inner_quad(const urq_inner_ctx *k, urq_complex delta, double e) { return quad_at(*k->quad, delta, e); }
+
+urq_complex urq_inner_slope(const urq_inner_ctx *k, urq_complex delta, double e) {
+    const cd u = e + delta;
+    const cd q = quad_at(*k->quad, delta, e), dq = quad_slope(*k, delta, e);
+    return -2.0 * k->t * u - k->w * dq + urq_start_slope(k->start, q, k->sgn, k->r1, k->r2, dq);
 }
 
 urq_complex urq_inner_reduced(const urq_inner_ctx *k, urq_complex delta, double e) {
     const cd q = quad_at(*k->quad, delta, e);
     const cd u = e + delta;
     const cd J = k->kind == 1 ? 2.0 * u * u : quad_slope(*k, delta, e);
-    return reduced_density(*k, q) * J;
+    return urq_start_density(k->sel, k->start, q, k->sgn, k->r1, k->r2, nullptr) * J;
 }
 
-urq_complex urq_inner_f(const urq_inner_ctx *k, urq_complex delta, double e) {
+urq_complex urq_inner_f_rel(const urq_inner_ctx *k, urq_complex delta, double e, urq_complex loge0) {
     const cd u = e + delta;
     const cd q = quad_at(*k->quad, delta, e);
     const cd J = k->kind == 1 ? 2.0 * u * u : quad_slope(*k, delta, e);
-    return std::exp(-k->t * u * u - k->w * q) * reduced_density(*k, q) * J;
+    double ls = 0.0;
+    const cd g = urq_start_density(k->sel, k->start, q, k->sgn, k->r1, k->r2, &ls);
+    const cd X = -k->t * u * u - k->w * q - loge0 + ls;
+    // Far out on a long interval (a breakpoint at x/c0 for a tiny c0) the exponential underflows; the
+    // value is then 0 whatever ĝ does near a zero of Q (0·inf would poison the sum).
+    if (X.real() < -745.0) return 0.0;
+    return std::exp(X) * g * J;
+}
+
+urq_complex urq_inner_f(const urq_inner_ctx *k, urq_complex delta, double e) {
+    return urq_inner_f_rel(k, delta, e, 0.0);
 }
 
 void urq_ray_dir(urq_complex S, urq_complex A, double sigma, double D, double imcap, double sigma_t,
@@ -346,17 +368,25 @@ bool urq_nodes_adapt(urq_logcb logcb, const void *ctx, double L, double first, i
     }
     if (!urq_nodes_append(0.0, e, nbase, map, nodefac, list)) return false;
     while (e < L) {
-        const double f = std::min(4.0 * e, L);
+        double f = std::min(4.0 * e, L);
         cd smp[9];
-        bool all_low = true;
-        for (int i = 0; i <= 8; ++i) {
-            smp[i] = logcb(e + i * (f - e) / 8.0, ctx);
-            if (!(smp[i].real() < -kDrop)) all_low = false;
+        bool all_low;
+        double V;
+        for (int shrink = 0;; ++shrink) {
+            all_low = true;
+            for (int i = 0; i <= 8; ++i) {
+                smp[i] = logcb(e + i * (f - e) / 8.0, ctx);
+                if (!(smp[i].real() < -kDrop)) all_low = false;
+            }
+            V = 0.0;
+            for (int i = 0; i < 8; ++i) V += std::abs(smp[i + 1] - smp[i]);
+            if (!std::isfinite(V)) V = 0.0;
+            // A panel across which the log falls by thousands (a ray of a very long interval) is
+            // shortened until its variation is within reach of the node blocks.
+            if (all_low || 1.2 * V + 16.0 <= 1280.0 || shrink >= 60) break;
+            f = e + 0.5 * (f - e);
         }
         if (all_low) break;
-        double V = 0.0;
-        for (int i = 0; i < 8; ++i) V += std::abs(smp[i + 1] - smp[i]);
-        if (!std::isfinite(V)) V = 0.0;
         const double nn = std::max(16.0 * std::ceil(std::ceil(1.2 * V + 16.0) / 16.0), 16.0);
         if (!(nn <= 1e6)) return false;
         const int n = static_cast<int>(nn);
@@ -366,6 +396,7 @@ bool urq_nodes_adapt(urq_logcb logcb, const void *ctx, double L, double first, i
             if (!urq_nodes_append(e + (f - e) * j / m, e + (f - e) * (j + 1) / m, per, 1, nodefac, list))
                 return false;
         if (smp[8].real() < -kDrop) break;
+        if (list->s.size() > 1000000) return false;  // a runaway path (a log that never falls)
         e = f;
     }
     return true;
@@ -377,7 +408,12 @@ void urq_inner_gen(int sel, const urq_start_info *start, urq_complex t, const ur
     *base = 0.0;
     parts[0] = parts[1] = 0.0;
     const urq_quad_info &q = *quad;
-    if (kind == 2 && (mode == 0 || mode == 1)) urq_psi_half_nf(base, sel, &r1, &r2, &R, nodefac);
+    if (kind == 2 && (mode == 0 || mode == 1)) {
+        // The boundary term: the probability that the tilted numerator stays below the constant of Q.
+        if (start == nullptr) urq_psi_half_nf(base, sel, &r1, &r2, &R, nodefac);
+        else if (start->type == 1) *base = urq_start_boundary(start, r1, r2);
+        else *base = urq_start_boundary(start, r1, r2) * R * start->E;
+    }
 
     urq_inner_ctx k;
     k.sel = sel;

@@ -153,6 +153,7 @@ double uniform_grid(const Setup &s, double H) {
 // false when the abscissa is unusable.
 bool prepare(int kind, double x, int model, double c, double c0, double g0, int stat, double opt_tau,
              double dstep, Setup *s) {
+    if (std::isnan(x) || !std::isfinite(c) || !std::isfinite(c0) || !std::isfinite(g0)) return false;
     s->kind = kind;
     s->model = model;
     s->stat = stat;
@@ -310,13 +311,37 @@ void urq_phase_probe(int sel, double x, double c0, int n, const urq_complex *t, 
 }
 
 void urq_gen_point(const urq_gen_job *j, int i, int mode, urq_complex *base, urq_complex *parts) {
-    if (j->g0 != 0.0) {
-        // The fixed start's noncentral factors are not available in this build.
-        *base = parts[0] = parts[1] = urq::nan_c();
+    if (j->g0 == 0.0) {
+        urq_inner_gen(j->sel, nullptr, j->t[i], j->quad, j->r1[i], j->r2[i], j->rf[i], j->kind, mode, j->nodefac,
+                      base, parts);
         return;
     }
-    urq_inner_gen(j->sel, nullptr, j->t[i], j->quad, j->r1[i], j->r2[i], j->rf[i], j->kind, mode, j->nodefac,
-                  base, parts);
+    // The fixed start: the noncentral factors of the tilted numerator at this node, and the start factor
+    // E = exp(g0²·Q(0, t)) of the transform moved into the root factor.
+    urq_start_info st;
+    st.present = 1;
+    st.g0 = j->g0;
+    const cd t = j->t[i];
+    if (j->model == 1) {
+        urq_girs rec;
+        urq_girsanov(1, j->c, t, &rec);
+        st.type = 1;
+        st.m1 = j->g0 * std::exp(-rec.lsinh) / rec.coth_c;
+        st.m2 = 0.0;
+        st.logE = t * j->g0 * j->g0 / rec.coth_c;
+    } else {
+        // The start term split into the noncentral parts of the two Gaussians of the numerator.
+        const cd p = 1.0 / j->r2[i], r = -1.0 / j->r1[i];
+        cd o1, o2, o3;
+        urq_qpieces(j->model, j->c, &t, j->g0, &p, &r, j->c > 2 ? 1 : 0, &o1, &o2, &o3);
+        st.type = 2;
+        st.logE = o1;
+        st.m1 = std::sqrt(o2);
+        st.m2 = std::sqrt(o3);
+    }
+    st.E = std::exp(st.logE);
+    urq_inner_gen(j->sel, &st, t, j->quad, j->r1[i], j->r2[i], j->rf[i] * st.E, j->kind, mode, j->nodefac, base,
+                  parts);
 }
 
 void urq_gen_cb_all(int i, void *p) {
@@ -389,6 +414,7 @@ extern "C" void urq_debug_inner_gen(int model, double c, double c0, double x, in
                                     double t_im, int mode) {
     try {
         Setup s;
+        if (x == 0.0) x = 1e-12;
         if (!prepare(kind == 1 ? 1 : 2, x, model, c, c0, 0.0, stat, 0.0, 0.075, &s)) return;
         LinePath p(2);
         p.t[0] = cd(s.tau, 0.0);

@@ -208,6 +208,14 @@ cd sum_libm(const Rotated &g, int n, const double *v, const double *w, double *l
     return sum;
 }
 
+// a·sinh(y·G) and a·cosh(y·G)·G·w, the node and weight of an asinh-graded rule, from one expm1:
+// with m = e^x − 1, sinh x = m(m + 2)/(2(m + 1)) and cosh x = 1 + m²/(2(m + 1)), both without cancellation.
+inline void graded(double a, double G, double y, double w, double *v, double *wv) {
+    const double m = std::expm1(y * G), h = 0.5 / (m + 1.0);
+    *v = a * m * (m + 2.0) * h;
+    *wv = a * (1.0 + m * m * h) * G * w;
+}
+
 bool finite_c(cd z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
 
 // Rules of order n from the cache, or false.
@@ -237,10 +245,7 @@ int urq_ncg_nodes(int n, double a, double B, double c, double d, double x, doubl
         const int k = static_cast<int>(kd);
         const double G1 = std::asinh(g / a);
         if (!rule(n, &y, &wy)) return 0;
-        for (int i = 0; i < n; ++i) {
-            v[i] = a * std::sinh(y[i] * G1);
-            w[i] = a * std::cosh(y[i] * G1) * G1 * wy[i];
-        }
+        for (int i = 0; i < n; ++i) graded(a, G1, y[i], wy[i], &v[i], &w[i]);
         if (!rule(k, &y, &wy)) return 0;
         for (int i = 0; i < k; ++i) {
             v[n + i] = g + (Bp - g) * y[i];
@@ -254,10 +259,7 @@ int urq_ncg_nodes(int n, double a, double B, double c, double d, double x, doubl
     if (kd > URQ_NCG_MAXNODES) kd = URQ_NCG_MAXNODES;
     const int k = static_cast<int>(kd);
     if (!rule(k, &y, &wy)) return 0;
-    for (int i = 0; i < k; ++i) {
-        v[i] = a * std::sinh(y[i] * G);
-        w[i] = a * std::cosh(y[i] * G) * G * wy[i];
-    }
+    for (int i = 0; i < k; ++i) graded(a, G, y[i], wy[i], &v[i], &w[i]);
     return k;
 }
 

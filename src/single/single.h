@@ -146,7 +146,12 @@ void urq_inner_gen(int sel, const urq_start_info *start, urq_complex t, const ur
 // f(e + δ) = exp(−t·u² − w·Q)·ĝ(Q)·J(u), J = 2u² (density) or Q′(u) (distribution function).
 urq_complex urq_inner_logf(const urq_inner_ctx *ctx, urq_complex delta, double e);
 urq_complex urq_inner_f(const urq_inner_ctx *ctx, urq_complex delta, double e);
-// The reduced integrand ĝ(Q(e + δ))·J(e + δ) (without the exponential).
+// f(e + δ)/exp(loge0), formed in the exponent; the slope λ′(e + δ) (with the start's log χ term).
+urq_complex urq_inner_f_rel(const urq_inner_ctx *ctx, urq_complex delta, double e, urq_complex loge0);
+urq_complex urq_inner_slope(const urq_inner_ctx *ctx, urq_complex delta, double e);
+// Q(e + δ) in product form.
+urq_complex urq_inner_quad(const urq_inner_ctx *ctx, urq_complex delta, double e);
+// The reduced integrand ĝ(Q(e + δ))·J(e + δ) (without the exponential; no start record).
 urq_complex urq_inner_reduced(const urq_inner_ctx *ctx, urq_complex delta, double e);
 
 // Direction d (unit) and length of the steepest-descent ray into an interval from one of its ends: S the

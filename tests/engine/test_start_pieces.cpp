@@ -10,6 +10,7 @@
 #include "urquel.h"
 
 #include "fixture.h"
+#include "start_params.h"
 
 #include <gtest/gtest.h>
 
@@ -24,21 +25,6 @@ namespace {
 using cd = std::complex<double>;
 
 double rel(cd a, cd b) { return std::abs(a - b) / std::fmax(std::abs(b), 1e-300); }
-
-void params(urq_start_params *p, int model, double c, double g0, int stat) {
-    p->model = model;
-    p->kind = 2;
-    p->npkap = 96;
-    p->c = c;
-    p->c0 = 0.0;
-    p->g0 = g0;
-    p->stat = static_cast<unsigned char>(stat);
-    p->startvar = stat ? -1.0 / (2.0 * c) : 0.0;
-    p->m1start = model == 1 && (stat || g0 != 0.0);
-    p->qstart = model != 1 && (stat || g0 != 0.0);
-    p->single = model == 1 && !stat && g0 != 0.0;
-    p->density = 0;
-}
 
 // The contour shape of the double integral: t_k = that + e·tau² − 2i·e·tau, tau = a·sinh(k·umax/N).
 std::vector<cd> parabola(double that, double e, double taumax, int N) {
@@ -79,7 +65,7 @@ TEST(StartPieces, PartialFractionsReproduceTheStartTerm) {
         for (double c : {-8.0, -1.5, 0.5, 3.0})
             for (int record : {0, 1}) {
                 urq_start_params par{};
-                params(&par, model, c, 0.0, 0);
+                start_params(&par, model, c, 0.0, 0);
                 const double g = 1.3;
                 for (cd t : {cd(0.2, 0.0), cd(-0.5, 1.5), cd(-3.0, -7.0), cd(0.1, 25.0)}) {
                     urq_start_piece pc;
@@ -127,7 +113,7 @@ TEST(StartPieces, PiecesReproduceTheTransformAlongAContour) {
     double worst = 0.0, worst_ld = 0.0, jump = 0.0;
     for (const Case &k : kCases) {
         urq_start_params par{};
-        params(&par, k.model, k.c, k.g0, k.stat);
+        start_params(&par, k.model, k.c, k.g0, k.stat);
         const double ts = urq_tstar(k.model, k.c, k.stat);
         const double that = std::isfinite(ts) ? 0.5 * ts : -1.0;
         const std::vector<cd> t = parabola(that, 4.5, 7.0, 96);
@@ -164,7 +150,7 @@ TEST(StartPieces, PhaseOfLdDoesNotDependOnTheNodes) {
     // turn of the phase would show as a difference of pi in Im ld).
     for (const Case &k : kCases) {
         urq_start_params par{};
-        params(&par, k.model, k.c, k.g0, k.stat);
+        start_params(&par, k.model, k.c, k.g0, k.stat);
         const double ts = urq_tstar(k.model, k.c, k.stat);
         const double that = std::isfinite(ts) ? 0.5 * ts : -1.0;
         const std::vector<cd> t1 = parabola(that, 4.5, 12.0, 24), t2 = parabola(that, 4.5, 12.0, 48);
@@ -191,7 +177,7 @@ TEST(StartPieces, MeansOfTheProcessAtZero) {
         in >> model >> stat >> c >> eb >> ea;
         if (model == 4 || (stat && c > -1e-4)) continue;
         urq_start_params par{};
-        params(&par, model, c, 0.0, stat);
+        start_params(&par, model, c, 0.0, stat);
         int v1, v2;
         const double h = 1e-5;
         const double d = (urq_ld_start(&par, h, &v1) - urq_ld_start(&par, -h, &v2)) / (2.0 * h);
@@ -212,7 +198,7 @@ TEST(StartPieces, RealAxisLogAndItsValidity) {
     // the case's D (t_* of the stationary D for a stationary start) and invalid just beyond it.
     for (const Case &k : kCases) {
         urq_start_params par{};
-        params(&par, k.model, k.c, k.g0, k.stat);
+        start_params(&par, k.model, k.c, k.g0, k.stat);
         for (double t : {-20.0, -1.0, 0.05}) {
             int v;
             const double ld = urq_ld_start(&par, t, &v);
