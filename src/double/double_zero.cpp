@@ -59,13 +59,14 @@ double crossing_gap(int model, double c, double c0, double x, double bound, doub
 // The breakpoints and segments of one point x.
 bool point_segments(int i, double x, int model, double c, double c0, double s_lo, double s_hi, double w,
                     double step, const urq_moment_tab &T, urq_seglist *list) {
+    // An entry, or a pair of entries, is appended only while the list holds fewer than kMaxBreaks.
     std::vector<double> br;
-    br.reserve(kMaxBreaks);
+    br.reserve(kMaxBreaks + 1);
     auto add = [&](double v) {
         if (br.size() < kMaxBreaks) br.push_back(v);
     };
     auto add_pair = [&](double a, double b) {
-        if (br.size() < kMaxBreaks - 1) {
+        if (br.size() < kMaxBreaks) {
             br.push_back(a);
             br.push_back(b);
         }
@@ -111,7 +112,11 @@ bool point_segments(int i, double x, int model, double c, double c0, double s_lo
         const double zs = 2.0 * std::log(rs);
         if (zs > s_lo && zs < s_hi) {
             const double qmin = 0.5 - x * x / (4.0 * c0);
-            if (qmin <= 1e-13) {
+            if (qmin < -1e-13) {
+                // q dips clearly below 0: its zeros are real and those in the range are already kept; the
+                // bottom is no zero (taking it for one would drop a true zero and put the clustered rule
+                // where the integrand is smooth)
+            } else if (qmin <= 1e-13) {
                 z[0] = zs;
                 nz = 1;
                 U = urq::kInf;
@@ -226,17 +231,26 @@ double urq_lower_tail(double a, double b, double q) {
     const double *w = nullptr;
     const double *xr = urq_rule(32, &w);
     if (xr == nullptr) return urq::kNaN;
-    // |Y| ~ half-normal from y0 (below it V²/2 <= q − … is impossible) over 40 standard deviations.
+    // E over |Y| (half-normal) of P(|V| <= sqrt(Y² + 2q)) = erf(sqrt((Y² + 2q)/(4a))), over 40 standard
+    // deviations in 40 panels of 32 nodes.
     const double norm = 2.0 / std::sqrt(urq::kTwoPi * B);
     double F = 0.0;
-    for (int k = 0; k < 40; ++k) {
-        const double lo = y0 + k * sB;
-        for (int j = 0; j < 32; ++j) {
-            const double y = lo + sB * xr[j];
-            F += w[j] * sB * norm * std::exp(-y * y / (2.0 * B)) *
-                 std::erf(std::sqrt(std::fmax(y * y + 2.0 * q, 0.0) / (4.0 * a)));
-        }
+    if (y0 == 0.0) {
+        for (int k = 0; k < 40; ++k)
+            for (int j = 0; j < 32; ++j) {
+                const double y = (k + xr[j]) * sB;
+                F += w[j] * sB * norm * std::exp(-y * y / (2.0 * B)) *
+                     std::erf(std::sqrt(std::fmax(y * y + 2.0 * q, 0.0) / (4.0 * a)));
+            }
+        return F;
     }
+    // q < 0: nothing below |Y| = y0, and the erf has a square-root branch point there that would cost the
+    // first panel its accuracy (1e-7 of the value); v = sqrt(Y² − y0²) removes it: dy = (v/y) dv.
+    for (int k = 0; k < 40; ++k)
+        for (int j = 0; j < 32; ++j) {
+            const double v = (k + xr[j]) * sB, y2 = y0 * y0 + v * v;
+            F += w[j] * sB * norm * std::exp(-y2 / (2.0 * B)) * std::erf(v / (2.0 * std::sqrt(a))) * v / std::sqrt(y2);
+        }
     return F;
 }
 
@@ -258,9 +272,10 @@ bool urq_double_zero(int kind, int npoints, const double *x, int model, double c
             s_lo = c < -20.0 ? std::fmin(std::log(h) - 3.0, std::log(opts->cutoff)) : std::log(opts->cutoff);
         const double w = opts->width;
         const int maxdepth = std::min(opts->maxdepth, 60);
-        // Options that cannot make a finite set of segments or contours: every value NaN, flagged.
+        // Options that cannot make a finite set of segments or contours (the cross-check may refine a contour
+        // to 64 times ninner steps): every value NaN, flagged.
         const bool usable = std::isfinite(s_lo) && std::isfinite(s_hi) && s_hi > s_lo && w >= 1e-3 && w <= 1e3 &&
-                            (s_hi - s_lo) / w <= 1e5 && opts->ninner >= 1 && opts->ninner <= (1 << 20);
+                            (s_hi - s_lo) / w <= 1e5 && opts->ninner >= 1 && opts->ninner <= 65536;
         const urq_ruleset *R = usable ? urq_ruleset_get(n) : nullptr;
         std::shared_ptr<const urq_moment_tab> T;
         if (R) T = urq_moment_table(model, c, s_lo, s_hi);
@@ -315,7 +330,8 @@ bool urq_double_zero(int kind, int npoints, const double *x, int model, double c
         // 7. Records.
         for (int i = 0; i < npoints; ++i) {
             urq_double_rec &r = recs[i];
-            r.err = err[static_cast<size_t>(i)];
+            // Rules of order <= 3 have no Legendre tail to estimate their error from: nothing is known.
+            r.err = n > 3 ? err[static_cast<size_t>(i)] : urq::kInf;
             r.nwarn = 0;
             r.nbad = nsus[static_cast<size_t>(i)];
             r.nsplit = nspl[static_cast<size_t>(i)];
@@ -328,9 +344,11 @@ bool urq_double_zero(int kind, int npoints, const double *x, int model, double c
                     touch = true;
                 }
             }
-            if (r.err > opts->flagtol)
+            if (touch)
+                r.status = 0;  // the exact value, not an inaccurate one
+            else if (r.err > opts->flagtol)
                 r.status = 2;
-            else if (!touch && !std::isfinite(values[i]))
+            else if (!std::isfinite(values[i]))
                 r.status = 2;
             else
                 r.status = 0;

@@ -6,6 +6,7 @@
 // quadratic form of models 2–3 keeps its orientation, with its cache. Checked in test_double_saddle.cpp.
 #include "double/double.h"
 #include "special/special.h"
+#include "transform/transform.h"
 
 #include <cfloat>
 #include <cmath>

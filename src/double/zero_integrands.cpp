@@ -10,6 +10,7 @@
 // integral in test_double_zero.cpp and form against form in test_double_integrands.cpp.
 #include "double/double.h"
 #include "special/special.h"
+#include "transform/transform.h"
 
 #include <cmath>
 #include <complex>

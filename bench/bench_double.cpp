@@ -1,0 +1,51 @@
+// Time of one batch of 50 points of the zero-start double integral (the driver hands all double-integral
+// points of a request over in one batch), plain and verified, with one worker and with all, for DK, DU and DT
+// (distribution function and density). Arguments: case, verified, workers (0 = all).
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "urquel.h"
+
+namespace {
+
+struct Case {
+    const char *name;
+    int model, kind;
+    double c, c0, lo, hi;  // the points: 50 from lo to hi
+};
+const Case kCases[] = {
+    {"DK cdf c=-10 c0=0", 1, 2, -10.0, 0.0, -4.5, 0.0},
+    {"DK density c=-10 c0=-1", 1, 1, -10.0, -1.0, -3.5, 1.0},
+    {"DU cdf c=-10 c0=0", 2, 2, -10.0, 0.0, -5.0, -0.5},
+    {"DT density c=0 c0=1", 3, 1, 0.0, 1.0, -4.5, 0.5},
+};
+
+void BM_double(benchmark::State &st) {
+    const Case &k = kCases[st.range(0)];
+    const int hw = static_cast<int>(std::thread::hardware_concurrency());
+    urq_set_nworkers(st.range(2) == 0 ? (hw > 0 ? hw : 1) : static_cast<int>(st.range(2)));
+    urq_double_opts o;
+    urq_double_defaults(&o);
+    o.verified = static_cast<int>(st.range(1));
+    const int n = 50;
+    std::vector<double> x(n), v(n);
+    std::vector<urq_double_rec> r(n);
+    for (int i = 0; i < n; ++i) x[static_cast<size_t>(i)] = k.lo + (k.hi - k.lo) * i / (n - 1);
+    char msg[512];
+    int flagged = 0;
+    for (auto _ : st) {
+        urq_double(k.kind, n, x.data(), k.model, k.c, k.c0, 0.0, 0, &o, v.data(), r.data(), msg, sizeof msg);
+        benchmark::DoNotOptimize(v.data());
+    }
+    for (const urq_double_rec &e : r) flagged += e.status != 0;
+    st.SetLabel(std::string(k.name) + (o.verified ? " verified" : " plain") + " workers=" +
+                std::to_string(urq_nworkers()));
+    st.counters["flagged"] = flagged;
+}
+
+BENCHMARK(BM_double)->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+}  // namespace
