@@ -370,7 +370,8 @@ void urq_Pkap(urq_complex *out, urq_complex rhoa, double rhob_re, double rhob_im
  * second contour, refining both until they agree to 1e-10: err[i] is then their discrepancy (NaN for
  * lev = 0), flag[i] 2 when they did not agree or the value is not finite (else 0), nodes[i] the contour
  * nodes evaluated, levels[i] the refinement levels used (1 to 4). err, flag, nodes and levels may be null.
- * Non-finite x[i] give NaN, 0 or 1 with zero counts.
+ * Non-finite x[i] give NaN, 0 or 1 with zero counts; |x[i]| > 1e20 is evaluated at ±1e20 (the limits 0, 1
+ * to double precision).
  */
 int urq_contour(int kind, int n, const double *x, int model, double c, double c0, double g0, int lev,
                 double *out, double *err, int *flag, int *nodes, char *msg, size_t msglen);

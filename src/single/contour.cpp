@@ -5,11 +5,11 @@
 // refinements were made; a point that does not settle is flagged 2. Measured against the general single
 // integral, the derivative of the distribution function, the zero-start limit and a simulation of the
 // discrete statistic in test_contour_*.
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <new>
 
-#include "front/front.h"
 #include "parallel/parallel.h"
 #include "single/single.h"
 #include "special/special.h"
@@ -128,41 +128,3 @@ double urq_contour_point(int kind, double x, int model, double c, double c0, dou
     *levels = refinements + 1;
     return v1;
 }
-
-extern "C" {
-
-int urq_contour_lev(int kind, int n, const double *x, int model, double c, double c0, double g0, int lev,
-                    double *out, double *err, int *flag, int *nodes, int *levels, char *msg, size_t msglen) {
-    if (kind != 1 && kind != 2) return urq_fail(msg, msglen, "kind must be 1 (density) or 2 (distribution function)");
-    if (!std::isfinite(g0)) return urq_fail(msg, msglen, "g0 must be a finite real scalar");
-    if (urq_check_args(model, c, c0, 0.0, 0, msg, msglen) != 0) return 1;
-    if ((model != 2 && model != 3) || g0 == 0.0)
-        return urq_fail(msg, msglen, "method 3 (the contour integral) applies to a fixed start g0 != 0 in cases DU, DT");
-    if (!std::isfinite(urq_tstar(model, c, 0)))
-        return urq_failf(msg, msglen, "no zero of D(0, t) was found (t_*), c = %g", c);
-    for (int i = 0; i < n; ++i) {
-        double e = 0.0;
-        int f = 0, nd = 0, lv = 0;
-        double v;
-        if (std::isnan(x[i])) {
-            v = urq::kNaN;
-        } else if (std::isinf(x[i])) {
-            v = (x[i] > 0.0 && kind == 2) ? 1.0 : 0.0;
-        } else {
-            v = urq_contour_point(kind, x[i], model, c, c0, g0, lev, &e, &f, &nd, &lv);
-        }
-        out[i] = v;
-        if (err) err[i] = e;
-        if (flag) flag[i] = f;
-        if (nodes) nodes[i] = nd;
-        if (levels) levels[i] = lv;
-    }
-    return 0;
-}
-
-int urq_contour(int kind, int n, const double *x, int model, double c, double c0, double g0, int lev,
-                double *out, double *err, int *flag, int *nodes, char *msg, size_t msglen) {
-    return urq_contour_lev(kind, n, x, model, c, c0, g0, lev, out, err, flag, nodes, nullptr, msg, msglen);
-}
-
-}  // extern "C"

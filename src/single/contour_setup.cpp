@@ -34,7 +34,7 @@ const urq_contour_geom *lookup(int model, double c, int level) {
     return nullptr;
 }
 
-// Builds the contour; null when memory runs out.
+// Builds the contour; null when memory runs out or no contour can be laid.
 urq_contour_geom *build(int model, double c, int level) {
     builds.fetch_add(1, std::memory_order_relaxed);
     const double tstar = urq_tstar(model, c, 0);
@@ -47,7 +47,11 @@ urq_contour_geom *build(int model, double c, int level) {
     const double F = 0.9 * std::min(tau, tstar - tau) / std::sin(d);
     const double E = urq::kTwoPi * d / (37.0 + b * d);
     const double phimax = std::asinh(1e5 / std::hypot(F / k, F));
-    const int n = static_cast<int>(std::ceil(phimax / E)) + 1;
+    // Callers have checked that t_* exists, so F > 0; a contour that could not be laid (a NaN t_*, or a
+    // width so small that the node count leaves the int range) is not built.
+    const double steps = std::ceil(phimax / E);
+    if (!(F > 0.0 && steps >= 1.0 && steps <= 1e7)) return nullptr;
+    const int n = static_cast<int>(steps) + 1;
     const int nf = 8 * (n - 1) + 1;
 
     urq_contour_geom *g = new (std::nothrow) urq_contour_geom;

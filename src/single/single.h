@@ -1,8 +1,9 @@
 // The single integral for c0 = g0 = 0 inside the engine: the inner kernels (c0_kernel.cpp), the line
 // integral with its grids and Filon panels (c0_line.cpp), and the job record their node callbacks share;
-// and the contour method of the fixed start (contour*.cpp). Only urq_single_value_c0, urq_contour and
-// urq_contour_lev are public (include/urquel.h); the rest is reachable by the engine tests. Every
-// evaluation carries its own node factor (max(1, nodefac) of its options) down to the kernels.
+// and the contour method of the fixed start (contour*.cpp), whose validating entry points urq_contour and
+// urq_contour_lev (src/front/contour_entry.cpp) call urq_contour_point. Only urq_single_value_c0 is public
+// here (include/urquel.h); the rest is reachable by the engine tests. Every evaluation carries its own node
+// factor (max(1, nodefac) of its options) down to the kernels.
 #ifndef URQ_SINGLE_SINGLE_H
 #define URQ_SINGLE_SINGLE_H
 
@@ -315,7 +316,8 @@ struct urq_contour_geom {
 };
 
 // The contour of (model, c, level), from the cache or built; when the cache is full the new contour is
-// returned in *owned (freed by the caller after the point). Null when memory runs out.
+// returned in *owned (freed by the caller after the point). Null when memory runs out or when no contour
+// can be laid (t_* missing).
 const urq_contour_geom *urq_contour_geometry(int model, double c, int level,
                                              std::unique_ptr<urq_contour_geom> *owned);
 // Diagnostics for the tests: the number of cached contours (at most 256) and of contours built so far.

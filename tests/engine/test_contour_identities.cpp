@@ -48,6 +48,14 @@ double derivative_gap(const Case &k, double x, double h) {
     return std::abs(values(k, 1, {x})[0] - d);
 }
 
+// Where Q(u) = c0·u² + x·u + 1/2 has a double positive zero (x = −sqrt(2·c0), c0 > 0) the law of the
+// statistic inherits the logarithmic singularity of the numerator's density at 0: its density is
+// continuous there but its derivative is not bounded, so no difference quotient of the distribution
+// function converges at the rate assumed. Stencils reaching that point are skipped.
+bool near_tangency(const Case &k, double x, double h) {
+    return k.c0 > 0.0 && std::abs(x + std::sqrt(2.0 * k.c0)) < 5.0 * h;
+}
+
 TEST(ContourIdentities, DensityIsTheDerivative) {
     const Case k{2, -5.0, 2.0, 1.0};
     double m = 0.0, sd = 0.0;
@@ -59,11 +67,16 @@ TEST(ContourIdentities, DensityIsTheDerivative) {
 TEST(ContourIdentitiesSweep, DensityIsTheDerivative) {
     const Case cases[] = {{2, -30.0, -10.0, 1.5}, {2, 1.0, 2.0, 0.5}, {3, -10.0, -3.0, 2.5}, {3, 2.0, 0.0, 3.0}};
     double worst = 0.0;
+    int skipped = 0;
     std::string where;
     for (const Case &k : cases) {
         double m = 0.0, sd = 0.0;
         mean_sd(k, &m, &sd);
         for (double s : {-1.5, 0.3, 1.2}) {
+            if (near_tangency(k, m + s * sd, sd / 12.0)) {
+                ++skipped;
+                continue;
+            }
             const double g = derivative_gap(k, m + s * sd, sd / 12.0);
             EXPECT_LT(g, 1e-9) << name(k) << " at mean + " << s << " sd";
             if (g > worst) {
@@ -72,6 +85,7 @@ TEST(ContourIdentitiesSweep, DensityIsTheDerivative) {
             }
         }
     }
+    EXPECT_EQ(skipped, 1);  // DU c = 1, c0 = 2 at mean + 0.3 sd: the stencil reaches x = -2
     std::printf("largest |f - F'|: %.2e (%s)\n", worst, where.c_str());
 }
 
