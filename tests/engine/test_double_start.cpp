@@ -1,7 +1,9 @@
 // The double integral for a fixed start g0 != 0 and for the stationary start, through urq_double:
 // - the stationary start against the single integral (urq_single_value_c0, c0 = 0), both kinds;
 // - the fixed start in cases DU, DT against the contour method, both kinds;
-// - case DK (no second method): the density is the derivative of the distribution function, F tends to 0
+// - the fixed start against the general single integral (urq_single_value_gen) and, in case DK, against
+//   exact values of P(S <= 0);
+// - case DK: the density is the derivative of the distribution function, F tends to 0
 //   and 1, g0 -> 0 joins the zero start, and the stationary start is the Gaussian mixture of fixed starts;
 // - the records: converged and oriented points have status 0; a contour too coarse to converge gives nbad
 //   and status 2 with a wrong value (never a silent one); a start close to the stationary domain bound is
@@ -9,11 +11,14 @@
 // - the two-sided cut of the ADFmax mode.
 #include "double/double.h"
 
+#include "fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +112,48 @@ TEST(DoubleStartSweep, FixedAgainstContour) {
                            {3, -2, 3, -2, 0},
                            {2, 2, 0, 1.5, 0}},
                           {-2.0, 0.0, 2.0});
+}
+
+void fixed_against_general_single(const std::vector<Case> &cases, std::initializer_list<double> zs) {
+    for (const Case &k : cases)
+        for (int kind : {1, 2})
+            for (double x : body_points(k, zs)) {
+                const Result r = run(k, kind, x);
+                const double ref = urq_single_value_gen(kind, x, k.model, k.c, k.c0, k.g0, 0, nullptr);
+                EXPECT_NEAR(r.value, ref, kTol) << name(k, kind, x);
+                EXPECT_EQ(r.rec.nwarn, 0) << name(k, kind, x);
+            }
+}
+
+TEST(DoubleStart, FixedDKAgainstGeneralSingle) {
+    fixed_against_general_single({{1, -5, 0, 1, 0}, {1, -3, 1, 0.5, 0}}, {-1.0, 1.0});
+}
+
+TEST(DoubleStartSweep, FixedAgainstGeneralSingle) {
+    fixed_against_general_single({{1, -20, 0, 2, 0},
+                                  {1, -5, 0, -1, 0},
+                                  {1, 0, 0, 2, 0},
+                                  {1, 1, -1, 0.5, 0},
+                                  {1, -5, -2, 1.5, 0},
+                                  {2, -5, 0, 1, 0},
+                                  {3, -5, -1, 1, 0}},
+                                 {-2.0, -0.7, 0.0, 2.0});
+}
+
+TEST(DoubleStart, FixedDKAgainstExactAtZero) {
+    // P(S <= 0) = P(A − c0·B <= 0) of case DK by Gil-Pelaez inversion at 24 digits (mpmath:
+    // fixtures/gen_general_x0.py -> general_x0.txt); the rows with g0 != 0.
+    int rows = 0;
+    for (const std::string &line : fixture_lines("general_x0.txt")) {
+        std::istringstream is(line);
+        double c, c0, g0, p;
+        is >> c >> c0 >> g0 >> p;
+        if (g0 == 0.0) continue;
+        const Case k{1, c, c0, g0, 0};
+        EXPECT_NEAR(run(k, 2, 0.0).value, p, kTol) << name(k, 2, 0.0);
+        ++rows;
+    }
+    EXPECT_GE(rows, 3) << "missing or short fixture general_x0.txt";
 }
 
 // Five-point derivative of the distribution function with step hd = 0.005: truncation hd⁴·F⁽⁵⁾/30 ~ 1e-9
