@@ -371,11 +371,13 @@ typedef struct urq_double_rec {
 /*
  * values[i] = the density (kind 1) or distribution function (kind 2) of S at x[i], i < npoints, by the
  * double integral over the denominator B and the Laplace variable t conjugate to it, with the error
- * estimate and status of each point in recs[i]. Models 1–3; the zero start (g0 = 0, stat clear) with any
- * c0; non-finite points give NaN, 0 or 1 (status 0). opts null: the defaults; options that cannot make a
- * finite computation (width outside [1e-3, 1e3], ninner outside 1..65536, a non-finite outer range) give
- * NaN with status 2; order is capped at 256, maxdepth at 60. Fails with a message for model 4, and for a
- * fixed start g0 != 0 or a stationary start, which this version does not compute.
+ * estimate and status of each point in recs[i]. Models 1–3 with any c0: the zero start (all points
+ * together), a fixed start g0 != 0 and the stationary start (one point at a time; status 1 when a quadratic
+ * form was wrongly oriented, 2 when a contour did not converge, the error exceeds flagtol or the value is
+ * not finite, 3 both); non-finite points give NaN, 0 or 1 (status 0). opts null: the defaults; options
+ * that cannot make a finite computation (width outside [1e-3, 1e3], ninner outside 1..65536 for the zero
+ * start and 2..16384 for the others, a non-finite outer range) give NaN with status 2; order is capped at
+ * 256, maxdepth at 60. Fails with a message for model 4, arguments outside their range and a missing t_*.
  */
 int urq_double(int kind, int npoints, const double *x, int model, double c, double c0, double g0, int stat,
                const urq_double_opts *opts, double *values, urq_double_rec *recs, char *msg, size_t msglen);

@@ -2,9 +2,11 @@
 // cached rule sets (adapt.cpp), the inner contour integrals in t and their cross-check (inner_contour.cpp),
 // the saddle searches, domain bounds and conditional moments with their caches (saddle.cpp,
 // moment_table.cpp), the zero-start log-integrands and node values (zero_integrands.cpp), and the zero-start
-// driver with its breakpoints (double_zero.cpp); the start-term pieces and the numerator law of the fixed
-// and stationary start. Only urq_double, urq_double_rec, urq_qpieces and urq_Pkap are public (urquel.h);
-// the rest is reachable by the engine tests.
+// driver with its breakpoints (double_zero.cpp); for a fixed start g0 != 0 and the stationary start the
+// start-term pieces and the numerator law (start_pieces.cpp, nc_law.cpp), the set-up with the saddle search
+// of l(t) − t·d (start_params.cpp) and the driver with its parabolic contours (double_start.cpp). Public
+// (urquel.h): urq_double, urq_double_rec, urq_qpieces and urq_Pkap; the rest is reachable by the engine
+// tests.
 #ifndef URQ_DOUBLE_DOUBLE_H
 #define URQ_DOUBLE_DOUBLE_H
 

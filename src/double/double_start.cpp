@@ -236,9 +236,11 @@ bool urq_double_start(int kind, int npoints, const double *x, int model, double 
         const double w = opts->width;
         const int maxdepth = std::min(opts->maxdepth, 60);
         // Options that cannot make a finite set of segments or contours: every value NaN, flagged.
+        // (At most 2^14 contour steps: with the verified recomputation at 4 times that, a node then costs
+        // up to 65537 pieces, and an outer level several hundred nodes.)
         const bool usable = range_ok && w >= 1e-3 && w <= 1e3 && (s_hi - s_lo) / w <= 1e5 && p.ninner >= 2 &&
-                            p.ninner <= (1 << 18) && std::isfinite(p.emin) && p.emin > 0.0 &&
-                            std::isfinite(p.decay) && p.decay > 0.0;
+                            p.ninner <= (1 << 14) && std::isfinite(p.emin) && std::isfinite(p.decay) &&
+                            p.decay > 0.0;
         const urq_ruleset *R = usable ? urq_ruleset_get(p.order) : nullptr;
         if (!R) {
             for (int i = 0; i < npoints; ++i) {

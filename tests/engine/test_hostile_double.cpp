@@ -76,11 +76,7 @@ TEST(HostileDouble, ExactMessages) {
     expect_failure(1, 2, -1.0, 0.0, kInf, 0, A[5]);
     expect_failure(1, 1, -551.0, 0.0, 0.0, 0, A[8]);
     expect_failure(1, 2, -70.0, 0.0, 1.5, 0, A[9]);
-    // fixed and stationary starts that pass the checks: not computed by this method
-    expect_failure(2, 1, -1.0, 0.0, 0.5, 0, D[3]);
-    expect_failure(1, 2, -5.0, 0.0, 0.0, 1, D[3]);
-    expect_failure(2, 3, -5.0, 1.0, 1.0, 0, D[3]);
-    tally.add(21);
+    tally.add(18);
 }
 
 TEST(HostileDouble, CountsAndNullArrays) {
