@@ -35,10 +35,10 @@ of a call are shared among the worker threads (\code{\link{urq_threads}}).
 
 Values are probabilities in \eqn{[0, 1]}, exactly 0 below the support (\eqn{q \le 0} for
 \code{pintsq}, \eqn{q \le -1/2} for \code{plincomb} with \eqn{a \le 0}) and 0 or 1 beyond 60 standard
-deviations from the mean. The absolute error is about \eqn{10^{-13}} for points near the bulk of the
-distribution and grows to about \eqn{10^{-9}} for points more than about 20 standard deviations out when
-\eqn{s} is of order 1 (for the laws on scaled nodes, every \eqn{c \le -20} for example, it stays near
-\eqn{10^{-13}}). For \eqn{a = 0}, and more generally when \eqn{|a|} is small against
+deviations from the mean. The absolute error is about \eqn{10^{-13}} (the mean and variance recovered from the distribution
+function match their closed forms to \eqn{10^{-10}} for \eqn{c} from 0 down to -1000); points more than
+12 standard deviations from the mean are summed on a second node set of a quarter of the step, at four
+times the cost. For \eqn{a = 0}, and more generally when \eqn{|a|} is small against
 \eqn{\sqrt{|c|}}, the characteristic function decays slowly and the error is about \eqn{10^{-5}}, and
 larger within 0.01 of \eqn{q = -1/2}, where the law has a square-root edge (\eqn{10^{-3}} at
 \eqn{c = 0}, \eqn{7 \cdot 10^{-3}}{7e-3} at \eqn{c = -20}).

@@ -5,8 +5,9 @@
 // Points beyond 60 standard deviations of L take the limit 0 or 1, points below the support 0; a law the
 // nodes cannot carry gives NaN. Null options fit the node set to the law's standard deviation (kSdLo).
 // Measured against mpmath series (∫W², the Brownian-bridge law of case DG at cbar = 0): 8e-16 near the
-// bulk; far in the tails (b of tens) the node spacing u·Δv undersamples e^{−iub} and the error grows to
-// about 1e-9; with a = 0 the slowly decaying φ leaves 1e-5 (tests/engine/test_pointopt.cpp).
+// bulk; the far tail (beyond 12 sd) is summed on a second node set of a quarter of the step (kTailSd).
+// With a = 0 the slowly decaying φ leaves 1e-5 (tests/engine/test_pointopt.cpp). Over c = 2 … −1000 the
+// mean and variance recovered from F match the closed forms to 6e-11 (tests/engine/test_pointopt_range.cpp).
 #include "front/front.h"
 #include "parallel/parallel.h"
 #include "pointopt/pointopt.h"
@@ -251,8 +252,20 @@ void block_body(int blk, void *vctx) {
 }
 
 // Per-point body of urq_lincdf: each point sums its blocks serially.
+// The far tail on the nodes of scale ≥ 1. There the local step (u + 1/scale)·dv resolves e^{−iub} up to
+// about 20 standard deviations from the mean; further out, where φ of laws such as ∫W² (decaying like
+// e^{−√u/2}) is still 1e-8 at the step that aliases, F carries noise of 1e-10 (the variance recovered
+// from F is off by 3e-8 for ∫W², 2e-7 for A + 2.5B at c = 0). Points beyond kTailSd standard deviations
+// are therefore summed on a second node set with a quarter of the step, which brings those two to 7e-13
+// and 3e-11. The rescaled narrow laws need none (their tails are exact to 1e-15 already).
+constexpr double kTailSd = 12.0;
+constexpr int kTailRefine = 4;
+
+bool in_tail(const urq_lin *s, double b) { return std::fabs(b - s->mean) > kTailSd * s->sd; }
+
 struct PointsCtx {
     urq_lin *s;
+    urq_lin *tail;  // null when no point lies in the far tail
     const double *b;
     const int *idx;
     double *out;
@@ -261,7 +274,8 @@ struct PointsCtx {
 void point_body(int j, void *vctx) {
     const PointsCtx *ctx = static_cast<const PointsCtx *>(vctx);
     const int i = ctx->idx[j];
-    ctx->out[i] = urq_lin_cdf(ctx->s, ctx->b[i], false);
+    const double b = ctx->b[i];
+    ctx->out[i] = urq_lin_cdf(ctx->tail && in_tail(ctx->s, b) ? ctx->tail : ctx->s, b, false);
 }
 
 }  // namespace
@@ -457,12 +471,31 @@ int urq_lincdf(int n, const double *b, double a, int model, double c, double cba
     // Explicit options are honoured as given; the nodes chosen for null options also refuse an aliased law.
     if (!s.resolved || (!opts && s.aliased)) {
         for (int j = 0; j < nf; ++j) out[idx[j]] = std::numeric_limits<double>::quiet_NaN();
-    } else if (nf == 1) {
-        out[idx[0]] = urq_lin_cdf(&s, b[idx[0]], true);
+        urq_lin_free(&s);
+        std::free(idx);
+        return 0;
+    }
+    urq_lin tail;
+    bool use_tail = false;
+    if (!opts && s.scale >= 1.0)
+        for (int j = 0; j < nf && !use_tail; ++j) use_tail = in_tail(&s, b[idx[j]]);
+    if (use_tail) {
+        if (urq_lin_setup_scaled(&tail, model, a, c, cbar, kTailRefine * (s.nnode - 1), kDefaultUmax * s.scale,
+                                 s.scale)) {
+            urq_lin_free(&s);
+            std::free(idx);
+            return urq_fail(msg, msglen, "out of memory");
+        }
+        urq_lin_prepare(&tail, true);
+    }
+    PointsCtx ctx{&s, use_tail ? &tail : nullptr, b, idx, out};
+    if (nf == 1) {
+        const double x = b[idx[0]];
+        out[idx[0]] = urq_lin_cdf(use_tail && in_tail(&s, x) ? &tail : &s, x, true);
     } else {
-        PointsCtx ctx{&s, b, idx, out};
         urq_parfor(nf, point_body, &ctx);
     }
+    if (use_tail) urq_lin_free(&tail);
     urq_lin_free(&s);
     std::free(idx);
     return 0;
