@@ -38,8 +38,10 @@ Values are probabilities in \eqn{[0, 1]}, exactly 0 below the support (\eqn{q \l
 deviations from the mean. The absolute error is about \eqn{10^{-13}} (the mean and variance recovered from the distribution
 function match their closed forms to \eqn{10^{-10}} for \eqn{c} from 0 down to -1000); points more than
 12 standard deviations from the mean are summed on a second node set of a quarter of the step, at four
-times the cost. For \eqn{a = 0}, and more generally when \eqn{|a|} is small against
-\eqn{\sqrt{|c|}}, the characteristic function decays slowly and the error is about \eqn{10^{-5}}, and
+times the cost. For \eqn{a = 0}, and more generally when \eqn{|a|} is below about
+\eqn{0.02\sqrt{|c|}}{0.02 sqrt(|c|)} (for example \eqn{a = -2.5} with \eqn{c} below about
+\eqn{-10^5}), the numerator's chi-square part dominates, the characteristic function decays slowly and the
+error is about \eqn{10^{-5}}, and
 larger within 0.01 of \eqn{q = -1/2}, where the law has a square-root edge (\eqn{10^{-3}} at
 \eqn{c = 0}, \eqn{7 \cdot 10^{-3}}{7e-3} at \eqn{c = -20}).
 
