@@ -202,9 +202,12 @@ TEST(PointoptRangeSweep, EnvelopeToMinus3000) {
         for (size_t i = 0; i < cb.size(); ++i) {
             EXPECT_GE(out[i], 0.05) << "model " << model << " cbar " << cb[i];
             EXPECT_LE(out[i], 1.0) << "model " << model << " cbar " << cb[i];
-            if (i > 0 && out[i - 1] < 1.0 - 1e-12)
+            if (i > 0 && out[i - 1] < 1.0 - 1e-12) {
                 EXPECT_GT(out[i], out[i - 1]) << "model " << model << " cbar " << cb[i];
-            if (i > 0) EXPECT_GE(out[i], out[i - 1] - 1e-12) << "model " << model << " cbar " << cb[i];
+            }
+            if (i > 0) {
+                EXPECT_GE(out[i], out[i - 1] - 1e-12) << "model " << model << " cbar " << cb[i];
+            }
         }
         EXPECT_GT(out.back(), 1.0 - 1e-7) << "model " << model;
     }
