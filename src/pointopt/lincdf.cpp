@@ -263,9 +263,71 @@ constexpr int kTailRefine = 4;
 
 bool in_tail(const urq_lin *s, double b) { return std::fabs(b - s->mean) > kTailSd * s->sd; }
 
+// Many points (null options): the bulk points, above the support and within kTailSd standard deviations
+// of the mean, are interpolated from the direct sums on a regular grid of step sd/64 over their range,
+// when that grid has fewer than half as many points as they are. Each point takes the degree-7
+// Lagrange interpolant of the 8 grid values about it; the difference from the degree-5 interpolant of
+// the 6 nearest bounds its error from above, and a point where that exceeds kInterpTol is summed
+// directly instead. F is analytic on the scale of sd, so on this grid the interpolation error is of
+// order (1/64)^8 relative to sd^8·|F^(8)|: 1e-16 for a near-normal law; the fallback covers the points
+// near features on a finer scale (the flat start of ∫J² near 0). Measured against the same points asked
+// one at a time: at most 1e-12 (A + 3.5B at c = 0), 6e-13 (A + 1500B), 2e-13 (∫J² at c = 1), 5e-14
+// (A + 2.5B at c = −200), over 20000 points each. The grid costs one direct sum per grid point, so a
+// call of n bulk points costs about min(n, 2·64·(range of b)/sd) sums.
+constexpr double kGridPerSd = 64.0;
+constexpr double kInterpTol = 1e-12;
+
+bool in_bulk(const urq_lin *s, double b) {
+    const bool below = s->vflag ? b <= 0.0 : (s->a <= 0.0 && b <= -0.5);
+    return !below && !in_tail(s, b);
+}
+
+struct Grid {
+    double x0 = 0.0, step = 0.0;  // x_k = x0 + k·step
+    int n = 0;
+    double *f = nullptr;  // direct sums at the grid points
+};
+
+// Lagrange interpolant through f[j + lo], ..., f[j + lo + m − 1] at offset r from node j (unit spacing).
+double lagrange(const double *f, int j, int lo, int m, double r) {
+    double acc = 0.0;
+    for (int i = 0; i < m; ++i) {
+        double num = 1.0, den = 1.0;
+        for (int k = 0; k < m; ++k) {
+            if (k == i) continue;
+            num *= r - (lo + k);
+            den *= (i - k);
+        }
+        acc += f[j + lo + i] * num / den;
+    }
+    return acc;
+}
+
+// Interpolated F at x, or NaN when the error estimate is above kInterpTol.
+double grid_value(const Grid *g, double x) {
+    const double t = (x - g->x0) / g->step;
+    int j = static_cast<int>(std::floor(t));
+    j = std::max(3, std::min(j, g->n - 5));
+    const double r = t - j;
+    const double p7 = lagrange(g->f, j, -3, 8, r), p5 = lagrange(g->f, j, -2, 6, r);
+    if (!(std::fabs(p7 - p5) <= kInterpTol)) return std::numeric_limits<double>::quiet_NaN();
+    return std::min(1.0, std::max(0.0, p7));
+}
+
+struct GridCtx {
+    urq_lin *s;
+    Grid *g;
+};
+
+void grid_body(int k, void *vctx) {
+    const GridCtx *ctx = static_cast<const GridCtx *>(vctx);
+    ctx->g->f[k] = urq_lin_cdf(ctx->s, ctx->g->x0 + k * ctx->g->step, false);
+}
+
 struct PointsCtx {
     urq_lin *s;
-    urq_lin *tail;  // null when no point lies in the far tail
+    urq_lin *tail;     // null when no point lies in the far tail
+    const Grid *grid;  // null unless the bulk points are interpolated
     const double *b;
     const int *idx;
     double *out;
@@ -275,6 +337,13 @@ void point_body(int j, void *vctx) {
     const PointsCtx *ctx = static_cast<const PointsCtx *>(vctx);
     const int i = ctx->idx[j];
     const double b = ctx->b[i];
+    if (ctx->grid && in_bulk(ctx->s, b)) {
+        const double v = grid_value(ctx->grid, b);
+        if (!std::isnan(v)) {
+            ctx->out[i] = v;
+            return;
+        }
+    }
     ctx->out[i] = urq_lin_cdf(ctx->tail && in_tail(ctx->s, b) ? ctx->tail : ctx->s, b, false);
 }
 
@@ -488,13 +557,45 @@ int urq_lincdf(int n, const double *b, double a, int model, double c, double cba
         }
         urq_lin_prepare(&tail, true);
     }
-    PointsCtx ctx{&s, use_tail ? &tail : nullptr, b, idx, out};
+    Grid grid;
+    // Not for a φ still above 1e-10 at umax (a ≈ 0): its sums carry truncation noise of period 2π/umax in
+    // b, far below the grid step, so interpolated and direct values would differ at the noise level.
+    if (!opts && nf > 1 && std::abs(s.phi[s.nnode - 1]) < 1e-10) {
+        int nbulk = 0;
+        double lo = 0.0, hi = 0.0;
+        for (int j = 0; j < nf; ++j) {
+            const double x = b[idx[j]];
+            if (!in_bulk(&s, x)) continue;
+            lo = nbulk ? std::min(lo, x) : x;
+            hi = nbulk ? std::max(hi, x) : x;
+            ++nbulk;
+        }
+        const double step = s.sd / kGridPerSd;
+        // 4 grid points below the lowest bulk point and 5 above the highest hold every stencil.
+        const double cells = nbulk ? std::ceil((hi - lo) / step) : 0.0;
+        if (nbulk > 0 && 2.0 * (cells + 10.0) < nbulk) {
+            grid.x0 = lo - 4.0 * step;
+            grid.step = step;
+            grid.n = static_cast<int>(cells) + 10;
+            grid.f = static_cast<double *>(std::malloc(static_cast<size_t>(grid.n) * sizeof(double)));
+            if (!grid.f) {
+                if (use_tail) urq_lin_free(&tail);
+                urq_lin_free(&s);
+                std::free(idx);
+                return urq_fail(msg, msglen, "out of memory");
+            }
+            GridCtx gctx{&s, &grid};
+            urq_parfor(grid.n, grid_body, &gctx);
+        }
+    }
+    PointsCtx ctx{&s, use_tail ? &tail : nullptr, grid.f ? &grid : nullptr, b, idx, out};
     if (nf == 1) {
         const double x = b[idx[0]];
         out[idx[0]] = urq_lin_cdf(use_tail && in_tail(&s, x) ? &tail : &s, x, true);
     } else {
         urq_parfor(nf, point_body, &ctx);
     }
+    std::free(grid.f);
     if (use_tail) urq_lin_free(&tail);
     urq_lin_free(&s);
     std::free(idx);

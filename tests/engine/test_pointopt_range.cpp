@@ -99,6 +99,42 @@ TEST(PointoptRange, BelowTheSupportIsZero) {
         EXPECT_EQ(lincdf({r.b}, r.a, r.model, r.c, -13.5)[0], 0.0) << "model " << r.model << " c " << r.c << " b " << r.b;
 }
 
+TEST(PointoptRange, ManyPointsInterpolatedAgreeWithThePointsAlone) {
+    // 3000 points over ±4 sd of the law: the grid of sd/64 has 522 points, fewer than half of them, so the
+    // bulk points are interpolated (for a = 0, 1200 points over ±1 sd against a grid of 138). Against the same points asked one at a time (direct sums): within
+    // 2e-12 (the error bound 1e-12 of the interpolation plus the rounding of two sums). The law with
+    // a = 0, whose φ is still 1e-2 at umax, is never interpolated: bit for bit the same. A point below
+    // the support and one in the far tail keep their own rules.
+    struct Row {
+        int model;
+        double a, c, cbar, mean, sd;
+    } rows[] = {{1, -3.5, 0.0, 0.0, 1.75, 2.62},       {1, kNaN, 0.0, 0.0, 0.5, 0.577},
+                {4, -6.28, -13.5, -13.5, 0.02, 0.36},  {1, -2.5, -200.0, 0.0, -0.4925, 1.9e-3},
+                {1, kNaN, -1000.0, 0.0, 4.9975e-4, 2.23e-5}, {1, 0.0, 0.0, 0.0, 0.0, 0.707}};
+    for (const Row &r : rows) {
+        const bool a0 = r.a == 0.0;
+        const int n = a0 ? 1200 : 3000;
+        const double half = a0 ? 1.0 : 4.0;
+        std::vector<double> b(n);
+        for (int i = 0; i < n; ++i) b[i] = r.mean + r.sd * half * (-1.0 + 2.0 * i / (n - 1));
+        b[0] = -1.0;                      // below the support
+        b[n - 1] = r.mean + 20.0 * r.sd;  // the far tail
+        const std::vector<double> all = lincdf(b, r.a, r.model, r.c, r.cbar);
+        double worst = 0.0;
+        for (int i = 1; i < n; i += 157) {
+            const double one = lincdf({b[i]}, r.a, r.model, r.c, r.cbar)[0];
+            worst = std::max(worst, std::fabs(one - all[i]));
+            if (a0) {
+                EXPECT_EQ(one, all[i]) << "a = 0, b = " << b[i];
+            }
+        }
+        const double last = lincdf({b[n - 1]}, r.a, r.model, r.c, r.cbar)[0];
+        EXPECT_EQ(last, all[n - 1]) << "model " << r.model << " c " << r.c << ": the far tail is summed directly";
+        EXPECT_EQ(all[0], 0.0);
+        EXPECT_LT(worst, 2e-12) << "model " << r.model << " a " << r.a << " c " << r.c;
+    }
+}
+
 // Gauss–Legendre panels of width h on [lo, hi] (hi − lo a multiple of h): nodes and weights.
 void panels(double lo, double hi, double h, std::vector<double> *x, std::vector<double> *w) {
     constexpr int kOrder = 20;
