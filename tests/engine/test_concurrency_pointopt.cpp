@@ -1,5 +1,6 @@
 // Concurrent callers of the point-optimal laws on the node sets chosen for null options: the rescaled
-// narrow law, the default nodes with their far-tail node set, the wide law, a refused law and the envelope
+// narrow law, the default nodes with their far-tail node set, the wide law, many points interpolated from
+// a grid, a refused law and the envelope
 // with its widened bracket and a narrow law near cbar = 0, all at once on 3 workers each, and then serially
 // on 1 worker; every value must agree bit for bit (no value may depend on which thread ran a loop body,
 // nor on the worker count). Run under ThreadSanitizer by scripts/sanitize.
@@ -56,6 +57,12 @@ std::vector<Job> jobs() {
         lincdf_job(1, kNaN, 0.0, 0.0, {0.2, 0.5, 9.0, 20.0}),
         // wide: sd 870, the node spacing started on the law's scale
         lincdf_job(1, -1500.0, 0.0, 0.0, {300.0, 750.0, 2000.0}),
+        // many points within ±0.6 sd: interpolated from the grid of sd/64 (about 88 grid sums)
+        lincdf_job(1, -3.5, 0.0, 0.0, [] {
+            std::vector<double> b(400);
+            for (int i = 0; i < 400; ++i) b[i] = 0.2 + 3.0 * i / 399.0;
+            return b;
+        }()),
         // refused (two scales): NaN
         lincdf_job(1, kNaN, 4.0, 0.0, {1.0, 50.0}),
         lincdf_job(4, -6.28, -1000.0, -13.5, {-0.4972, -0.4966, -0.4962}),
