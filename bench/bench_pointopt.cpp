@@ -1,11 +1,12 @@
 // Point-optimal statistics: one urq_lincdf call with 1, 100 and 10 000 points (the characteristic function
 // is prepared once per call; each point then costs one sine and cosine per node, 60001 nodes for laws of
 // moderate scale), the same for a strongly mean-reverting law (c = −200, whose nodes are rescaled to the
-// law), and one urq_power_envelope call for the 30 alternatives −1, ..., −30; each with 1 worker and with
-// all workers.
+// law), the same for points in the far tail of ∫W² (a second node set of a quarter of the step), and one
+// urq_power_envelope call for the 30 alternatives −1, ..., −30; each with 1 worker and with all workers.
 // Run: build-*/bench_pointopt
 #include <benchmark/benchmark.h>
 
+#include <limits>
 #include <vector>
 
 #include "urquel.h"
@@ -41,6 +42,24 @@ void BM_lincdf_DK_c200(benchmark::State &st) {
     lincdf_points(st, 1, -200.0, static_cast<int>(st.range(1)), -0.495, 0.015);
 }
 
+// ∫W² (a = NaN) at points 13 to 50 standard deviations above the mean: the far tail, summed on the second
+// node set of a quarter of the step (prepared once per call when such points are asked).
+void BM_intsq_tail(benchmark::State &st) {
+    const int saved = urq_nworkers();
+    urq_set_nworkers(workers(st));
+    const int npoints = static_cast<int>(st.range(1));
+    std::vector<double> b(npoints), out(npoints);
+    for (int i = 0; i < npoints; ++i) b[i] = 8.0 + 21.0 * i / (npoints > 1 ? npoints - 1 : 1);
+    char msg[512];
+    for (auto _ : st) {
+        urq_lincdf(npoints, b.data(), std::numeric_limits<double>::quiet_NaN(), 1, 0.0, 0.0, nullptr, out.data(), msg,
+                   sizeof msg);
+        benchmark::DoNotOptimize(out.data());
+    }
+    st.counters["workers"] = workers(st);
+    urq_set_nworkers(saved);
+}
+
 void BM_envelope_30(benchmark::State &st) {
     const int saved = urq_nworkers();
     urq_set_nworkers(workers(st));
@@ -66,4 +85,5 @@ void points_args(benchmark::internal::Benchmark *b) {
 BENCHMARK(BM_lincdf_DK)->Apply(points_args)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_lincdf_DG)->Apply(points_args)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_lincdf_DK_c200)->Apply(points_args)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_intsq_tail)->Args({1, 1})->Args({0, 1})->Args({1, 100})->Args({0, 100})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_envelope_30)->Args({1, 1})->Args({0, 1})->Args({1, 4})->Args({0, 4})->Unit(benchmark::kMillisecond)->UseRealTime();

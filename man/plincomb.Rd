@@ -31,15 +31,22 @@ mean-reverting \eqn{c} (\eqn{B} concentrates near \eqn{1/(-2c)} with a spread sh
 \eqn{|c|^{-3/2}}), is inverted on the same nodes in the scaled variable (\eqn{\lambda = s/0.05}), and a
 wider one starts the node spacing on its own scale. The characteristic function is computed once per call;
 each point then costs one sine and cosine per node, about 1 to 2 ms of CPU with 60001 nodes, and the points
-of a call are shared among the worker threads (\code{\link{urq_threads}}).
+of a call are shared among the worker threads (\code{\link{urq_threads}}). When a call asks for more
+points within 12 standard deviations of the mean than twice the number of steps of \eqn{s/64} spanning
+them (for example 10000 points spread over a few standard deviations), those points are interpolated
+(degree 7) from the sums on that regular grid instead, each to within \eqn{10^{-12}} of its value asked
+alone (a point whose interpolation error estimate exceeds that is summed directly); the cost is then that
+of the grid. Laws with \eqn{a = 0} are always summed point by point.
 
 Values are probabilities in \eqn{[0, 1]}, exactly 0 below the support (\eqn{q \le 0} for
 \code{pintsq}, \eqn{q \le -1/2} for \code{plincomb} with \eqn{a \le 0}) and 0 or 1 beyond 60 standard
-deviations from the mean. The absolute error is about \eqn{10^{-13}} for points near the bulk of the
-distribution and grows to about \eqn{10^{-9}} for points more than about 20 standard deviations out when
-\eqn{s} is of order 1 (for the laws on scaled nodes, every \eqn{c \le -20} for example, it stays near
-\eqn{10^{-13}}). For \eqn{a = 0}, and more generally when \eqn{|a|} is small against
-\eqn{\sqrt{|c|}}, the characteristic function decays slowly and the error is about \eqn{10^{-5}}, and
+deviations from the mean. The absolute error is about \eqn{10^{-13}} (the mean and variance recovered from the distribution
+function match their closed forms to \eqn{10^{-10}} for \eqn{c} from 0 down to -1000); points more than
+12 standard deviations from the mean are summed on a second node set of a quarter of the step, at four
+times the cost. For \eqn{a = 0}, and more generally when \eqn{|a|} is below about
+\eqn{0.02\sqrt{|c|}}{0.02 sqrt(|c|)} (for example \eqn{a = -2.5} with \eqn{c} below about
+\eqn{-10^5}), the numerator's chi-square part dominates, the characteristic function decays slowly and the
+error is about \eqn{10^{-5}}, and
 larger within 0.01 of \eqn{q = -1/2}, where the law has a square-root edge (\eqn{10^{-3}} at
 \eqn{c = 0}, \eqn{7 \cdot 10^{-3}}{7e-3} at \eqn{c = -20}).
 

@@ -26,7 +26,9 @@ from \code{\link{plincomb}}, each law on its own node set. At size 0.05 the enve
 and -3531 in model 4, where the envelope is 1 to display precision), within 61 standard deviations of the
 mean of its law. Near \eqn{\bar c = 0} in model 4 the coefficient \eqn{a} tends to 0 and the laws
 become narrow; the bisection for the critical value then runs to a width in proportion to their spread.
-Each alternative costs two preparations of the characteristic function and about 40 evaluations of the
+An alternative whose laws no node set of bounded size carries (\eqn{\bar c} below about
+\eqn{-3 \cdot 10^{11}}{-3e11} in model 1 and \eqn{-2 \cdot 10^{12}}{-2e12} in model 4, where the
+envelope is 1) gives \code{NaN}. Each alternative costs two preparations of the characteristic function and about 40 evaluations of the
 distribution function (0.1 to 0.2 s of CPU); several alternatives are shared among the worker
 threads.
 }

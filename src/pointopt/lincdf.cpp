@@ -5,8 +5,9 @@
 // Points beyond 60 standard deviations of L take the limit 0 or 1, points below the support 0; a law the
 // nodes cannot carry gives NaN. Null options fit the node set to the law's standard deviation (kSdLo).
 // Measured against mpmath series (∫W², the Brownian-bridge law of case DG at cbar = 0): 8e-16 near the
-// bulk; far in the tails (b of tens) the node spacing u·Δv undersamples e^{−iub} and the error grows to
-// about 1e-9; with a = 0 the slowly decaying φ leaves 1e-5 (tests/engine/test_pointopt.cpp).
+// bulk; the far tail (beyond 12 sd) is summed on a second node set of a quarter of the step (kTailSd).
+// With a = 0 the slowly decaying φ leaves 1e-5 (tests/engine/test_pointopt.cpp). Over c = 2 … −1000 the
+// mean and variance recovered from F match the closed forms to 6e-11 (tests/engine/test_pointopt_range.cpp).
 #include "front/front.h"
 #include "parallel/parallel.h"
 #include "pointopt/pointopt.h"
@@ -251,8 +252,82 @@ void block_body(int blk, void *vctx) {
 }
 
 // Per-point body of urq_lincdf: each point sums its blocks serially.
+// The far tail on the nodes of scale ≥ 1. There the local step (u + 1/scale)·dv resolves e^{−iub} up to
+// about 20 standard deviations from the mean; further out, where φ of laws such as ∫W² (decaying like
+// e^{−√u/2}) is still 1e-8 at the step that aliases, F carries noise of 1e-10 (the variance recovered
+// from F is off by 3e-8 for ∫W², 2e-7 for A + 2.5B at c = 0). Points beyond kTailSd standard deviations
+// are therefore summed on a second node set with a quarter of the step, which brings those two to 7e-13
+// and 3e-11. The rescaled narrow laws need none (their tails are exact to 1e-15 already).
+constexpr double kTailSd = 12.0;
+constexpr int kTailRefine = 4;
+
+bool in_tail(const urq_lin *s, double b) { return std::fabs(b - s->mean) > kTailSd * s->sd; }
+
+// Many points (null options): the bulk points, above the support and within kTailSd standard deviations
+// of the mean, are interpolated from the direct sums on a regular grid of step sd/64 over their range,
+// when that grid has fewer than half as many points as they are. Each point takes the degree-7
+// Lagrange interpolant of the 8 grid values about it; the difference from the degree-5 interpolant of
+// the 6 nearest bounds its error from above, and a point where that exceeds kInterpTol is summed
+// directly instead. F is analytic on the scale of sd, so on this grid the interpolation error is of
+// order (1/64)^8 relative to sd^8·|F^(8)|: 1e-16 for a near-normal law; the fallback covers the points
+// near features on a finer scale (the flat start of ∫J² near 0). Measured against the same points asked
+// one at a time: at most 1e-12 (A + 3.5B at c = 0), 6e-13 (A + 1500B), 2e-13 (∫J² at c = 1), 5e-14
+// (A + 2.5B at c = −200), over 20000 points each. The grid costs one direct sum per grid point, so a
+// call of n bulk points costs about min(n, 2·64·(range of b)/sd) sums.
+constexpr double kGridPerSd = 64.0;
+constexpr double kInterpTol = 1e-12;
+
+bool in_bulk(const urq_lin *s, double b) {
+    const bool below = s->vflag ? b <= 0.0 : (s->a <= 0.0 && b <= -0.5);
+    return !below && !in_tail(s, b);
+}
+
+struct Grid {
+    double x0 = 0.0, step = 0.0;  // x_k = x0 + k·step
+    int n = 0;
+    double *f = nullptr;  // direct sums at the grid points
+};
+
+// Lagrange interpolant through f[j + lo], ..., f[j + lo + m − 1] at offset r from node j (unit spacing).
+double lagrange(const double *f, int j, int lo, int m, double r) {
+    double acc = 0.0;
+    for (int i = 0; i < m; ++i) {
+        double num = 1.0, den = 1.0;
+        for (int k = 0; k < m; ++k) {
+            if (k == i) continue;
+            num *= r - (lo + k);
+            den *= (i - k);
+        }
+        acc += f[j + lo + i] * num / den;
+    }
+    return acc;
+}
+
+// Interpolated F at x, or NaN when the error estimate is above kInterpTol.
+double grid_value(const Grid *g, double x) {
+    const double t = (x - g->x0) / g->step;
+    int j = static_cast<int>(std::floor(t));
+    j = std::max(3, std::min(j, g->n - 5));
+    const double r = t - j;
+    const double p7 = lagrange(g->f, j, -3, 8, r), p5 = lagrange(g->f, j, -2, 6, r);
+    if (!(std::fabs(p7 - p5) <= kInterpTol)) return std::numeric_limits<double>::quiet_NaN();
+    return std::min(1.0, std::max(0.0, p7));
+}
+
+struct GridCtx {
+    urq_lin *s;
+    Grid *g;
+};
+
+void grid_body(int k, void *vctx) {
+    const GridCtx *ctx = static_cast<const GridCtx *>(vctx);
+    ctx->g->f[k] = urq_lin_cdf(ctx->s, ctx->g->x0 + k * ctx->g->step, false);
+}
+
 struct PointsCtx {
     urq_lin *s;
+    urq_lin *tail;     // null when no point lies in the far tail
+    const Grid *grid;  // null unless the bulk points are interpolated
     const double *b;
     const int *idx;
     double *out;
@@ -261,7 +336,15 @@ struct PointsCtx {
 void point_body(int j, void *vctx) {
     const PointsCtx *ctx = static_cast<const PointsCtx *>(vctx);
     const int i = ctx->idx[j];
-    ctx->out[i] = urq_lin_cdf(ctx->s, ctx->b[i], false);
+    const double b = ctx->b[i];
+    if (ctx->grid && in_bulk(ctx->s, b)) {
+        const double v = grid_value(ctx->grid, b);
+        if (!std::isnan(v)) {
+            ctx->out[i] = v;
+            return;
+        }
+    }
+    ctx->out[i] = urq_lin_cdf(ctx->tail && in_tail(ctx->s, b) ? ctx->tail : ctx->s, b, false);
 }
 
 }  // namespace
@@ -457,12 +540,63 @@ int urq_lincdf(int n, const double *b, double a, int model, double c, double cba
     // Explicit options are honoured as given; the nodes chosen for null options also refuse an aliased law.
     if (!s.resolved || (!opts && s.aliased)) {
         for (int j = 0; j < nf; ++j) out[idx[j]] = std::numeric_limits<double>::quiet_NaN();
-    } else if (nf == 1) {
-        out[idx[0]] = urq_lin_cdf(&s, b[idx[0]], true);
+        urq_lin_free(&s);
+        std::free(idx);
+        return 0;
+    }
+    urq_lin tail;
+    bool use_tail = false;
+    if (!opts && s.scale >= 1.0)
+        for (int j = 0; j < nf && !use_tail; ++j) use_tail = in_tail(&s, b[idx[j]]);
+    if (use_tail) {
+        if (urq_lin_setup_scaled(&tail, model, a, c, cbar, kTailRefine * (s.nnode - 1), kDefaultUmax * s.scale,
+                                 s.scale)) {
+            urq_lin_free(&s);
+            std::free(idx);
+            return urq_fail(msg, msglen, "out of memory");
+        }
+        urq_lin_prepare(&tail, true);
+    }
+    Grid grid;
+    // Not for a φ still above 1e-10 at umax (a ≈ 0): its sums carry truncation noise of period 2π/umax in
+    // b, far below the grid step, so interpolated and direct values would differ at the noise level.
+    if (!opts && nf > 1 && std::abs(s.phi[s.nnode - 1]) < 1e-10) {
+        int nbulk = 0;
+        double lo = 0.0, hi = 0.0;
+        for (int j = 0; j < nf; ++j) {
+            const double x = b[idx[j]];
+            if (!in_bulk(&s, x)) continue;
+            lo = nbulk ? std::min(lo, x) : x;
+            hi = nbulk ? std::max(hi, x) : x;
+            ++nbulk;
+        }
+        const double step = s.sd / kGridPerSd;
+        // 4 grid points below the lowest bulk point and 5 above the highest hold every stencil.
+        const double cells = nbulk ? std::ceil((hi - lo) / step) : 0.0;
+        if (nbulk > 0 && 2.0 * (cells + 10.0) < nbulk) {
+            grid.x0 = lo - 4.0 * step;
+            grid.step = step;
+            grid.n = static_cast<int>(cells) + 10;
+            grid.f = static_cast<double *>(std::malloc(static_cast<size_t>(grid.n) * sizeof(double)));
+            if (!grid.f) {
+                if (use_tail) urq_lin_free(&tail);
+                urq_lin_free(&s);
+                std::free(idx);
+                return urq_fail(msg, msglen, "out of memory");
+            }
+            GridCtx gctx{&s, &grid};
+            urq_parfor(grid.n, grid_body, &gctx);
+        }
+    }
+    PointsCtx ctx{&s, use_tail ? &tail : nullptr, grid.f ? &grid : nullptr, b, idx, out};
+    if (nf == 1) {
+        const double x = b[idx[0]];
+        out[idx[0]] = urq_lin_cdf(use_tail && in_tail(&s, x) ? &tail : &s, x, true);
     } else {
-        PointsCtx ctx{&s, b, idx, out};
         urq_parfor(nf, point_body, &ctx);
     }
+    std::free(grid.f);
+    if (use_tail) urq_lin_free(&tail);
     urq_lin_free(&s);
     std::free(idx);
     return 0;

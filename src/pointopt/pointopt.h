@@ -22,9 +22,9 @@ struct urq_lin {
     // answered 0 or 1 (see urq_lin_cdf).
     double mean, sd;
     // False when the node set plainly cannot carry the law: urq_lincdf then answers NaN for every finite
-    // point. (The envelope keeps the sums: near cbar = 0 its two laws are almost the same and their
-    // errors largely cancel in the power; against 1.5e6 nodes to umax = 4e4 the DG envelope is off by 1e-8
-    // at cbar = −1 and 5e-6 at cbar = −0.1.)
+    // point. (The envelope on explicit nodes keeps the sums: near cbar = 0 its two laws are almost the same
+    // and their errors largely cancel in the power; on the default nodes the DG envelope is off by 1e-8 at
+    // cbar = −1 and 5e-6 at cbar = −0.1. With null options each law gets the nodes suited to it.)
     bool resolved;
     // The node spacing aliases e^{−iub} within 12 standard deviations where φ is still sizeable (a law of
     // two scales; see location_scale in lincdf.cpp). Null options then answer NaN.

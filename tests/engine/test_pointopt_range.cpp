@@ -51,13 +51,15 @@ std::vector<CumRow> cum_rows() {
 }
 
 TEST(PointoptRange, AgainstAnIndependentGilPelaezQuadrature) {
-    // P(B < b) and P(A + 2.5B < b) in case DK at c = −90, −200, −1000, at the mean and −2, +1, +3 sd.
-    // The reference integrates the transform by Gauss–Legendre panels in u at 30 digits. Tolerance 1e-12
+    // P(B < b) and P(A + 2.5B < b) in case DK and P(A + 6.28B < b) in case DG (cbar = −13.5) at c = −90,
+    // −200, −1000, at the mean and −2, +1, +3 sd. The reference integrates the transform by
+    // Gauss–Legendre panels in u at 30 digits. Tolerance 1e-12
     // absolute: the fitted nodes leave the trapezoid rule exact to rounding and the sum of 60001 terms of
     // size up to 1 carries about 1e-14 (measured 1e-15); the default nodes were off by up to 0.4 here.
     struct Row {
         std::string law;
-        double c, a, b, f;
+        int model;
+        double c, a, cbar, b, f;
     };
     std::vector<Row> rows;
     for (const std::string &line : fixture_lines("pointopt_range.txt")) {
@@ -66,15 +68,15 @@ TEST(PointoptRange, AgainstAnIndependentGilPelaezQuadrature) {
         ls >> kind;
         if (kind != "cdf") continue;
         Row r;
-        ls >> r.law >> r.c >> a >> r.b >> r.f;
+        ls >> r.law >> r.model >> r.c >> a >> r.cbar >> r.b >> r.f;
         r.a = a == "nan" ? kNaN : std::stod(a);
         rows.push_back(r);
     }
-    ASSERT_EQ(rows.size(), 24u) << "fixture pointopt_range.txt";
+    ASSERT_EQ(rows.size(), 36u) << "fixture pointopt_range.txt";
     double worst = 0.0;
     std::string where;
     for (const Row &r : rows) {
-        const double got = lincdf({r.b}, r.a, 1, r.c, 0.0)[0];
+        const double got = lincdf({r.b}, r.a, r.model, r.c, r.cbar)[0];
         const double err = std::fabs(got - r.f);
         if (!(err <= worst)) {
             worst = err;
@@ -97,6 +99,42 @@ TEST(PointoptRange, BelowTheSupportIsZero) {
         EXPECT_EQ(lincdf({r.b}, r.a, r.model, r.c, -13.5)[0], 0.0) << "model " << r.model << " c " << r.c << " b " << r.b;
 }
 
+TEST(PointoptRange, ManyPointsInterpolatedAgreeWithThePointsAlone) {
+    // 3000 points over ±4 sd of the law: the grid of sd/64 has 522 points, fewer than half of them, so the
+    // bulk points are interpolated (for a = 0, 1200 points over ±1 sd against a grid of 138). Against the same points asked one at a time (direct sums): within
+    // 2e-12 (the error bound 1e-12 of the interpolation plus the rounding of two sums). The law with
+    // a = 0, whose φ is still 1e-2 at umax, is never interpolated: bit for bit the same. A point below
+    // the support and one in the far tail keep their own rules.
+    struct Row {
+        int model;
+        double a, c, cbar, mean, sd;
+    } rows[] = {{1, -3.5, 0.0, 0.0, 1.75, 2.62},       {1, kNaN, 0.0, 0.0, 0.5, 0.577},
+                {4, -6.28, -13.5, -13.5, 0.02, 0.36},  {1, -2.5, -200.0, 0.0, -0.4925, 1.9e-3},
+                {1, kNaN, -1000.0, 0.0, 4.9975e-4, 2.23e-5}, {1, 0.0, 0.0, 0.0, 0.0, 0.707}};
+    for (const Row &r : rows) {
+        const bool a0 = r.a == 0.0;
+        const int n = a0 ? 1200 : 3000;
+        const double half = a0 ? 1.0 : 4.0;
+        std::vector<double> b(n);
+        for (int i = 0; i < n; ++i) b[i] = r.mean + r.sd * half * (-1.0 + 2.0 * i / (n - 1));
+        b[0] = -1.0;                      // below the support
+        b[n - 1] = r.mean + 20.0 * r.sd;  // the far tail
+        const std::vector<double> all = lincdf(b, r.a, r.model, r.c, r.cbar);
+        double worst = 0.0;
+        for (int i = 1; i < n; i += 157) {
+            const double one = lincdf({b[i]}, r.a, r.model, r.c, r.cbar)[0];
+            worst = std::max(worst, std::fabs(one - all[i]));
+            if (a0) {
+                EXPECT_EQ(one, all[i]) << "a = 0, b = " << b[i];
+            }
+        }
+        const double last = lincdf({b[n - 1]}, r.a, r.model, r.c, r.cbar)[0];
+        EXPECT_EQ(last, all[n - 1]) << "model " << r.model << " c " << r.c << ": the far tail is summed directly";
+        EXPECT_EQ(all[0], 0.0);
+        EXPECT_LT(worst, 2e-12) << "model " << r.model << " a " << r.a << " c " << r.c;
+    }
+}
+
 // Gauss–Legendre panels of width h on [lo, hi] (hi − lo a multiple of h): nodes and weights.
 void panels(double lo, double hi, double h, std::vector<double> *x, std::vector<double> *w) {
     constexpr int kOrder = 20;
@@ -111,40 +149,42 @@ void panels(double lo, double hi, double h, std::vector<double> *x, std::vector<
 }
 
 TEST(PointoptRangeSweep, DistributionsOverCHaveTheClosedFormMoments) {
-    // For ∫J² (case DK, a = NaN), A + 2.5B (DK) and A + 6.28B (DG, cbar = −13.5) at c = 5 … −1000:
+    // For ∫J² (case DK, a = NaN), A + 2.5B (DK) and A + 6.28B (DG, cbar = −13.5) at c = 5, 2, 1, 0, … −1000:
     // P(L < b) on a table of b covering the law is a distribution function (in [0, 1], non-decreasing),
     // and the mean and variance recovered from it,
     //   E L = m + ∫_m^hi (1 − F) − ∫_lo^m F,   E(L − m)² = 2∫_m^hi (b − m)(1 − F) + 2∫_lo^m (m − b)F,
     // match the closed forms of the fixture. The integrals run by 20-point Gauss–Legendre panels of sd/2
-    // (F is analytic on the scale of sd: exact to rounding), from the support edge or m − 40 sd to
+    // (F is analytic on the scale of sd: exact to rounding), from m − 40 sd, or from the support edge by
+    // panels graded towards it, to
     // m + 60 sd (beyond, F is 0 or 1 to double precision for these sums of chi-square terms).
-    // Tolerances, for the laws on rescaled nodes (sd below 0.05: here every c ≤ −20): the mean to 1e-9
-    // sd, the variance to 1e-9 relative, F falling between neighbours by rounding only (1e-13); measured
-    // below 3e-12, 6e-11, 2e-15. The laws of sd 0.05 to 10 keep the default nodes and their values; those
-    // nodes alias e^{−iub} slightly beyond 20 sd, F there carries noise of 1e-10 which the clamp to [0, 1]
-    // turns into a bias, and the variance weights it by (b − m): measured 3.3e-8 relative for ∫W² and
-    // 2.3e-7 for A + 2.5B at c = 0 (mean 8e-10 and 4e-9 sd, drops 2e-10 and 1e-9), so 5e-7, 1e-8 sd and
-    // 5e-9 there. Laws of two scales (c = 2 and 5 in case DK, c = 5 in DG: spread e^{2c}/c², fine structure
-    // on 1/c², aliased sums) are refused: every point NaN. No law with c ≤ 0 is refused.
+    // Tolerances: the mean to 1e-9 sd, the variance to 5e-9 relative, and F may fall between neighbours
+    // by 1e-10 at most. Measured: below 3e-12, 6e-11, 2e-15 on the rescaled nodes of the narrow laws (here
+    // every c ≤ −20); on the default nodes (sd 0.05 to 10, whose far tail beyond 12 sd is summed on nodes
+    // of a quarter of the step) 3e-13, 3e-11 and 3e-15 for c from 0 to −5, and at c = 1, where the laws
+    // begin to have two scales, 3e-11, 3.3e-9 and 1.3e-11 (A + 2.5B). Laws of two scales (c = 2 and 5 in
+    // case DK, c = 5 in DG: spread e^{2c}/c², fine structure on 1/c², aliased sums) are refused: every
+    // point NaN. No law with c ≤ 0 is refused.
     const std::vector<CumRow> rows = cum_rows();
-    ASSERT_EQ(rows.size(), 29u) << "fixture pointopt_range.txt";
+    ASSERT_EQ(rows.size(), 32u) << "fixture pointopt_range.txt";
     for (const CumRow &r : rows) {
         const double sd = std::sqrt(r.var), m = r.mean;
         const std::string tag = r.law + " c = " + std::to_string(r.c);
-        double lo = m - 40.0 * sd;
         const double edge = std::isnan(r.a) ? 0.0 : -0.5;
-        lo = std::max(lo, edge);
         const double h = 0.5 * sd;
-        const double lo_p = m - h * std::floor((m - lo) / h);  // panel edges through m
         std::vector<double> xl, wl, xu, wu;
-        panels(lo_p, m, h, &xl, &wl);
-        panels(m, m + 60.0 * sd, h, &xu, &wu);
-        if (lo_p > lo) {  // the part between the support edge and the first panel edge
-            std::vector<double> x1, w1;
-            panels(lo, lo_p, lo_p - lo, &x1, &w1);
-            xl.insert(xl.begin(), x1.begin(), x1.end());
-            wl.insert(wl.begin(), w1.begin(), w1.end());
+        if (m - 40.0 * sd > edge) {
+            panels(m - 40.0 * sd, m, h, &xl, &wl);
+        } else {
+            // F is flat to all orders at the support edge (like e^{−1/(8b)} for ∫W²): panels halving in
+            // width towards it, each split to at most sd/2.
+            const double d = m - edge;
+            for (int j = 59; j >= 0; --j) {
+                const double p0 = edge + std::ldexp(d, -j - 1), p1 = edge + std::ldexp(d, -j);
+                const double n = std::max(1.0, std::ceil((p1 - p0) / h));
+                panels(p0, p1, (p1 - p0) / n, &xl, &wl);
+            }
         }
+        panels(m, m + 60.0 * sd, h, &xu, &wu);
         std::vector<double> all(xl);
         all.insert(all.end(), xu.begin(), xu.end());
         const std::vector<double> f = lincdf(all, r.a, r.model, r.c, r.cbar);
@@ -172,11 +212,9 @@ TEST(PointoptRangeSweep, DistributionsOverCHaveTheClosedFormMoments) {
         const double var = m2 - (mean - m) * (mean - m);
         EXPECT_GE(lo_f, 0.0) << tag;
         EXPECT_LE(hi_f, 1.0) << tag;
-        const bool rescaled = sd < 0.05;
-        EXPECT_LT(worst_drop, rescaled ? 1e-13 : 5e-9) << tag;
-        EXPECT_LT(std::fabs(mean - m) / sd, rescaled ? 1e-9 : 1e-8) << tag << " mean " << mean << " closed form " << m;
-        EXPECT_LT(std::fabs(var / r.var - 1.0), rescaled ? 1e-9 : 5e-7)
-            << tag << " variance " << var << " closed form " << r.var;
+        EXPECT_LT(worst_drop, 1e-10) << tag;
+        EXPECT_LT(std::fabs(mean - m) / sd, 1e-9) << tag << " mean " << mean << " closed form " << m;
+        EXPECT_LT(std::fabs(var / r.var - 1.0), 5e-9) << tag << " variance " << var << " closed form " << r.var;
         std::printf("%-6s c = %6g  mean err %.1e sd  var err %.1e  max drop %.1e\n", r.law.c_str(), r.c,
                     std::fabs(mean - m) / sd, std::fabs(var / r.var - 1.0), worst_drop);
     }
@@ -200,9 +238,12 @@ TEST(PointoptRangeSweep, EnvelopeToMinus3000) {
         for (size_t i = 0; i < cb.size(); ++i) {
             EXPECT_GE(out[i], 0.05) << "model " << model << " cbar " << cb[i];
             EXPECT_LE(out[i], 1.0) << "model " << model << " cbar " << cb[i];
-            if (i > 0 && out[i - 1] < 1.0 - 1e-12)
+            if (i > 0 && out[i - 1] < 1.0 - 1e-12) {
                 EXPECT_GT(out[i], out[i - 1]) << "model " << model << " cbar " << cb[i];
-            if (i > 0) EXPECT_GE(out[i], out[i - 1] - 1e-12) << "model " << model << " cbar " << cb[i];
+            }
+            if (i > 0) {
+                EXPECT_GE(out[i], out[i - 1] - 1e-12) << "model " << model << " cbar " << cb[i];
+            }
         }
         EXPECT_GT(out.back(), 1.0 - 1e-7) << "model " << model;
     }
