@@ -1,0 +1,180 @@
+#!/usr/bin/python3
+# Writes faddeeva_tables.cpp: the coefficient tables of the Faddeeva function w(z) = exp(-z^2)·erfc(-i·z)
+# and of erf(z) (src/special/faddeeva.cpp).
+#  FADW_C   Taylor coefficients c_k = w^(k)(z_c)/k! about the centres z_c of the 14 x 12 cells of side 1/2
+#           on [0, 7) x [0, 6) (the first quadrant next to the origin, where the continued fraction of w
+#           converges slowly), FADW_NMAX slots per cell;
+#  FADW_NT  the number of terms each cell needs: the smallest n whose tail sum_(k >= n) |c_k|·r^k, with r =
+#           the half-diagonal of the cell, is below 2^-56 of the smallest |w| on the cell's corners;
+#  ERF_SER  erf(z) = z·sum_k ERF_SER[k]·(z^2)^k, ERF_SER[k] = 2·(-1)^k/(sqrt(pi)·k!·(2k + 1)), for |z| < 1/2.
+# w(z_c) comes from w(z) = exp(-z^2) + (2i/sqrt(pi))·F(z), F(z) = sum_k (-2)^k·z^(2k+1)/(2k+1)!! the Dawson
+# series, summed in fixed point; the higher coefficients follow from w' = -2z·w + 2i/sqrt(pi), i.e.
+# (k+1)·c_(k+1) = -2·z_c·c_k - 2·c_(k-1). Every double is the correctly rounded value of its coefficient.
+# Usage: /usr/bin/python3 src/tables/gen_faddeeva.py [OUTDIR]   (default: the directory of this script)
+import math
+import os
+import sys
+from fractions import Fraction
+
+import mpmath
+from mpmath import mp
+
+# The fixed-point arithmetic of the K0 tables (320 fractional bits, ~96 digits; on this grid the series
+# terms reach e^(|z|^2) < e^85, so ~37 digits go to cancellation and ~59 remain).
+from gen_k0 import ONE, PREC, DIGITS, cadd, cdiv_int, cmul, dbl, fix
+
+SIDE_INV = 2         # cells of side 1/2
+NX, NY = 14, 12      # [0, 7) x [0, 6)
+NMAX = 24            # coefficient slots per cell
+NSER = 14            # terms of the erf series: (1/4)^13/(13!·27) < 1e-18
+
+TWO_OVER_SQRT_PI = fix(2 / mp.sqrt(mp.pi))
+
+
+def w_centre(xnum, ynum, den):
+    """w(z) at z = (xnum + i·ynum)/den (den a power of two) as a fixed-point complex pair."""
+    z = ((xnum << PREC) // den, (ynum << PREC) // den)
+    z2 = cmul(z, z)
+    mz2 = (-z2[0], -z2[1])
+    rho2 = (xnum * xnum + ynum * ynum) / (den * den)
+    # exp(-z^2) = sum_k (-z^2)^k/k!
+    t = (ONE, 0)
+    e = (ONE, 0)
+    k = 0
+    while True:
+        k += 1
+        t = cdiv_int(cmul(t, mz2), k)
+        e = cadd(e, t)
+        if k > rho2 and t == (0, 0):
+            break
+    # F(z) = sum_k (-2)^k·z^(2k+1)/(2k+1)!!: term_k = term_(k-1)·(-2z^2)/(2k + 1)
+    t = z
+    f = z
+    m2z2 = (-2 * z2[0], -2 * z2[1])
+    k = 0
+    while True:
+        k += 1
+        t = cdiv_int(cmul(t, m2z2), 2 * k + 1)
+        f = cadd(f, t)
+        if k > rho2 and t == (0, 0):
+            break
+    # (2i/sqrt(pi))·F = (2/sqrt(pi))·(-Im F, Re F)
+    g = ((-f[1] * TWO_OVER_SQRT_PI) >> PREC, (f[0] * TWO_OVER_SQRT_PI) >> PREC)
+    return cadd(e, g)
+
+
+def taylor(xnum, ynum, den, ncoef):
+    """c_0..c_(ncoef-1) of w about z_c from (k+1)·c_(k+1) = -2·z_c·c_k - 2·c_(k-1), c_1 = -2·z_c·c_0 + 2i/sqrt(pi)."""
+    zc = ((xnum << PREC) // den, (ynum << PREC) // den)
+    m2zc = (-2 * zc[0], -2 * zc[1])
+    c0 = w_centre(xnum, ynum, den)
+    c = [c0, cadd(cmul(m2zc, c0), (0, TWO_OVER_SQRT_PI))]
+    for k in range(1, ncoef - 1):
+        num = cadd(cmul(m2zc, c[k]), (-2 * c[k - 1][0], -2 * c[k - 1][1]))
+        c.append(cdiv_int(num, k + 1))
+    return c
+
+
+def to_float(a):
+    return a / ONE
+
+
+def cabs(a):
+    return abs(complex(to_float(a[0]), to_float(a[1])))
+
+
+def terms_needed(c, half_side):
+    """The smallest n with sum_(k >= n) |c_k|·r^k < 2^-56·min |w| over the corners, r the half-diagonal."""
+    r = half_side * 2 ** 0.5
+    corners = []
+    for sx in (-1, 1):
+        for sy in (-1, 1):
+            h = complex(sx * half_side, sy * half_side)
+            s = 0j
+            for a in reversed(c):
+                s = s * h + complex(to_float(a[0]), to_float(a[1]))
+            corners.append(abs(s))
+    wmin = min(corners)
+    mags = [cabs(a) * r ** k for k, a in enumerate(c)]
+    for n in range(4, len(c)):
+        if sum(mags[n:]) < 2.0 ** -56 * wmin:
+            return n
+    raise SystemExit('cell needs more than %d terms' % len(c))
+
+
+def taylor_table(out):
+    ncells = NX * NY
+    rows = []
+    counts = []
+    for j in range(NY):
+        for i in range(NX):
+            cs = taylor(2 * i + 1, 2 * j + 1, 2 * SIDE_INV, NMAX + 16)
+            n = terms_needed(cs, 0.5 / SIDE_INV)
+            if n > NMAX:
+                raise SystemExit('cell (%d, %d) needs %d terms' % (i, j, n))
+            counts.append(n)
+            rows.append('    // cell %d: (i, j) = (%d, %d), %d terms' % (i + NX * j, i, j, n))
+            cs = cs[:n] + [(0, 0)] * (NMAX - n)
+            for k in range(0, NMAX, 2):
+                pair = cs[k:k + 2]
+                rows.append('    ' + ' '.join('%s, %s,' % (dbl(a[0]), dbl(a[1])) for a in pair))
+    out.append('extern "C" const int FADW_CELLS = %d;' % ncells)
+    out.append('extern "C" const int FADW_NMAX = %d;' % NMAX)
+    out.append('extern "C" const unsigned char FADW_NT[%d] = {' % ncells)
+    for j in range(NY):
+        out.append('    ' + ' '.join('%d,' % n for n in counts[NX * j:NX * (j + 1)]))
+    out.append('};')
+    out.append('extern "C" const double FADW_C[%d] = {' % (ncells * NMAX * 2))
+    out.extend(rows)
+    out.append('};')
+
+
+def erf_series(out):
+    vals = []
+    for k in range(NSER):
+        # Correctly rounded: the exact rational times a 320-bit 2/sqrt(pi), rounded once.
+        r = Fraction((-1) ** k, math.factorial(k) * (2 * k + 1))
+        v = Fraction(TWO_OVER_SQRT_PI, ONE) * r
+        vals.append(repr(float(v)))
+    out.append('extern "C" const double ERF_SER[%d] = {' % NSER)
+    for k in range(0, NSER, 4):
+        out.append('    ' + ' '.join(v + ',' for v in vals[k:k + 4]))
+    out.append('};')
+
+
+def main():
+    outdir = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    out = [
+        '// Generated by src/tables/gen_faddeeva.py (fixed point, %d digits); do not edit.' % DIGITS,
+        '// /usr/bin/python3 src/tables/gen_faddeeva.py src/tables',
+        '// FADW_C: Taylor coefficients c_k = w^(k)(z_c)/k! of the Faddeeva function w(z) = exp(-z^2)·erfc(-i·z)',
+        '// about the centres z_c of the cells of side 1/2 on [0, 7) x [0, 6), cell i + 14·j, FADW_NMAX slots',
+        '// per cell, coefficients ascending as (re, im), FADW_NT[cell] of them used (the rest zero); ERF_SER:',
+        '// erf(z) = z·sum_k ERF_SER[k]·z^(2k). Every value correctly rounded; the truncation of each cell is',
+        '// below 2^-56 of |w| (accuracy measured in tests/engine/test_special_faddeeva.cpp).',
+        '#include "tables/tables.h"',
+        '',
+    ]
+    erf_series(out)
+    out.append('')
+    taylor_table(out)
+    path = os.path.join(outdir, 'faddeeva_tables.cpp')
+    with open(path, 'w', newline='\n') as f:
+        f.write('\n'.join(out) + '\n')
+
+
+if __name__ == '__main__':
+    if len(sys.argv) > 1 and sys.argv[1] == '--check':
+        # w(z_c) of a few cells against mpmath's own erfc (not part of generation); the whole table is
+        # checked through urq_faddw against mpmath and libcerf in tests/engine/test_special_faddeeva.cpp.
+        worst = 0
+        for (xn, yn) in [(1, 1), (27, 1), (1, 23), (27, 23), (13, 11), (5, 17), (21, 3)]:
+            got = w_centre(xn, yn, 4)
+            with mp.workdps(60):
+                zc = mp.mpc(mp.mpf(xn) / 4, mp.mpf(yn) / 4)
+                ref = mp.exp(-zc * zc) * mp.erfc(-1j * zc)
+                g = mp.mpc(mp.mpf(got[0]) / ONE, mp.mpf(got[1]) / ONE)
+                worst = max(worst, abs(g - ref) / abs(ref))
+        print('largest relative difference from mpmath.erfc:', mpmath.nstr(worst, 3))
+        sys.exit(0 if worst < 1e-50 else 1)
+    main()
