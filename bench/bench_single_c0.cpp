@@ -1,7 +1,9 @@
 // Time per value of the single integral for c0 = g0 = 0 (density and distribution function, a point in
 // the left tail where the Filon far part runs and a point x > 0 where it does not), for DK, DU, DT at c = 0
 // and c = −10 and SU at c = −0.5 (its start needs c < 0) and c = −10, with one worker and with all.
-// Arguments: case, c index, kind, side (0: x < 0, 1: x > 0), workers (0 = all).
+// Arguments: case, c index, kind, side (0: x < 0, 1: x > 0), workers (0 = all). BM_curve: the distribution
+// function at the 13 points x = −4, −3.5, …, 2 for DK, DU, DT at c = 0, one point after another (the
+// whole-curve figure; arguments: case, workers).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -47,5 +49,21 @@ void BM_single_c0(benchmark::State &st) {
 BENCHMARK(BM_single_c0)
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {1, 2}, {0, 1}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
+
+void BM_curve(benchmark::State &st) {
+    const Case &k = kCases[st.range(0)];
+    const int hw = static_cast<int>(std::thread::hardware_concurrency());
+    urq_set_nworkers(st.range(1) == 0 ? (hw > 0 ? hw : 1) : static_cast<int>(st.range(1)));
+    double sum = 0.0;
+    for (auto _ : st) {
+        sum = 0.0;
+        for (int i = 0; i < 13; ++i) sum += urq_single_value_c0(2, -4.0 + 0.5 * i, k.model, 0.0, k.stat, nullptr);
+        benchmark::DoNotOptimize(sum);
+    }
+    st.SetLabel(std::string(k.name) + " c=0 13-point cdf workers=" + std::to_string(urq_nworkers()));
+    st.counters["sum"] = sum;
+}
+
+BENCHMARK(BM_curve)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -5,9 +5,10 @@
 // c0·u² + x·u + d of the single integral has awkward breakpoints (c0 != 0). Tested as a table in
 // tests/engine/test_front_rules.cpp.
 #include "front/front.h"
+#include "special/special.h"
 
 extern "C" int urq_automethod(int model, double c, double c0, double g0, int stat, double x) {
-    const bool stationary = (stat & 0xff) != 0;
+    const bool stationary = urq::stationary(stat);
     if (g0 != 0.0) {  // a NaN g0 counts as a fixed start
         if ((model == 2 || model == 3) && !stationary) {
             if (c <= 1.0) return 3;

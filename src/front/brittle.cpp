@@ -3,6 +3,7 @@
 // the parameters and the method the driver would use; the text lives in a per-thread buffer so that
 // concurrent callers on different threads do not interfere. Tested in tests/engine/test_front_rules.cpp.
 #include "front/front.h"
+#include "special/special.h"
 
 #include <cstdio>
 
@@ -52,7 +53,7 @@ extern "C" const char *urq_brittle(int kind, int model, double c, double c0, dou
                                    int method) {
     (void)kind;
     thread_local char buffer[320];
-    const bool stationary = (stat & 0xff) != 0;
+    const bool stationary = urq::stationary(stat);
     const int e = method == 0 ? urq_automethod(model, c, c0, g0, stat, -1.0) : method;
     const char *name = case_name(model, stationary);
     // The contour texts carry two conversions: the case name and the hint.

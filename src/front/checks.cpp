@@ -4,6 +4,8 @@
 // ranges over which the numerical methods have been checked, not mathematical limits. Each rule and each
 // boundary is a row of tests/engine/test_checks.cpp.
 #include "front/front.h"
+#include "special/special.h"
+#include "transform/transform.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -65,7 +67,7 @@ extern "C" int urq_failf(char *msg, size_t msglen, const char *fmt, ...) {
 
 extern "C" int urq_check_args(int model, double c, double c0, double g0, int stat, char *msg,
                               size_t msglen) {
-    const bool stationary = (stat & 0xff) != 0;
+    const bool stationary = urq::stationary(stat);
     if (model < 1 || model > 4) return urq_fail(msg, msglen, kModelMsg);
     if (model == 4 && stationary) return urq_fail(msg, msglen, kGlsStatMsg);
     if (model == 4 && g0 != 0.0) return urq_fail(msg, msglen, kGlsStartMsg);  // NaN != 0 holds
@@ -85,7 +87,7 @@ extern "C" int urq_check_args(int model, double c, double c0, double g0, int sta
 }
 
 extern "C" int urq_check_method(int model, double g0, int stat, int method, char *msg, size_t msglen) {
-    const bool stationary = (stat & 0xff) != 0;
+    const bool stationary = urq::stationary(stat);
     if (method < 0 || method > 3)
         return urq_fail(msg, msglen,
                         "method must be 0 (automatic), 1 (single integral), 2 (double integral) or 3 "
@@ -99,7 +101,7 @@ extern "C" int urq_check_method(int model, double g0, int stat, int method, char
 }
 
 extern "C" int urq_check_tstar(int model, double c, int stat, char *msg, size_t msglen) {
-    if ((stat & 0xff) == 0 && c <= 0.0) return 0;
+    if (!urq::stationary(stat) && c <= 0.0) return 0;
     const double ts = urq_tstar(model, c, stat);
     if (!std::isfinite(ts)) return urq_failf(msg, msglen, "no zero of D(0, t) was found (t_*), c = %g", c);
     return 0;

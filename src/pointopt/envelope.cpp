@@ -8,8 +8,6 @@
 #include "front/front.h"
 #include "parallel/parallel.h"
 #include "pointopt/pointopt.h"
-#include "special/special.h"
-#include "transform/transform.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -4,6 +4,7 @@
 // part of x < 0, ~ exp(−i·v/(4x²)), is demodulated and integrated by Filon–Legendre panels. Measured: exact
 // P(S <= 0) to 3e-12, a uniform grid on another line to 2e-13, nodefac 2 to 1.3e-12, density = dF/dx to
 // 2e-10, MacKinnon's critical values to 1.2e-4 (tests/engine/test_single_c0*.cpp).
+#include "parallel/parallel.h"
 #include "single/single.h"
 #include "special/special.h"
 #include "transform/transform.h"
@@ -54,7 +55,7 @@ urq_c0_job make_job(int sel, int kind, double x, const Path &p, size_t first, in
     j.cout = nullptr;
     j.omega = 0.0;
     j.tau = 0.0;
-    j.b = std::numeric_limits<double>::infinity();
+    j.b = urq::kInf;
     return j;
 }
 

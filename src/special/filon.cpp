@@ -5,6 +5,7 @@
 // test_special_quadrature against the exact integrals of polynomials and of f ≡ 1 (agreement ~1e-15).
 #include "special/special.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -14,9 +15,10 @@ namespace {
 
 constexpr int kMaxPanel = 64;
 
+// Built under panel_lock and published like the rules (the weights first, the matrix last with release
+// order), so that a lookup of a built table takes no lock; never changed or freed once set.
 std::mutex panel_lock;
-// Published under panel_lock, never changed or freed once set.
-const double *panel_L[kMaxPanel + 1];
+std::atomic<const double *> panel_L[kMaxPanel + 1];
 const double *panel_W[kMaxPanel + 1];
 
 }  // namespace
@@ -25,8 +27,13 @@ bool urq_panel_table(int n, const double **L, const double **W) {
     *L = nullptr;
     *W = nullptr;
     if (n < 1 || n > kMaxPanel) return false;
+    if (const double *lt = panel_L[n].load(std::memory_order_acquire)) {
+        *L = lt;
+        *W = panel_W[n];
+        return true;
+    }
     std::lock_guard<std::mutex> guard(panel_lock);
-    if (panel_L[n] == nullptr) {
+    if (panel_L[n].load(std::memory_order_relaxed) == nullptr) {
         // The only nesting of the two locks: the rule lock inside the panel lock.
         const double *w;
         const double *x = urq_rule(n, &w);
@@ -47,18 +54,17 @@ bool urq_panel_table(int n, const double **L, const double **W) {
                 lt[(k + 1) * n + i] = ((2.0 * k + 1.0) * t * lt[k * n + i] - k * lt[(k - 1) * n + i]) / (k + 1.0);
         }
         panel_W[n] = wt;
-        panel_L[n] = lt;
+        panel_L[n].store(lt, std::memory_order_release);
     }
-    *L = panel_L[n];
+    *L = panel_L[n].load(std::memory_order_relaxed);
     *W = panel_W[n];
     return true;
 }
 
 extern "C" urq_complex urq_filon_panel(const urq_complex *f, double a, double b, double omega, int n) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
     const double *L, *W;
     // Orders outside 1..64 have no table and would overrun the Bessel buffer: NaN, not a silent value.
-    if (!urq_panel_table(n, &L, &W)) return urq_complex(nan, nan);
+    if (!urq_panel_table(n, &L, &W)) return urq::nan_c();
     const double h = 0.5 * (b - a);
     const double m = 0.5 * (a + b);
     double jk[kMaxPanel];

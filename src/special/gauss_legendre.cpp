@@ -5,6 +5,7 @@
 // 6e-16. The order-4096 rule takes ~0.5 s to build, once.
 #include "special/special.h"
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <new>
@@ -25,9 +26,12 @@ inline void legendre_pair(int n, double z, double *pn, double *pn1) {
     *pn1 = p0;
 }
 
+// Built under rule_lock, once per order, and then published: the weights are stored first and the nodes
+// last with release order, so that a reader who acquires non-null nodes also sees the complete arrays and
+// their weights. A lookup of a built rule therefore takes no lock (the integrators fetch rules inside node
+// loops). An entry, once set, is never changed or freed.
 std::mutex rule_lock;
-// Published under rule_lock; an entry, once set, is never changed or freed.
-const double *rule_nodes[kMaxOrder + 1];
+std::atomic<const double *> rule_nodes[kMaxOrder + 1];
 const double *rule_weights[kMaxOrder + 1];
 
 }  // namespace
@@ -36,7 +40,7 @@ extern "C" {
 
 void urq_gl_rule(int n, double *nodes, double *weights) {
     if (n <= 0) return;
-    const double pi = 3.141592653589793;
+    const double pi = urq::kPi;
     for (int i = 0; i < n; ++i) {
         double z = std::cos(pi * (i + 0.75) / (n + 0.5));
         double pn, pn1;
@@ -62,10 +66,15 @@ const double *urq_rule(int n, const double **weights) {
         if (weights) *weights = nullptr;
         return nullptr;
     }
-    const double *x, *w;
+    const double *x = rule_nodes[n].load(std::memory_order_acquire);
+    if (x != nullptr) {
+        if (weights) *weights = rule_weights[n];
+        return x;
+    }
+    const double *w;
     {
         std::lock_guard<std::mutex> guard(rule_lock);
-        if (rule_nodes[n] == nullptr) {
+        if (rule_nodes[n].load(std::memory_order_relaxed) == nullptr) {
             double *xn = new (std::nothrow) double[n];
             double *wn = new (std::nothrow) double[n];
             if (xn == nullptr || wn == nullptr) {
@@ -77,9 +86,9 @@ const double *urq_rule(int n, const double **weights) {
             }
             urq_gl_rule(n, xn, wn);
             rule_weights[n] = wn;
-            rule_nodes[n] = xn;
+            rule_nodes[n].store(xn, std::memory_order_release);
         }
-        x = rule_nodes[n];
+        x = rule_nodes[n].load(std::memory_order_relaxed);
         w = rule_weights[n];
     }
     if (weights) *weights = w;

@@ -5,6 +5,7 @@
 // corners near rho = 2; on the left 2.6e-12 (series: cancellation near the imaginary axis at rho ~ 12) and
 // 4.4e-11 (asymptotic series next to the cut just above rho = 12: it omits a term of relative size e^(−2 rho)).
 #include "special/special.h"
+#include "tables/tables.h"
 
 #include <cmath>
 #include <limits>
@@ -110,7 +111,7 @@ inline cd k0x(cd z) {
         // A NaN part fails every comparison and ends in the asymptotic branch, which returns NaN.
         if (r2 < 1.0) {
             // The logarithmic singularity; r2 itself underflows to 0 long before z does (|z| < 1e-162).
-            if (x == 0.0 && y == 0.0) return cd(std::numeric_limits<double>::infinity(), 0.0);
+            if (x == 0.0 && y == 0.0) return cd(urq::kInf, 0.0);
             return series(z, false);
         }
         if (r2 < 625.0) {

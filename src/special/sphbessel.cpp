@@ -49,7 +49,7 @@ extern "C" void urq_sphbessel(double *out, int n, double x) {
     if (top + 2 > kStackWork) {
         a = new (std::nothrow) double[top + 2];
         if (a == nullptr) {
-            for (int k = 0; k < n; ++k) out[k] = std::numeric_limits<double>::quiet_NaN();
+            for (int k = 0; k < n; ++k) out[k] = urq::kNaN;
             return;
         }
     }

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "special/special.h"
+#include "tables/tables.h"
 #include "transform/transform.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "special/special.h"
+#include "tables/tables.h"
 #include "transform/transform.h"
 
 namespace {
@@ -209,7 +210,7 @@ extern "C" void urq_girsanov(int model, double c, urq_complex t, urq_girs *rec) 
 
 extern "C" urq_complex urq_girs_det(const urq_girs *rec, int model, urq_complex u) {
     // model 1 uses the bracket coth_c − u, model 4 the one-term form of the determinant lemma
-    if (model != 2 && model != 3) return std::numeric_limits<double>::quiet_NaN();
+    if (model != 2 && model != 3) return urq::kNaN;
     const cplx *m = rec->mmat, *n = rec->nmat;
     if (model == 2) {
         // P·M with P = [[1, −1], [−1, 0]]

@@ -155,7 +155,7 @@ extern "C" void urq_tparts(int model, double c, int n, const urq_complex *t, int
 }
 
 extern "C" urq_complex urq_qstart(int model, double c, urq_complex u, urq_complex t) {
-    if (model < 1 || model > 3) return std::numeric_limits<double>::quiet_NaN();
+    if (model < 1 || model > 3) return urq::kNaN;
     urq_girs g;
     urq_girsanov(model, c, t, &g);
     if (model == 1) {
@@ -171,7 +171,7 @@ extern "C" urq_complex urq_qstart(int model, double c, urq_complex u, urq_comple
 }
 
 extern "C" urq_complex urq_qstart_d(int model, double c, urq_complex u, urq_complex t) {
-    if (model != 2 && model != 3) return std::numeric_limits<double>::quiet_NaN();
+    if (model != 2 && model != 3) return urq::kNaN;
     const double kap = model == 2 ? c * c : c * c * c * c;
     const cplx w = c * c - 2.0 * t;
     cplx mu;

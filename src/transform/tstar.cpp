@@ -9,6 +9,7 @@
 #include <limits>
 #include <mutex>
 
+#include "special/special.h"
 #include "transform/transform.h"
 
 namespace {
@@ -56,18 +57,17 @@ double sign_fun(int model, double c, bool stationary, double t) {
 }
 
 double search(int model, double c, bool st) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
     double lo, hi;
     if (c < -20.0 && model != 4) {
         // below c²/2 D(0, t) stays positive; beyond it mu = i·s and D oscillates in s
         const double f0 = sign_fun(model, c, st, c * c / 2.0);
-        if (!(f0 > 0.0)) return nan;
+        if (!(f0 > 0.0)) return urq::kNaN;
         double s = 0.0;
         for (int k = 1;; ++k) {
             s = 0.05 * k;
             const double f = sign_fun(model, c, st, (c * c + s * s) / 2.0);
             if (!(f > 0.0)) break;
-            if (s > 100.0) return nan;
+            if (s > 100.0) return urq::kNaN;
         }
         lo = (c * c + (s - 0.05) * (s - 0.05)) / 2.0;
         hi = (c * c + s * s) / 2.0;
@@ -75,12 +75,12 @@ double search(int model, double c, bool st) {
         double t = 1e-6;
         for (int k = 0; k < 98 && !(sign_fun(model, c, st, t) > 0.0); ++k) t /= 1000.0;
         double f = sign_fun(model, c, st, t);
-        if (!(f > 0.0)) return nan;
+        if (!(f > 0.0)) return urq::kNaN;
         const double factor = model == 4 ? 1.005 : 1.05;
         const double limit = std::fmax(2.0 * c * c, 10000.0);
         lo = t;
         for (;;) {
-            if (t * factor > limit) return nan;
+            if (t * factor > limit) return urq::kNaN;
             t *= factor;
             f = sign_fun(model, c, st, t);
             if (!(f > 0.0)) break;
@@ -110,7 +110,7 @@ int tstar_cache_size() {
 } // namespace urq
 
 extern "C" double urq_tstar(int model, double c, int stat) {
-    const unsigned char sb = static_cast<unsigned char>(stat & 0xff);
+    const unsigned char sb = urq::stationary(stat) ? 1 : 0;
     {
         std::lock_guard<std::mutex> lk(cache_lock);
         for (int i = 0; i < cache_count; ++i)
@@ -131,7 +131,7 @@ extern "C" double urq_tstar(int model, double c, int stat) {
 }
 
 extern "C" double urq_default_tau(int model, double c, int stat) {
-    if ((stat & 0xff) == 0 && c <= 0.0) return 1.0;
+    if (!urq::stationary(stat) && c <= 0.0) return 1.0;
     // fmin ignores a NaN argument, so a missing t_* gives 1
     return std::fmin(urq_tstar(model, c, stat) / 2.0, 1.0);
 }

@@ -3,7 +3,8 @@
 // tables, directly and through the methods) fill concurrently from a cold start. The concurrent phase runs
 // first, in a fresh process (CTest runs every case in its own process), then the same jobs run serially;
 // every value must agree bit for bit, since no result may depend on which thread filled a cache entry or ran a loop body, nor on the
-// worker count. All callers use the default nodefac (URQ_NODEFAC is process-wide). Run under
+// worker count. Callers with different nodefac options may run at once: each evaluation carries its own
+// node factor to its kernels. Run under
 // ThreadSanitizer by scripts/sanitize, and under valgrind by scripts/memcheck.
 #include "urquel.h"
 
@@ -271,6 +272,47 @@ TEST(Concurrency, WarningBufferIsPerThread) {
         });
     for (auto &t : threads) t.join();
     EXPECT_EQ(bad.load(), 0);
+}
+
+// Two evaluations with node factors 1 and 2 at once, many times over: each carries its own factor down to
+// its kernels, so each gets its serial value bit for bit (a factor shared through the process-wide tunable
+// would give one of them the other's node counts). The points take the inner integrals of every kind:
+// the lifted segment and far part (x < 0), the ray or Gaussian sum (x > 0), one and two roots.
+TEST(Concurrency, DifferentNodeFactorsAtOnceGiveSerialValues) {
+    struct Point {
+        int kind, model, stat;
+        double c, x;
+    };
+    const Point pts[] = {{2, 1, 0, 0.0, -1.6}, {1, 2, 0, -5.0, -3.0}, {2, 3, 1, -5.0, -2.0}, {1, 1, 0, 0.0, 1.2}};
+    urq_set_nworkers(2);
+    urq_single_opts o1, o2;
+    urq_single_defaults(&o1);
+    urq_single_defaults(&o2);
+    o2.nodefac = 2;
+    for (const Point &p : pts) {
+        const double s1 = urq_single_value_c0(p.kind, p.x, p.model, p.c, p.stat, &o1);
+        const double s2 = urq_single_value_c0(p.kind, p.x, p.model, p.c, p.stat, &o2);
+        ASSERT_TRUE(std::isfinite(s1) && std::isfinite(s2));
+        ASSERT_NE(s1, s2) << "the factors must change the value for the test to see a mix-up";
+        double c1[3], c2[3];
+        std::thread a([&] {
+            for (double &v : c1) v = urq_single_value_c0(p.kind, p.x, p.model, p.c, p.stat, &o1);
+        });
+        std::thread b([&] {
+            for (double &v : c2) v = urq_single_value_c0(p.kind, p.x, p.model, p.c, p.stat, &o2);
+        });
+        a.join();
+        b.join();
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_EQ(c1[r], s1) << "nodefac 1, model " << p.model << " x " << p.x << " run " << r;
+            EXPECT_EQ(c2[r], s2) << "nodefac 2, model " << p.model << " x " << p.x << " run " << r;
+        }
+    }
+    // The tunable shows the factor of the latest evaluation.
+    urq_single_value_c0(2, -1.0, 1, 0.0, 0, &o2);
+    EXPECT_EQ(URQ_NODEFAC, 2);
+    urq_single_value_c0(2, -1.0, 1, 0.0, 0, &o1);
+    EXPECT_EQ(URQ_NODEFAC, 1);
 }
 
 }  // namespace

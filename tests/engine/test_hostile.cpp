@@ -7,11 +7,10 @@
 // tries the same inputs; each test prints how many it tried.
 // Calls whose running time grows with an option value run in a forked child with a time limit, so that a
 // hang or a crash is reported as that case's failure instead of stopping the executable.
-#include "front/front.h"
+// The machinery (draws, messages, the convention check, isolation) is in hostile.h, shared with the other
+// test_hostile*.cpp files.
+#include "hostile.h"
 #include "transform/transform.h"
-#include "urquel.h"
-
-#include "guard.h"
 
 #include <gtest/gtest.h>
 
@@ -19,269 +18,14 @@
 #include <climits>
 #include <cmath>
 #include <complex>
-#include <csignal>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <functional>
 #include <limits>
-#include <random>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <poll.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-// Under AddressSanitizer or ThreadSanitizer the address space cannot be limited (their shadow memory needs
-// terabytes of it); scripts/sanitize caps single allocations with max_allocation_size_mb instead.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define URQ_TEST_SANITIZED 1
-#else
-#define URQ_TEST_SANITIZED 0
-#endif
+using namespace hostile;
 
 namespace {
-
-using cd = std::complex<double>;
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
-constexpr std::uint64_t kSeed = 20261220;
-
-// ---------------------------------------------------------------------------------------------------------
-// Hostile values
-
-const double kHostileDoubles[] = {
-    kNaN, -kNaN, kInf, -kInf, 0.0, -0.0, DBL_MAX, -DBL_MAX, DBL_MIN, -DBL_MIN,
-    std::numeric_limits<double>::denorm_min(), 1e300, -1e300, 1e-300, -1e-300, 1e154, -1e154,
-    // the boundaries of the checked ranges and their neighbours
-    -550.0, std::nextafter(-550.0, -kInf), -1e-4, std::nextafter(-1e-4, 0.0), 2.0, std::nextafter(2.0, kInf),
-    -100.0, 1.5, 3.0, -5.0, -0.5, 0.5, 1.0, -1.0, -20.0, 20.0, 1e6, -1e6, 4050.0, -13.5};
-const int kHostileInts[] = {INT_MIN, INT_MIN + 1, -1000, -2, -1, 0, 1, 2, 3, 4, 5, 63, 64, 65, 255, 256,
-                            257, 4096, 4097, 65536, INT_MAX - 1, INT_MAX};
-
-// A seeded stream of hostile values: three in four from the lists above, else a random magnitude
-// 10^U(-320, 308) with a random sign (every binade from subnormal to near overflow).
-class Draw {
-public:
-    explicit Draw(std::uint64_t salt) : rng_(kSeed ^ (salt * 0x9E3779B97F4A7C15ull)) {}
-    double dbl() {
-        if (pick(4) != 0) return kHostileDoubles[pick(sizeof kHostileDoubles / sizeof kHostileDoubles[0])];
-        std::uniform_real_distribution<double> e(-320.0, 308.0);
-        const double v = std::pow(10.0, e(rng_));
-        return pick(2) ? v : -v;
-    }
-    // A value of an ordinary size, for the arguments that are not under attack in a draw.
-    double moderate(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
-    int integer() {
-        if (pick(4) != 0) return kHostileInts[pick(sizeof kHostileInts / sizeof kHostileInts[0])];
-        return static_cast<int>(static_cast<std::uint32_t>(rng_()));
-    }
-    int small(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-    std::size_t pick(std::size_t n) { return static_cast<std::size_t>(rng_() % n); }
-    cd complex() { return {dbl(), dbl()}; }
-
-private:
-    std::mt19937_64 rng_;
-};
-
-std::string show(double v) {
-    char b[40];
-    std::snprintf(b, sizeof b, "%.17g", v);
-    return b;
-}
-std::string show(cd z) { return "(" + show(z.real()) + ", " + show(z.imag()) + ")"; }
-
-// ---------------------------------------------------------------------------------------------------------
-// The failure convention
-
-// A message text or printf format (%g conversions) that an entry point may write.
-class Messages {
-public:
-    Messages(std::initializer_list<const char *> texts) {
-        for (const char *t : texts) add(t);
-    }
-    void add(const char *t) {
-        std::string re;
-        for (const char *p = t; *p; ++p) {
-            if (p[0] == '%' && p[1] == 'g') {
-                re += "(-?(nan|inf|[0-9.]+(e[-+][0-9]+)?))";
-                ++p;
-            } else if (std::strchr("\\^$.|?*+()[]{}", *p)) {
-                re += '\\';
-                re += *p;
-            } else {
-                re += *p;
-            }
-        }
-        pats_.emplace_back(re);
-        texts_.emplace_back(t);
-    }
-    bool allowed(const std::string &m) const {
-        for (const auto &r : pats_)
-            if (std::regex_match(m, r)) return true;
-        return false;
-    }
-
-private:
-    std::vector<std::regex> pats_;
-    std::vector<std::string> texts_;
-};
-
-const char *const kCheckArgsTexts[] = {
-    "model must be 1, 2, 3 or 4 (no deterministic terms, intercept, intercept and trend, GLS-detrended trend)",
-    "the GLS-detrended case (model 4) has a zero start only",
-    "a fixed start g0 applies to models 1, 2 and 3 only",
-    "c must be a finite real scalar",
-    "c0 must be a finite real scalar",
-    "g0 must be a finite real scalar",
-    "a stationary start (cases SK, SU, ST) requires c <= -1e-4: closer to zero the variance -1/(2c) of the "
-    "start is too large for the quadrature",
-    "g0 (a fixed start) applies to cases DK, DU, DT only",
-    "c must be at least -550 (the range in which the programs are checked; the moments fail from about "
-    "c = -600, the line integral from about c = -650)",
-    "with a fixed start g0 != 0 the programs are checked in case DK for c <= 2, |g0| <= 2 (|g0| <= 1 for "
-    "c > 0), in case DU for -100 <= c <= 2, |g0| <= 1.5 and (c g0)^2/2 <= 4050, in case DT for "
-    "-100 <= c <= 2, |g0| <= 3 and (c g0)^2/2 <= 7200"};
-const char *const kMethodTexts[] = {
-    "method must be 0 (automatic), 1 (single integral), 2 (double integral) or 3 (contour integral)",
-    "the GLS-detrended case (model 4) has the single integral only",
-    "method 3 (the contour integral) applies to a fixed start g0 != 0 in cases DU, DT"};
-const char *const kTstarText = "no zero of D(0, t) was found (t_*), c = %g";
-
-Messages check_args_messages() {
-    Messages m({});
-    for (const char *t : kCheckArgsTexts) m.add(t);
-    return m;
-}
-
-// Runs call(msg, msglen) with a 512-byte buffer and, when it fails, again with capacities 0, 1 and 7 and
-// with a null buffer of capacity 0; checks the convention: the status is the same each time; success leaves
-// the buffer untouched; failure writes one allowed, nonempty message truncated exactly as snprintf does;
-// nothing is written outside the buffer. Returns the status and the full message.
-struct Outcome {
-    int status;
-    std::string msg;
-};
-
-template <class Call>
-Outcome convention(const Call &call, const Messages &allowed, const std::string &what,
-                   bool repeat_on_failure = true) {
-    guard::Msg full(512);
-    Outcome o{call(full.data(), full.len()), ""};
-    EXPECT_TRUE(full.intact()) << what << ": write outside the 512-byte message buffer";
-    if (o.status == 0) {
-        EXPECT_TRUE(full.untouched()) << what << ": success wrote into the message buffer";
-        return o;
-    }
-    o.msg = full.text();
-    EXPECT_TRUE(!o.msg.empty() && allowed.allowed(o.msg)) << what << ": unexpected message \"" << o.msg << "\"";
-    if (!repeat_on_failure) return o;
-    for (std::size_t cap : {std::size_t{0}, std::size_t{1}, std::size_t{7}}) {
-        guard::Msg small(cap);
-        const int st = call(small.data(), small.len());
-        EXPECT_EQ(st, o.status) << what << ": status differs with msglen " << cap;
-        EXPECT_TRUE(small.intact()) << what << ": write outside a message buffer of capacity " << cap;
-        EXPECT_TRUE(small.holds_truncation_of(o.msg)) << what << ": msglen " << cap << " gives \""
-                                                      << small.text() << "\"";
-    }
-    EXPECT_EQ(call(nullptr, 0), o.status) << what << ": status differs with a null buffer";
-    return o;
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Isolation: a call in a forked child with a time limit. The child runs body(report), which appends a line to
-// report for each property violated, and exits through exit() so that LeakSanitizer runs at its end. The
-// parent turns a timeout, a signal, a nonzero exit or a report into a failure of the named case.
-
-std::string isolated(const std::string &what, int seconds, const std::function<void(std::string &)> &body) {
-    int fds[2];
-    if (pipe(fds) != 0) return what + ": pipe failed";
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) return what + ": fork failed";
-    if (pid == 0) {
-        close(fds[0]);
-        // An oversized request must fail in the allocator, not exhaust the host: 8 GB of address space.
-        if (!URQ_TEST_SANITIZED) {
-            const rlimit lim{8ull << 30, 8ull << 30};
-            setrlimit(RLIMIT_AS, &lim);
-        }
-        std::string report;
-        body(report);
-        if (!report.empty()) {
-            ssize_t off = 0, len = static_cast<ssize_t>(report.size());
-            while (off < len) {
-                const ssize_t k = write(fds[1], report.data() + off, static_cast<size_t>(len - off));
-                if (k <= 0) break;
-                off += k;
-            }
-        }
-        close(fds[1]);
-        std::exit(report.empty() ? 0 : 3);
-    }
-    close(fds[1]);
-    std::string got;
-    const auto deadline = urq_wtime() + seconds;
-    bool timed_out = false;
-    for (;;) {
-        pollfd p{fds[0], POLLIN, 0};
-        const int left = static_cast<int>((deadline - urq_wtime()) * 1000.0);
-        if (left <= 0) {
-            timed_out = true;
-            break;
-        }
-        const int r = poll(&p, 1, left);
-        if (r <= 0) continue;
-        char buf[4096];
-        const ssize_t k = read(fds[0], buf, sizeof buf);
-        if (k <= 0) break;  // child closed the pipe: it is ending
-        got.append(buf, static_cast<size_t>(k));
-    }
-    close(fds[0]);
-    int wst = 0;
-    if (timed_out) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &wst, 0);
-        return what + ": no answer within " + std::to_string(seconds) + " s (hang)";
-    }
-    // The pipe closed; wait for the exit (leak check at exit included) within the remaining time.
-    for (;;) {
-        const pid_t r = waitpid(pid, &wst, WNOHANG);
-        if (r == pid) break;
-        if (urq_wtime() > deadline + 30.0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &wst, 0);
-            return what + ": child did not exit";
-        }
-        usleep(2000);
-    }
-    if (WIFSIGNALED(wst)) return what + ": killed by signal " + std::to_string(WTERMSIG(wst)) + "\n" + got;
-    if (WIFEXITED(wst) && WEXITSTATUS(wst) != 0)
-        return what + ": exit status " + std::to_string(WEXITSTATUS(wst)) + "\n" + got;
-    return "";
-}
-
-// Tallies the inputs tried per entry point and prints them when the test ends.
-class Tally {
-public:
-    explicit Tally(const char *name) : name_(name) {}
-    ~Tally() {
-        std::printf("[ inputs   ] %-34s %6ld\n", name_, n_);
-        std::fflush(stdout);
-    }
-    void operator++() { ++n_; }
-    void add(long k) { n_ += k; }
-
-private:
-    const char *name_;
-    long n_ = 0;
-};
-
 // =========================================================================================================
 // Engine front: checks, failure helpers, option records, method rule, warnings
 
@@ -436,30 +180,6 @@ TEST(HostileParallel, WorkerCountAndLoop) {
 }
 
 
-// =========================================================================================================
-// Probes run in a forked child (isolated above): failures are collected as text and handed to the parent.
-
-class Report {
-public:
-    explicit Report(std::string &out) : out_(out) {}
-    void require(bool ok, const std::string &what) {
-        if (ok) return;
-        if (++count_ <= 25) out_ += what + "\n";
-        else if (count_ == 26) out_ += "(further failures not shown)\n";
-    }
-
-private:
-    std::string &out_;
-    int count_ = 0;
-};
-
-void expect_isolated(const std::string &what, int seconds, const std::function<void(Report &)> &probe) {
-    const std::string r = isolated(what, seconds, [&](std::string &out) {
-        Report rep(out);
-        probe(rep);
-    });
-    EXPECT_TRUE(r.empty()) << r;
-}
 
 // =========================================================================================================
 // Transform core. The kernels take validated arguments; out-of-range models and non-finite values must
@@ -585,29 +305,6 @@ TEST(HostileTransform, Tparts) {
 // =========================================================================================================
 // Moments
 
-// A draw that is mostly a valid case (so that the computation runs) with one argument under attack.
-struct CaseDraw {
-    int model, stat;
-    double c, c0, g0;
-};
-CaseDraw case_draw(Draw &d) {
-    CaseDraw k{d.small(1, 3), 0, d.moderate(-30, 0), 0.0, 0.0};
-    switch (d.pick(8)) {
-    case 0: k.model = d.integer(); break;
-    case 1: k.c = d.dbl(); break;
-    case 2: k.c0 = d.dbl(); break;
-    case 3: k.g0 = d.dbl(); break;
-    case 4: k.stat = d.integer(); break;
-    case 5: k.stat = 1; k.c = d.moderate(-30, -0.5); break;
-    case 6: k.g0 = d.moderate(-1, 1); break;
-    default: break;  // a valid zero-start case
-    }
-    return k;
-}
-std::string show(const CaseDraw &k) {
-    return "model " + std::to_string(k.model) + ", c " + show(k.c) + ", c0 " + show(k.c0) + ", g0 " + show(k.g0) +
-           ", stat " + std::to_string(k.stat);
-}
 
 TEST(HostileMoments, ArgumentsOrdersAndOutputs) {
     Messages allowed = check_args_messages();
@@ -1094,7 +791,7 @@ TEST(HostileSpecial, InnerFunctionsAndIntegrators) {
 
 // The integrators with every argument under attack: an answer (any value) within 10 s, since their loops
 // run until a panel end reaches X; with valid arguments and a constant integrand the exact integral.
-TEST(HostileSpecial, RayAndGaussianIntegratorsTerminate) {
+TEST(HostileSpecialSerial, RayAndGaussianIntegratorsTerminate) {
     expect_isolated("urq_rayint, urq_gaussexp", 240, [](Report &rep) {
         Tally tally("urq_rayint, urq_gaussexp");
         const double reals[] = {kNaN, kInf, -kInf, 0.0, -1.0, 1e-300, 1e300, 2.0};
@@ -1144,7 +841,7 @@ TEST(HostileSpecial, RayAndGaussianIntegratorsTerminate) {
             const double dt = urq_wtime() - t0;
             const std::string what = "urq_rayint(X " + show(X) + ", a " + show(a) + ", n1 " + std::to_string(n1) +
                                      ", nmin " + std::to_string(nmin) + ", p " + std::to_string(p) + ", nu " + show(nu) + ")";
-            rep.require(dt < 10.0, what + ": " + show(dt) + " s");
+            rep.require(dt < kHangSeconds, what + ": " + show(dt) + " s");
             const bool valid = std::isfinite(X) && X > 0 && X < 1e6 && std::isfinite(a) && a > 1e-6 && n1 >= 1 &&
                                n1 <= 48 && nmin >= 1 && nmin <= 48 && (p == 1 || p == 4) && std::isfinite(nu) &&
                                nu >= 0 && nu < 100;
@@ -1163,7 +860,7 @@ TEST(HostileSpecial, RayAndGaussianIntegratorsTerminate) {
             cd res(kNaN, kNaN);
             urq_gaussexp(&res, one_gauss, nullptr, &t, x, &Q, F, mode, p);
             const double dt = urq_wtime() - t0;
-            rep.require(dt < 10.0, "urq_gaussexp(t " + show(t) + ", x " + show(x) + ", Q " + show(Q) + ", F " + show(F) +
+            rep.require(dt < kHangSeconds, "urq_gaussexp(t " + show(t) + ", x " + show(x) + ", Q " + show(Q) + ", F " + show(F) +
                                        ", mode " + std::to_string(mode) + ", p " + std::to_string(p) + "): " + show(dt) + " s");
             ++tally;
         }

@@ -47,7 +47,7 @@ std::vector<std::vector<double>> read_rows(const std::string &name) {
 }
 
 // Rows of moments_mp.txt: model stat c c0 g0 p m1 .. mp, each moment to 20 digits.
-TEST(Moments, AgreeWithRealAxisQuadrature) {
+TEST(MomentsSerial, AgreeWithRealAxisQuadrature) {
     const auto rows = read_rows("moments_mp.txt");
     ASSERT_GE(rows.size(), 30u);
     double worst = 0.0, worst_est = 0.0;

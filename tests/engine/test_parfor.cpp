@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -61,14 +64,28 @@ TEST(Parfor, SerialPathsRunOnCaller) {
     EXPECT_EQ(o.seen, (std::vector<int>{0, 0, 1, 2, 3, 4}));
 }
 
-// With w = 4 and n = 3, two extra threads start: at most three distinct threads run the bodies.
-TEST(Parfor, ThreadsBoundedByIterations) {
-    urq_set_nworkers(4);
-    std::vector<std::thread::id> ids(3);
-    urq_parfor(3, [](int i, void *c) {
-        static_cast<std::vector<std::thread::id> *>(c)->at(static_cast<size_t>(i)) = std::this_thread::get_id();
-    }, &ids);
-    for (const auto &id : ids) EXPECT_NE(id, std::thread::id());
+// Indices are claimed in pairs, so at most min(w, ⌈n/2⌉) distinct threads (the caller among them) run the
+// bodies. Each body sleeps briefly so that every started thread gets the chance to claim work.
+TEST(Parfor, ThreadsBoundedByWorkersAndPairs) {
+    struct Row {
+        int w, n;
+    };
+    const int saved = urq_nworkers();
+    for (const Row &r : {Row{4, 3}, Row{4, 1000}, Row{2, 7}, Row{16, 5}, Row{3, 2}}) {
+        urq_set_nworkers(r.w);
+        std::vector<std::thread::id> ids(static_cast<size_t>(r.n));
+        urq_parfor(r.n, [](int i, void *c) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            static_cast<std::vector<std::thread::id> *>(c)->at(static_cast<size_t>(i)) = std::this_thread::get_id();
+        }, &ids);
+        std::set<std::thread::id> distinct;
+        for (const auto &id : ids) {
+            EXPECT_NE(id, std::thread::id()) << "w " << r.w << " n " << r.n;
+            distinct.insert(id);
+        }
+        EXPECT_LE(static_cast<int>(distinct.size()), std::min(r.w, (r.n + 1) / 2)) << "w " << r.w << " n " << r.n;
+    }
+    urq_set_nworkers(saved);
 }
 
 TEST(Workers, SetNonPositiveGivesOne) {

@@ -61,7 +61,7 @@ TEST(SingleC0, ExactAtZero) {
     std::printf("worst: %s\n", worst.row.c_str());
 }
 
-TEST(SingleC0, SweepAllCases) {
+TEST(SingleC0Sweep, AllCases) {
     // Bounds: 0 <= F <= 1 and density >= 0 up to 1e-10 (the accuracy goal); F nondecreasing along the
     // grid up to the same slack.
     const double slack = 1e-10;
@@ -107,7 +107,7 @@ TEST(SingleC0, DensityIsDerivativeAcrossBranches) {
     const Row rows[] = {{0, 0.0, 0.0, 0.01},   {0, 0.0, -0.034, 0.004}, {1, 0.0, -0.036, 0.004},
                         {1, 0.0, 0.03, 0.01},  {4, -3.0, -0.034, 0.004}, {0, 1.0, -1.0, 0.04},
                         {0, 1.0, 1.5, 0.04},   {2, 1.0, -2.0, 0.04},    {3, -13.5, -2.5, 0.04}};
-    const double dtol = 1e-9;  // as in SweepAllCases
+    const double dtol = 1e-9;  // as in SingleC0Sweep.AllCases
     for (const Row &r : rows) {
         const Case &k = kCases[r.ci];
         if (r.c > 0 && !std::isfinite(urq_tstar(k.model, r.c, k.stat))) continue;

@@ -1,7 +1,7 @@
 // The single integral for c0 = g0 = 0 far below the unit root (c = −50, −100), where the line is longer
 // than 4900, the asinh step finer, the Filon panels at most 2π|c| wide and, for two roots, the first far
 // panel at r = 0 bounded: bounds and monotonicity over the distribution, density = derivative of the
-// distribution function, and the default step against half of it.
+// distribution function. The default step against half of it: test_single_c0_variants.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,7 +15,7 @@ namespace {
 
 using namespace single_c0;
 
-TEST(SingleC0Far, SweepAndDerivative) {
+TEST(SingleC0FarSweep, BoundsMonotonicityAndDerivative) {
     const double slack = 1e-10;  // the accuracy goal
     const double dtol = 1e-9;    // central differences with h = 0.01 after two Richardson steps
     Worst worst;
@@ -42,30 +42,6 @@ TEST(SingleC0Far, SweepAndDerivative) {
         }
     }
     std::printf("worst derivative row: %s\n", worst.row.c_str());
-}
-
-TEST(SingleC0Far, FinerStepAgrees) {
-    // Halving the asinh step and sub-dividing every Filon panel in two changes the values by less than
-    // 1e-9 (1e-13 typical): the default discretisation is converged here too.
-    struct Row {
-        int ci;
-        double c, x;
-    };
-    const Row rows[] = {{0, -50.0, -6.0}, {1, -50.0, -7.0}, {2, -100.0, -9.5}, {4, -100.0, -7.0}, {6, -50.0, -6.0}};
-    urq_single_opts fine;
-    urq_single_defaults(&fine);
-    fine.dstep = 0.0375;
-    fine.nsub = 2;
-    double worst = 0.0;
-    for (const Row &r : rows) {
-        for (int kind = 1; kind <= 2; ++kind) {
-            const double a = value(kind, kCases[r.ci], r.c, r.x), b = value(kind, kCases[r.ci], r.c, r.x, &fine);
-            EXPECT_LE(std::fabs(a - b), 1e-9) << kCases[r.ci].name << " c=" << r.c << " x=" << r.x << " kind " << kind
-                                              << ": " << a << " vs " << b;
-            worst = std::fmax(worst, std::fabs(a - b));
-        }
-    }
-    std::printf("worst difference: %.2e\n", worst);
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
-// The line integral for c0 = g0 = 0 must not depend on its discretisation or on the worker count: the
-// default node counts against doubled ones (nodefac = 2), one worker against six bit for bit, and the
-// options that cannot be honoured give NaN. The uniform grid: test_single_c0_uniform.cpp.
+// The line integral for c0 = g0 = 0 must not depend on the worker count (one worker against six, bit for
+// bit), and the options that cannot be honoured give NaN. Its discretisation variants (nodefac 2, a uniform
+// grid, a finer step) are compared with the default in test_single_c0_variants.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <string>
 
 #include "single_c0_cases.h"
 #include "urquel.h"
@@ -13,45 +11,8 @@
 namespace {
 
 using single_c0::defaults;
-
 using Row = single_c0::Point;
 using single_c0::value;
-
-// Compares the default computation with the variant `alt` on every row, both kinds; prints the worst row.
-void compare(const Row *rows, int n, const urq_single_opts &alt, double tol, const char *what) {
-    const urq_single_opts def = defaults();
-    double worst = 0.0;
-    std::string worst_row;
-    for (int i = 0; i < n; ++i) {
-        for (int kind = 1; kind <= 2; ++kind) {
-            const double a = value(kind, rows[i], def), b = value(kind, rows[i], alt);
-            const double err = std::fabs(a - b);
-            char buf[200];
-            std::snprintf(buf, sizeof buf, "%s c=%g x=%g kind %d: default %.15f, %s %.15f, diff %.2e", rows[i].name,
-                          rows[i].c, rows[i].x, kind, a, what, b, err);
-            EXPECT_LE(err, tol) << buf;
-            if (!(err <= worst)) {
-                worst = err;
-                worst_row = buf;
-            }
-        }
-    }
-    std::printf("worst (%s): %s\n", what, worst_row.c_str());
-}
-
-const Row kNodefacRows[] = {
-    {"DK", 1, 0, 0.0, -1.6},   {"DK", 1, 0, -50.0, -5.5}, {"DU", 2, 0, 0.0, -2.9},   {"DU", 2, 0, -100.0, -8.0},
-    {"DT", 3, 0, 0.0, 0.5},    {"DG", 4, 0, -5.0, -3.0},  {"SK", 1, 1, -20.0, -3.0}, {"SU", 2, 1, -50.0, -6.0},
-    {"ST", 3, 1, -5.0, -2.0},  {"DK", 1, 0, 0.0, 2.5},
-};
-
-TEST(SingleC0Grids, NodefacTwoAgrees) {
-    // Doubling every Gauss–Legendre order of the inner integrals changes nothing above 1e-9 (1e-10 is
-    // typical): the inner rules are converged.
-    urq_single_opts d = defaults();
-    d.nodefac = 2;
-    compare(kNodefacRows, sizeof kNodefacRows / sizeof kNodefacRows[0], d, 1e-9, "nodefac 2");
-}
 
 TEST(SingleC0Grids, WorkerCountChangesNothing) {
     // Every node writes its own slot and the sums run in index order on the calling thread: one worker and

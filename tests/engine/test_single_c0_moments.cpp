@@ -16,7 +16,7 @@ struct Row {
     double c, lo, hi;  // integration range: the density is below 1e-16 outside
 };
 
-TEST(SingleC0Moments, DensityMomentsAgreeWithUrqMoments) {
+TEST(SingleC0MomentsSweep, DensityMomentsAgreeWithUrqMoments) {
     // Gauss–Legendre, 16 panels of 32 nodes on [lo, hi] with a panel end at x = 0, where the density is
     // smooth but not analytic (the far part ~ exp(−t/(4x²)) switches on): exact to 1e-12; the density
     // values are good to 1e-11 and urq_moments reports errors below 1e-11. Tolerance 1e-9.

@@ -1,7 +1,9 @@
 // Quantiles of the Dickey–Fuller t-statistic at c = 0 (zero start), found by a root search on the
 // distribution function of the single integral, against the published asymptotic critical values:
-// Fuller's table (two decimals) and MacKinnon's response-surface limits for DK, DU, DT, and the
-// large-sample DF-GLS values for DG (/work/shared/reference/published-tables.md).
+// Fuller's table (W. A. Fuller, Introduction to Statistical Time Series, 1976, Table 8.5.2, two decimals)
+// and MacKinnon's response-surface limits (J. G. MacKinnon, "Critical values for cointegration tests",
+// Queen's Economics Department Working Paper 1227, 2010, Table 2, N = 1) for DK, DU, DT, and the
+// large-sample DF-GLS values (Elliott, Rothenberg and Stock, Econometrica 64, 1996) for DG.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,7 +68,7 @@ const Row kRows[] = {
     {"DG", 4, 0.01, -3.407, 0.003},   {"DG", 4, 0.05, -2.847, 0.003},   {"DG", 4, 0.10, -2.559, 0.003},
 };
 
-TEST(SingleC0Quantiles, PublishedCriticalValues) {
+TEST(SingleC0QuantilesSweep, PublishedCriticalValues) {
     double worst = 0.0;
     const Row *wr = nullptr;
     double wq = 0.0;

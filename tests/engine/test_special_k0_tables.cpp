@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(K0Tables, RegeneratingReproducesTheCommittedFile) {
+TEST(K0TablesSerial, RegeneratingReproducesTheCommittedFile) {
     regenerate::expect_reproduces("src/tables/gen_k0.py", "", {"k0_tables.cpp"});
 }
 
