@@ -99,23 +99,35 @@ inline void lifted(const urq_kernel_ctx &k, double r, cd *z, cd *dz) {
     *dz = cd(1.0, wp);
 }
 
-// Φ(z) = (1 + erf(κ·(1/4 − z)))/2: ≈ 1 near r = 0 (far part), ≈ 0 near r = 1/2 (near part).
-inline cd partition(const urq_kernel_ctx &k, cd z) {
+// Φ·e^E (far part) or (1 − Φ)·e^E (near part) for the partition Φ(z) = (1 + erf(a))/2, a = κ·(1/4 − z),
+// ≈ 1 near r = 0 and ≈ 0 near r = 1/2. erf(a) = 1 − exp(−a²)·w(i·a) for Re a >= 0 and −1 + exp(−a²)·w(−i·a)
+// below (w in the upper half-plane either way), so one of Φ and 1 − Φ is s = w(±i·a)·exp(−a²)/2 and the
+// other is 1 − s; exp(−a²) joins e^E in one exponential.
+template <bool Far>
+inline cd part_times_exp(const urq_kernel_ctx &k, cd z, cd E) {
     const cd a = k.kappa * (0.25 - z);
-    cd e;
-    urq_erf(&e, &a);
-    return 0.5 * (1.0 + e);
+    const bool right = a.real() >= 0.0;
+    const cd ia = right ? cd(-a.imag(), a.real()) : cd(a.imag(), -a.real());
+    cd w;
+    urq_faddw(&w, &ia);
+    const cd s = 0.5 * w * std::exp(E - a * a);
+    // Far: Φ = s on the left (Re a < 0), 1 − s on the right; near: 1 − Φ = s on the right.
+    return (Far ? !right : right) ? s : std::exp(E) - s;
 }
 
-// Integrand on the path with the part Φ (far) or 1 − Φ (near).
+// Integrand on the path with the part Φ (far) or 1 − Φ (near). The Gaussian exp(−t·u²) of the weight, the
+// exponential exp(−z·Q) of g and that of the partition are taken together (two exponentials per node at
+// most, one where the part is s alone).
 template <int Kind, bool Far>
 cd segment(double r, void *ud) {
     const urq_kernel_ctx &k = *static_cast<const urq_kernel_ctx *>(ud);
     cd z, dz;
     lifted(k, r, &z, &dz);
-    const cd phi = partition(k, z);
-    const cd part = Far ? phi : 1.0 - phi;
-    return part * weight_in_u<Kind>(k, (z - 0.5) / k.x) * phi_pos(k.sel, z, k.r1, k.r2) * dz;
+    const cd u = (z - 0.5) / k.x;
+    const cd u2 = u * u;
+    const cd pe = part_times_exp<Far>(k, z, -k.t * u2 - z * k.Q);
+    const cd w = Kind == 1 ? (2.0 / std::fabs(k.x)) * u2 * pe : (k.x > 0 ? pe : -pe);
+    return w * g_hat(k, z) * dz;
 }
 
 // The continuation to r < 0 on the ray r = −ρ·e (two roots only; no partition there).
