@@ -30,12 +30,6 @@ cd phi_pos(int sel, cd r, cd r1, cd r2) {
     return out;
 }
 
-cd phi_neg(int sel, cd r, cd r1, cd r2) {
-    cd out;
-    urq_phi_neg(&out, sel, &r, &r1, &r2);
-    return out;
-}
-
 // g without its exponential factor exp(−r·Q): the factor that the Gaussian sum leaves to its integrand.
 cd g_hat(const urq_kernel_ctx &k, cd r) {
     if (k.sel == 1) return kInvSqrtPi / std::sqrt(r);
@@ -125,17 +119,35 @@ cd segment(double r, void *ud) {
     lifted(k, r, &z, &dz);
     const cd u = (z - 0.5) / k.x;
     const cd u2 = u * u;
-    const cd pe = part_times_exp<Far>(k, z, -k.t * u2 - z * k.Q);
+    cd E = -k.t * u2 - z * k.Q, gh;
+    if (k.sel == 1) {
+        gh = kInvSqrtPi / std::sqrt(z);
+    } else {
+        // g_hat = K0x(ζ)/π = m·e^shift/π, the exponential joining E.
+        cd shift;
+        gh = kInvPi * urq_k0x_split(z * (k.r2 - k.r1) * 0.5, &shift);
+        E += shift;
+    }
+    const cd pe = part_times_exp<Far>(k, z, E);
     const cd w = Kind == 1 ? (2.0 / std::fabs(k.x)) * u2 * pe : (k.x > 0 ? pe : -pe);
-    return w * g_hat(k, z) * dz;
+    return w * gh * dz;
 }
 
 // The continuation to r < 0 on the ray r = −ρ·e (two roots only; no partition there).
+// Here g−(r) = exp(−r·r1)·K0x(−r·(r2 − r1)/2)/π: its exponentials and the Gaussian of the weight are taken
+// as one.
 template <int Kind>
 cd ray_neg(double rho, void *ud) {
     const urq_kernel_ctx &k = *static_cast<const urq_kernel_ctx *>(ud);
     const cd r = -rho * k.e;
-    return k.e * weight_in_u<Kind>(k, (r - 0.5) / k.x) * phi_neg(k.sel, r, k.r1, k.r2);
+    if (k.sel == 1) return cd(0.0, 0.0);
+    const cd u = (r - 0.5) / k.x;
+    const cd u2 = u * u;
+    cd shift;
+    const cd m = urq_k0x_split(-0.5 * r * (k.r2 - k.r1), &shift);
+    const cd e = std::exp(shift - k.t * u2 - r * k.r1);
+    const cd w = Kind == 1 ? (2.0 / std::fabs(k.x)) * u2 * e : (k.x > 0 ? e : -e);
+    return k.e * w * (kInvPi * m);
 }
 
 // Σ w_i·f(lo + (hi − lo)·x_i)·(hi − lo) with the order-n rule (n already scaled by the node factor);
