@@ -2,7 +2,7 @@
 // pure functions of their argument (no state at all, so any number of threads may call them at once).
 // w is computed in the first quadrant and carried to the others by w(−conj z) = conj w(z) and, below the
 // real axis, w(z) = 2·exp(−z²) − w(−z). In the first quadrant, by region:
-//  - [0, 7) × [0, 6): the Taylor table FADW_C (cells of side 1/2, 13–21 terms; gen_faddeeva.py), where the
+//  - [0, 7) × [0, 6): the Taylor table FADW_C (cells of side 1/4, 10–17 terms; gen_faddeeva.py), where the
 //    continued fraction would need many terms (near the real axis it converges only from |z| ~ 6 on, and
 //    it misses the residue part exp(−x²) of Re w(x), below 1e-20 of |w| from x = 7 on);
 //  - beyond, up to |z| = 1e8: the even part of the Laplace continued fraction, 7 down to 2 levels as |z|
@@ -13,7 +13,7 @@
 // formed with y² − x² and 2xy carried exactly, so that large |z|² costs no accuracy beyond that of exp,
 // cos and sin. The symmetries hold exactly, w(i·y) is exactly real, erf of a real argument too.
 // Measured against mpmath over all regions, their borders and both half-planes (test_special_faddeeva):
-// relative error at most 4.4e-16 for w and 5.0e-16 for erf (in modulus; below the real axis relative to
+// relative error at most 4.4e-16 for w and 4.2e-16 for erf (in modulus; below the real axis relative to
 // 2|exp(−z²)|, near the zeros of erf to |1 − erf|).
 // Non-finite arguments: a NaN part gives NaN in both parts; w → 0 and erf → ±1 towards infinity where the
 // functions decay or saturate; overflow gives infinities (NaN where the phase is undefined).
@@ -27,8 +27,8 @@ namespace {
 using cd = std::complex<double>;
 using urq::kInvSqrtPi;
 
-constexpr int kTableRow = 14;       // cells per row of FADW_C
-constexpr int kTableStride = 48;    // doubles per cell: FADW_NMAX (re, im) pairs
+constexpr int kTableRow = 28;       // cells per row of FADW_C
+constexpr int kTableStride = 36;    // doubles per cell: FADW_NMAX (re, im) pairs
 constexpr double kTableX = 7.0;     // the table covers [0, kTableX) × [0, kTableY)
 constexpr double kTableY = 6.0;
 
@@ -98,10 +98,10 @@ cd exp_mz2_mul(double x, double y, cd v) {
 
 // Taylor sum of the cell containing z = x + iy, 0 <= x < 7, 0 <= y < 6, about its centre.
 cd taylor_cell(double x, double y) {
-    const int i = static_cast<int>(2.0 * x), j = static_cast<int>(2.0 * y);
+    const int i = static_cast<int>(4.0 * x), j = static_cast<int>(4.0 * y);
     const int cell = i + kTableRow * j;
     const double *c = FADW_C + kTableStride * cell;
-    const double dr = x - (0.5 * i + 0.25), di = y - (0.5 * j + 0.25);
+    const double dr = x - (0.25 * i + 0.125), di = y - (0.25 * j + 0.125);
     int k = FADW_NT[cell] - 1;
     double pr = c[2 * k], pi = c[2 * k + 1];
     for (--k; k >= 0; --k) {

@@ -89,8 +89,8 @@ struct Worst {
 
 TEST(FaddeevaRegions, MatchMpmathInEveryRegion) {
     // Pass rule: 2e-15 (9 ulp) on the scale above in every region, for w and for erf. Measured worst of the
-    // engine: 4.4e-16 (w, cf_far) and 5.0e-16 (erf, cf_near); libcerf's on the same points, printed beside,
-    // reaches 5.1e-14 (w) and 5.5e-14 (erf), mostly where it rounds x² − y² and 2xy in exp(−z²). Full
+    // engine: 4.4e-16 (w, cf_far) and 4.2e-16 (erf, cf_near); libcerf's on the same points, printed beside,
+    // reaches 5.4e-14 (w) and 5.5e-14 (erf), mostly where it rounds x² − y² and 2xy in exp(−z²). Full
     // double precision is a few ulp, and the rule sits just above it, so a wrong coefficient, depth or
     // border shows.
     const std::vector<Row> rows = read_points();
