@@ -94,24 +94,16 @@ inline void lifted(const urq_kernel_ctx &k, double r, cd *z, cd *dz) {
 }
 
 // Φ·e^E (far part) or (1 − Φ)·e^E (near part) for the partition Φ(z) = (1 + erf(a))/2, a = κ·(1/4 − z),
-// ≈ 1 near r = 0 and ≈ 0 near r = 1/2. erf(a) = 1 − exp(−a²)·w(i·a) for Re a >= 0 and −1 + exp(−a²)·w(−i·a)
-// below (w in the upper half-plane either way), so one of Φ and 1 − Φ is s = w(±i·a)·exp(−a²)/2 and the
-// other is 1 − s; exp(−a²) joins e^E in one exponential.
+// ≈ 1 near r = 0 and ≈ 0 near r = 1/2. On the lifted path |Re a| <= 6 and |Im a| <= 24·β = 1.5, the strip
+// of urq_erf_strip: a partition needs Φ to absolute accuracy only (near part + far part = the whole).
 template <bool Far>
 inline cd part_times_exp(const urq_kernel_ctx &k, cd z, cd E) {
-    const cd a = k.kappa * (0.25 - z);
-    const bool right = a.real() >= 0.0;
-    const cd ia = right ? cd(-a.imag(), a.real()) : cd(a.imag(), -a.real());
-    cd w;
-    urq_faddw(&w, &ia);
-    const cd s = 0.5 * w * std::exp(E - a * a);
-    // Far: Φ = s on the left (Re a < 0), 1 − s on the right; near: 1 − Φ = s on the right.
-    return (Far ? !right : right) ? s : std::exp(E) - s;
+    const cd e = urq_erf_strip(k.kappa * (0.25 - z));
+    return (Far ? 0.5 * (1.0 + e) : 0.5 * (1.0 - e)) * std::exp(E);
 }
 
-// Integrand on the path with the part Φ (far) or 1 − Φ (near). The Gaussian exp(−t·u²) of the weight, the
-// exponential exp(−z·Q) of g and that of the partition are taken together (two exponentials per node at
-// most, one where the part is s alone).
+// Integrand on the path with the part Φ (far) or 1 − Φ (near). The Gaussian exp(−t·u²) of the weight and
+// the exponential exp(−z·Q) of g (and that of K0x for two roots) are taken as one exponential per node.
 template <int Kind, bool Far>
 cd segment(double r, void *ud) {
     const urq_kernel_ctx &k = *static_cast<const urq_kernel_ctx *>(ud);

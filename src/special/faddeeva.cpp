@@ -15,6 +15,8 @@
 // Measured against mpmath over all regions, their borders and both half-planes (test_special_faddeeva):
 // relative error at most 4.4e-16 for w and 4.2e-16 for erf (in modulus; below the real axis relative to
 // 2|exp(−z²)|, near the zeros of erf to |1 − erf|).
+// urq_erf_strip: erf on |Re a| < 6.25, |Im a| < 1.5 from the Taylor table ERFS_C (4 to 19 terms), to about
+// 2e-16 absolute, for partitions of unity (1 ± erf)/2, which need no relative accuracy where erf is near ∓1.
 // Non-finite arguments: a NaN part gives NaN in both parts; w → 0 and erf → ±1 towards infinity where the
 // functions decay or saturate; overflow gives infinities (NaN where the phase is undefined).
 #include "special/special.h"
@@ -96,13 +98,15 @@ cd exp_mz2_mul(double x, double y, cd v) {
     return cd(vr, vi);
 }
 
-// Taylor sum of the cell containing z = x + iy, 0 <= x < 7, 0 <= y < 6, about its centre.
-cd taylor_cell(double x, double y) {
+// Taylor sum about its centre of the cell of side 1/4 that contains x + iy (x, y >= 0 inside the table):
+// tab holds Stride doubles per cell, Row cells per row, nt[cell] terms used.
+template <int Row, int Stride>
+inline cd taylor_cell(const double *tab, const unsigned char *nt, double x, double y) {
     const int i = static_cast<int>(4.0 * x), j = static_cast<int>(4.0 * y);
-    const int cell = i + kTableRow * j;
-    const double *c = FADW_C + kTableStride * cell;
+    const int cell = i + Row * j;
+    const double *c = tab + Stride * cell;
     const double dr = x - (0.25 * i + 0.125), di = y - (0.25 * j + 0.125);
-    int k = FADW_NT[cell] - 1;
+    int k = nt[cell] - 1;
     double pr = c[2 * k], pi = c[2 * k + 1];
     for (--k; k >= 0; --k) {
         const double t = pr * dr - pi * di + c[2 * k];
@@ -135,7 +139,7 @@ cd continued_fraction(double x, double y, double r2) {
 cd w_first_quadrant(double x, double y) {
     cd w;
     if (x < kTableX && y < kTableY) {
-        w = taylor_cell(x, y);
+        w = taylor_cell<kTableRow, kTableStride>(FADW_C, FADW_NT, x, y);
     } else {
         const double r2 = x * x + y * y;
         if (r2 < 1e16) {
@@ -204,6 +208,13 @@ cd faddeeva_erf(double x, double y) {
 }
 
 }  // namespace
+
+urq_complex urq_erf_strip(urq_complex a) {
+    const double x = std::fabs(a.real()), y = std::fabs(a.imag());
+    if (!(x < 6.25 && y < 1.5)) return faddeeva_erf(a.real(), a.imag());
+    const cd e = taylor_cell<25, 40>(ERFS_C, ERFS_NT, x, y);
+    return cd(std::signbit(a.real()) ? -e.real() : e.real(), std::signbit(a.imag()) ? -e.imag() : e.imag());
+}
 
 extern "C" {
 
