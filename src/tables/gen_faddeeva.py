@@ -36,13 +36,9 @@ NSER = 14            # terms of the erf series: (1/4)^13/(13!·27) < 1e-18
 TWO_OVER_SQRT_PI = fix(2 / mp.sqrt(mp.pi))
 
 
-def w_centre(xnum, ynum, den):
-    """w(z) at z = (xnum + i·ynum)/den (den a power of two) as a fixed-point complex pair."""
-    z = ((xnum << PREC) // den, (ynum << PREC) // den)
-    z2 = cmul(z, z)
+def exp_neg_square(z2, rho2):
+    """exp(-z^2) = sum_k (-z^2)^k/k! in fixed point, from z^2 and |z|^2 = rho2."""
     mz2 = (-z2[0], -z2[1])
-    rho2 = (xnum * xnum + ynum * ynum) / (den * den)
-    # exp(-z^2) = sum_k (-z^2)^k/k!
     t = (ONE, 0)
     e = (ONE, 0)
     k = 0
@@ -51,7 +47,15 @@ def w_centre(xnum, ynum, den):
         t = cdiv_int(cmul(t, mz2), k)
         e = cadd(e, t)
         if k > rho2 and t == (0, 0):
-            break
+            return e
+
+
+def w_centre(xnum, ynum, den):
+    """w(z) at z = (xnum + i·ynum)/den (den a power of two) as a fixed-point complex pair."""
+    z = ((xnum << PREC) // den, (ynum << PREC) // den)
+    z2 = cmul(z, z)
+    rho2 = (xnum * xnum + ynum * ynum) / (den * den)
+    e = exp_neg_square(z2, rho2)
     # F(z) = sum_k (-2)^k·z^(2k+1)/(2k+1)!!: term_k = term_(k-1)·(-2z^2)/(2k + 1)
     t = z
     f = z
@@ -162,18 +166,7 @@ def erf_taylor(xnum, ynum, den, ncoef):
     coefficients of exp(-z^2), (j+1)·g_(j+1) = -2·z_c·g_j - 2·g_(j-1)."""
     zc = ((xnum << PREC) // den, (ynum << PREC) // den)
     m2zc = (-2 * zc[0], -2 * zc[1])
-    z2 = cmul(zc, zc)
-    mz2 = (-z2[0], -z2[1])
-    rho2 = (xnum * xnum + ynum * ynum) / (den * den)
-    t = (ONE, 0)
-    g0 = (ONE, 0)
-    k = 0
-    while True:
-        k += 1
-        t = cdiv_int(cmul(t, mz2), k)
-        g0 = cadd(g0, t)
-        if k > rho2 and t == (0, 0):
-            break
+    g0 = exp_neg_square(cmul(zc, zc), (xnum * xnum + ynum * ynum) / (den * den))
     g = [g0, cmul(m2zc, g0)]
     for j in range(1, ncoef - 1):
         num = cadd(cmul(m2zc, g[j]), (-2 * g[j - 1][0], -2 * g[j - 1][1]))
