@@ -85,6 +85,11 @@ extern urq_counter URQ_NCG_CALLS;
 extern urq_counter URQ_NCG_SEG;
 extern urq_counter URQ_NCG_RAY;
 
+/* out[i] = the density (kind 1) or distribution function (kind 2) at x[i] by the single integral, i < n
+ * (the general one when c0 != 0, g0 != 0 or opts->general, else the one for c0 = g0 = 0); non-finite x[i]
+ * give NaN, 0 or 1. opts null: defaults. Checks the kind, the case and t_*. */
+int urq_single(int kind, int n, const double *x, int model, double c, double c0, double g0, int stat,
+               const urq_single_opts *opts, double *out, char *msg, size_t msglen);
 /* The automatic method for one point x: 1 single integral, 2 double integral, 3 contour integral. */
 int urq_automethod(int model, double c, double c0, double g0, int stat, double x);
 /* A warning for parameter regions where one evaluation of the double or contour integral (the method
@@ -294,6 +299,47 @@ int urq_power_envelope(int n, const double *cbar, int model, double alpha, const
  * URQ_NODEFAC.
  */
 double urq_single_value_c0(int kind, double x, int model, double c, int stat, const urq_single_opts *opts);
+
+/*
+ * One value of the density (kind 1) or distribution function (kind 2) at x by the general single integral:
+ * any c0, a fixed start g0 (cases DK, DU, DT), and every case with c0 = g0 = 0. opts: null means the
+ * defaults. The arguments are assumed validated; numerical trouble and unusable options give NaN; the
+ * density is +inf where the quadratic c0·u² + x·u + d of case DK (or DG) has a double positive zero.
+ * Stores max(1, nodefac) in URQ_NODEFAC.
+ */
+double urq_single_value_gen(int kind, double x, int model, double c, double c0, double g0, int stat,
+                            const urq_single_opts *opts);
+/* Evaluates and discards one inner integral of the general single integral at t = t_re + i·t_im (mode 0:
+ * all parts, 1: the base part, 11 or 12: one breakpoint part), for exercising its work counters. */
+void urq_debug_inner_gen(int model, double c, double c0, double x, int stat, int kind, double t_re, double t_im,
+                         int mode);
+
+/*
+ * The noncentral G function of the fixed start, G(z; s, p, r) = ∫_0^∞ exp(−s·v²/2)·cosh(p·v)·cosh(r·zeta)/zeta dv
+ * with zeta = sqrt(v² + 2z), by a Gauss–Legendre rule of at most 256 nodes along the ray on which the Gaussian
+ * is real. form 0: node values with an exponential, sine and cosine of the engine's own (no library call in
+ * the node loop); other: the library's complex square root and exponential (the same values to rounding).
+ * urq_ncG_S returns a mantissa and writes a real log scale (value = mantissa·exp(*logscale); logscale may be
+ * null). Non-finite arguments give NaN.
+ */
+urq_complex urq_ncG(urq_complex z, urq_complex s, urq_complex p, urq_complex r, int form);
+urq_complex urq_ncG_S(urq_complex z, urq_complex s, urq_complex p, urq_complex r, int form, double *logscale);
+
+/* ---- double integral ---- */
+
+/*
+ * Start-term pieces of the fixed and stationary start. urq_qpieces splits g²·Q(u, t) (models 2 and 3,
+ * urq_qstart when record is nonzero, else urq_qstart_d) into q0 + x·(u/2)/(1 − p·u) − y·(u/2)/(1 + r·u), the
+ * log-moment function of the noncentral parts of V²/2 and −Y²/2 (p = 2·rhoa, r = −2·rhob); g = 0 gives
+ * zeros, other models or null inputs NaN. urq_Pkap writes into *out the density (density nonzero) or the
+ * distribution function at x of V²/2 − Y²/2, V ~ N(sqrt(mA), 2·rhoa), Y ~ N(sqrt(mB), −2·rhob) (the means 0
+ * when noncentral is 0), by an n-point Gauss–Legendre rule (n in 1..4096, else NaN); rhob is passed as its
+ * real and imaginary parts.
+ */
+void urq_qpieces(int model, double c, const urq_complex *t, double g, const urq_complex *p, const urq_complex *r,
+                 int record, urq_complex *q0, urq_complex *x, urq_complex *y);
+void urq_Pkap(urq_complex *out, urq_complex rhoa, double rhob_re, double rhob_im, double x, int density, int n,
+              int noncentral, urq_complex mA, urq_complex mB);
 
 #ifdef __cplusplus
 } /* extern "C" */

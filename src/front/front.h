@@ -27,6 +27,11 @@ int urq_check_method(int model, double g0, int stat, int method, char *msg, size
 // and missing.
 int urq_check_tstar(int model, double c, int stat, char *msg, size_t msglen);
 
+// The single-value dispatch of the driver: urq_single_value_gen when c0 != 0, g0 != 0 (a NaN counts as
+// nonzero) or opts->general is set, else urq_single_value_c0. opts is never null.
+double urq_single_value(int kind, double x, int model, double c, double c0, double g0, int stat,
+                        const urq_single_opts *opts);
+
 #ifdef __cplusplus
 }
 #endif

@@ -23,21 +23,13 @@ using cd = std::complex<double>;
 
 using urq::kInvPi;
 using urq::kNaN;
-using urq::kTwoPi;
 constexpr double kVmax = 4900.0;                // length of the line: the integrand is below 1e-16 beyond
 constexpr double kPhaseJump = 0.25;             // largest turn of the peak between asinh nodes
 // The evaluation's node factor, max(1, nodefac): carried in its own job down to the kernels.
 int opts_nodefac(const urq_single_opts *opts) { return opts->nodefac > 1 ? opts->nodefac : 1; }
 
-// Nodes and the transform parts along one path; node 0 is the real anchor t = tau where that matters.
-struct Path {
-    std::vector<cd> t, amp, r1, r2, rf;
-    explicit Path(size_t n) : t(n), amp(n), r1(n), r2(n), rf(n) {}
-    void parts(int model, double c, int stat) {
-        urq_tparts(model, c, static_cast<int>(t.size()), t.data(), stat, amp.data(), r1.data(), r2.data(),
-                   rf.data());
-    }
-};
+using urq::LinePath;
+using Path = urq::LinePath;
 
 urq_c0_job make_job(int sel, int kind, double x, const Path &p, size_t first, int nodefac) {
     urq_c0_job j;
@@ -66,25 +58,6 @@ void node_kernel(const urq_c0_job &j, int i, int mode, cd *near, cd *far) {
     else urq_c0_cdf_kernel(j.sel, j.t[i], j.x, j.r1[i], j.r2[i], j.rf[i], mode, j.b, j.nodefac, near, far);
 }
 
-// Breakpoints 0, base, 2·base, 4·base, …, base·2^(L−1), vmax with L = ⌈log2(vmax/base)⌉.
-std::vector<double> dyadic_breaks(double base, double vmax) {
-    const int L = static_cast<int>(std::ceil(std::log2(vmax / base)));
-    std::vector<double> bp;
-    bp.push_back(0.0);
-    double v = base;
-    for (int k = 0; k < L; ++k, v *= 2.0) bp.push_back(v);
-    bp.push_back(vmax);
-    return bp;
-}
-
-// Largest |Δphase| between neighbouring nodes whose phases are both finite.
-double largest_jump(const std::vector<double> &ph) {
-    double big = 0.0;
-    for (size_t j = 0; j + 1 < ph.size(); ++j)
-        if (std::isfinite(ph[j]) && std::isfinite(ph[j + 1])) big = std::fmax(big, std::fabs(ph[j + 1] - ph[j]));
-    return big;
-}
-
 // One evaluation laid out before its parallel loop: the nodes of the near part and of the far part with
 // their jobs and output slots. The loop fills the slots (each node exactly as a loop of its own would) and
 // finish() sums them in index order, so a value does not depend on how many values share the loop.
@@ -95,76 +68,28 @@ struct Plan {
     bool pending = false;  // the near part (and maybe the far part) awaits the loop
     NearRule rule = NearRule::kAsinh;
     double step = 1.0;     // h (asinh grid) or H (uniform grid); the adaptive grid has its weights
-    Path near = Path(0);
+    Path near;
     std::vector<double> wt, out;
     urq_c0_job near_job;
     urq_body near_cb = nullptr;
     bool far = false;
-    Path farp = Path(0);
+    urq::FilonPanels fp;
+    Path farp;
     std::vector<cd> cout;
     urq_c0_job far_job;
-    std::vector<double> plo, phi;  // Filon panels, ascending along the line
-    int G = 0, msub = 1;
-    double omega = 0.0, tau = 0.0;
+    double tau = 0.0;
 };
 
 // Adaptive grid (x > 0): Gauss–Legendre pieces on dyadic intervals of the line with about three nodes per
 // radian of the peak phase exp(z²), pieces of at most 50 radians, at least 24 nodes each.
 void plan_adaptive(Plan &P, int kind, int sel, int model, double c, double x, double tau, int stat,
                    double vmax, int nf) {
-    const double a0 = std::fmin(tau / 2.0, 0.5);
-    const std::vector<double> bp = dyadic_breaks(a0, vmax);
-    const size_t nint = bp.size() - 1;
-
-    Path probe(8 * nint + 1);
-    for (size_t j = 0; j < nint; ++j)
-        for (int k = 0; k < 8; ++k) probe.t[8 * j + k] = cd(tau, bp[j] + (bp[j + 1] - bp[j]) * k / 8.0);
-    probe.t[8 * nint] = cd(tau, vmax);
-    probe.parts(model, c, stat);
-    std::vector<double> ph(probe.t.size());
-    urq_c0_phase(sel, x, static_cast<int>(ph.size()), probe.t.data(), probe.r1.data(), probe.r2.data(), ph.data());
-
-    std::vector<int> pieces(nint), order(nint);
-    size_t total = 1;  // the anchor
-    for (size_t j = 0; j < nint; ++j) {
-        double var = 0.0;
-        for (int k = 0; k < 8; ++k) {
-            const double a = ph[8 * j + k], b = ph[8 * j + k + 1];
-            if (std::isfinite(a) && std::isfinite(b)) var += std::fabs(b - a);
-        }
-        if (!(var < 1e7)) return;  // 200000 pieces in one interval: the probe itself is unusable
-        const int n = std::max(static_cast<int>(std::ceil(var / 50.0)), 1);
-        const int per = static_cast<int>(std::ceil(3.0 * var / n));
-        const long long q = static_cast<long long>(nf) * std::max(16 * ((per + 15) / 16), 24);
-        if (q > 4096) return;  // beyond the rule cache
-        pieces[j] = n;
-        order[j] = static_cast<int>(q);
-        total += static_cast<size_t>(n) * q;
-    }
-    if (total > static_cast<size_t>(INT_MAX)) return;
-
-    P.near = Path(total);
-    Path &p = P.near;
-    P.wt.assign(total - 1, 0.0);
-    P.out.assign(total - 1, 0.0);
-    p.t[0] = cd(tau, 0.0);
-    size_t at = 1;
-    for (size_t j = 0; j < nint; ++j) {
-        const double *w = nullptr;
-        const double *xs = urq_rule(order[j], &w);
-        if (xs == nullptr || w == nullptr) return;
-        const double len = (bp[j + 1] - bp[j]) / pieces[j];
-        for (int s = 0; s < pieces[j]; ++s) {
-            const double lo = bp[j] + len * s;
-            for (int i = 0; i < order[j]; ++i, ++at) {
-                p.t[at] = cd(tau, lo + len * xs[i]);
-                P.wt[at - 1] = len * w[i];
-            }
-        }
-    }
-    p.parts(model, c, stat);
-
-    P.near_job = make_job(sel, kind, x, p, 1, nf);  // the anchor only starts the root tracking
+    const urq::PhaseProbe phase = [&](const Path &q, double *ph) {
+        urq_c0_phase(sel, x, static_cast<int>(q.t.size()), q.t.data(), q.r1.data(), q.r2.data(), ph);
+    };
+    if (!urq::adaptive_nodes(model, c, stat, tau, vmax, nf, phase, &P.near, &P.wt)) return;
+    P.out.assign(P.wt.size(), 0.0);
+    P.near_job = make_job(sel, kind, x, P.near, 1, nf);  // the anchor only starts the root tracking
     P.near_job.weight = P.wt.data();
     P.near_job.out = P.out.data();
     P.near_cb = urq_c0_cb_grid;
@@ -178,50 +103,9 @@ void plan_adaptive(Plan &P, int kind, int sel, int model, double c, double x, do
 bool plan_far(Plan &P, int kind, int sel, int model, double c, double x, double tau, int stat, double vmax,
               const urq_single_opts *opts) {
     const double omega = 1.0 / (4.0 * x * x);
-    const double base = std::fmin(std::fmin(tau / 2.0, 1.0 / omega), 0.5);
-    const std::vector<double> bp = dyadic_breaks(base, vmax);
-    const double window = URQ_FILONW / omega;
-    const int G = opts->npanel;
-    const int msub = opts->nsub > 1 ? opts->nsub : 1;
-
-    std::vector<double> &plo = P.plo, &phi = P.phi;
-    for (size_t j = 0; j + 1 < bp.size(); ++j) {
-        const double lo = bp[j], hi = bp[j + 1], len = hi - lo;
-        double n;
-        if (hi <= window) {
-            n = std::ceil(omega * len / 25.0);
-            if (c < -20) n = std::fmax(n, std::ceil(len / (kTwoPi * (-c))));
-        } else {
-            n = 1.0;
-            if (c < -20) n = std::fmax(1.0, std::ceil(len / (kTwoPi * (-c))));
-        }
-        // ω·Δ > 0 always asks for a panel; only an underflowed ω (|x| > 1e154) would leave none.
-        n = std::fmax(n, 1.0);
-        if (!(n <= 1e6)) return false;
-        for (int i = 1; i <= static_cast<int>(n); ++i) {
-            plo.push_back(lo + len * (i - 1) / n);
-            phi.push_back(i == static_cast<int>(n) ? hi : lo + len * i / n);
-        }
-    }
-    const size_t npanels = plo.size();
-    const double nodes = static_cast<double>(npanels) * msub * G + 1.0;
-    if (nodes > static_cast<double>(INT_MAX)) return false;
-
-    const double *w = nullptr;
-    const double *xs = urq_rule(G, &w);
-    if (xs == nullptr || w == nullptr) return false;
-
-    P.farp = Path(static_cast<size_t>(nodes));
+    if (!P.fp.layout(omega, c, tau, vmax, opts->npanel, opts->nsub)) return false;
     Path &p = P.farp;
-    p.t[0] = cd(tau, 0.0);
-    size_t at = 1;
-    for (size_t k = 0; k < npanels; ++k) {
-        const double sl = (phi[k] - plo[k]) / msub;
-        for (int s = 0; s < msub; ++s) {
-            const double lo = plo[k] + sl * s;
-            for (int i = 0; i < G; ++i) p.t[at++] = cd(tau, lo + sl * xs[i]);
-        }
-    }
+    if (!P.fp.nodes(tau, &p)) return false;
     p.parts(model, c, stat);
 
     urq_c0_job &job = P.far_job;
@@ -240,9 +124,6 @@ bool plan_far(Plan &P, int kind, int sel, int model, double c, double x, double 
         job.b = 1.0 / std::fabs((a.r2[0].real() - a.r1[0].real()) / 2.0);
     }
     P.far = true;
-    P.G = G;
-    P.msub = msub;
-    P.omega = omega;
     P.tau = tau;
     return true;
 }
@@ -273,16 +154,8 @@ double finish(Plan &P) {
     for (double v : P.out) sum += v;
     const double near = P.rule == NearRule::kAdaptive ? sum * kInvPi : sum * P.step * kInvPi;
     if (!P.far) return near;
-    cd S = 0.0;
-    size_t off = 0;
-    for (size_t k = 0; k < P.plo.size(); ++k) {
-        const double sl = (P.phi[k] - P.plo[k]) / P.msub;
-        for (int s = 0; s < P.msub; ++s, off += P.G) {
-            const double lo = P.plo[k] + sl * s;
-            S += urq_filon_panel(P.cout.data() + off, lo, lo + sl, P.omega, P.G);
-        }
-    }
-    return near + (S * std::exp(-P.omega * P.tau)).real() * kInvPi;
+    const cd S = P.fp.sum(P.cout.data());
+    return near + (S * std::exp(-P.fp.omega * P.tau)).real() * kInvPi;
 }
 
 // The node loops of several evaluations as one parallel loop: index i runs node i − start[k] of loop k.
@@ -414,7 +287,7 @@ void plan_line(Plan &P, int kind, int model, double c, double x, double tau, int
     if (x > 0 && V >= 1) {
         std::vector<double> ph(p.t.size());
         urq_c0_phase(sel, x, static_cast<int>(ph.size()), p.t.data(), p.r1.data(), p.r2.data(), ph.data());
-        if (largest_jump(ph) > kPhaseJump) {
+        if (urq::largest_jump(ph) > kPhaseJump) {
             plan_adaptive(P, kind, sel, model, c, x, tau, stat, vmax, opts_nodefac(opts));
             return;
         }

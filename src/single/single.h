@@ -7,6 +7,11 @@
 
 #include "urquel.h"
 
+#include <complex>
+#include <cstddef>
+#include <functional>
+#include <vector>
+
 // Pieces of the inner integral at one node t, computed once per kernel call and handed to every
 // integrand as its user data.
 struct urq_kernel_ctx {
@@ -87,5 +92,206 @@ double urq_c0_line(int kind, int model, double c, double x, double tau, int stat
 // few points keeps every worker busy. Stores max(1, nodefac) in URQ_NODEFAC.
 void urq_single_values_c0(int n, int kind, const double *x, int model, double c, int stat,
                           const urq_single_opts *opts, double *out);
+
+// ---- the general single integral: any c0, a fixed start g0 (general_*.cpp) ----
+
+// Breakpoints of the quadratic Q(u) = b·u² + a·u + d on the positive u axis (a = x, b = c0).
+struct urq_quad_info {
+    double a, b, d;
+    double lead;             // leading coefficient of the product form: b, or a when b = 0
+    urq_complex roots[2];    // zeros of Q (one when b = 0)
+    int nroots;              // 1 or 2
+    double brk[2];           // breakpoints p0 < p1
+    double brk_sq[2];        // p0², p1²
+    double width[2];         // distance from a breakpoint to the nearest other zero of Q
+    int is_root[2];          // 1: a zero of Q; 0: the vertex of Q
+    int count;               // 0, 1 or 2 breakpoints
+    unsigned char negl[2];   // the interval that ends at the breakpoint is negligible (e^(−40) below)
+    double minabs;           // smallest modulus of the zeros (+inf when there are none)
+    int sign[3];             // sign of Re Q in the middle of (0, p0), (p0, p1), …, (p_last, inf)
+    unsigned char merged;    // two positive zeros closer than 1e-9 relative were merged
+    double saddle;           // the saddle probe of the line, NaN when unset
+};
+
+// The fixed-start record of one node (defined with the fixed-start densities below).
+struct urq_start_info;
+
+// Fills info for Q(u) = b·u² + a·u + d on the line Re t = tau.
+void urq_quad_split(double a, double b, double tau, double d, urq_quad_info *info);
+
+// The context of one interval of the inner integral, handed to every integrand callback.
+struct urq_inner_ctx {
+    int sel, kind;
+    urq_complex t, w, r1, r2;  // w: the root of the interval (r1 on sign −1 intervals or for sel 1)
+    int sgn;                   // sign of the interval
+    const urq_quad_info *quad;
+    double x, c0;
+    double lo, hi;             // ends of the interval (hi = inf for the unbounded one)
+    double wscale, wcenter;    // the erf window (1 + erf((u − wcenter)·wscale))/2
+    const urq_start_info *start;
+    int nodefac;               // node factor of the evaluation
+};
+
+// Parameter nodes and weights of a composite rule.
+struct urq_node_list {
+    std::vector<double> s, w;
+};
+
+// Inner integral at one node t of the line: base part B (tied to u = 0) and the breakpoint parts
+// parts[0], parts[1] (tied to p0, p1, carrying exp(−t·p_k²)). mode 0: all; 1: B only; 11, 12: parts[0],
+// parts[1] only. R is the root factor (already times E with a start record). Every rule order is scaled
+// by nodefac.
+void urq_inner_gen(int sel, const urq_start_info *start, urq_complex t, const urq_quad_info *quad,
+                   urq_complex r1, urq_complex r2, urq_complex R, int kind, int mode, int nodefac,
+                   urq_complex *base, urq_complex *parts);
+
+// λ(e + δ) = −t·u² − w·Q(u) (+ log χ(Q) with a start record) and the integrand
+// f(e + δ) = exp(−t·u² − w·Q)·ĝ(Q)·J(u), J = 2u² (density) or Q′(u) (distribution function).
+urq_complex urq_inner_logf(const urq_inner_ctx *ctx, urq_complex delta, double e);
+urq_complex urq_inner_f(const urq_inner_ctx *ctx, urq_complex delta, double e);
+// f(e + δ)/exp(loge0), formed in the exponent; the slope λ′(e + δ) (with the start's log χ term).
+urq_complex urq_inner_f_rel(const urq_inner_ctx *ctx, urq_complex delta, double e, urq_complex loge0);
+urq_complex urq_inner_slope(const urq_inner_ctx *ctx, urq_complex delta, double e);
+// Q(e + δ) in product form.
+urq_complex urq_inner_quad(const urq_inner_ctx *ctx, urq_complex delta, double e);
+// The reduced integrand ĝ(Q(e + δ))·J(e + δ) (without the exponential; no start record).
+urq_complex urq_inner_reduced(const urq_inner_ctx *ctx, urq_complex delta, double e);
+
+// Direction d (unit) and length of the steepest-descent ray into an interval from one of its ends: S the
+// slope of λ there, A its quadratic coefficient, sigma +1 at the left end and −1 at the right, D the
+// interval length, imcap the largest height, sigma_t the side of Im t, angle the smallest angle from the
+// real axis (radians).
+void urq_ray_dir(urq_complex S, urq_complex A, double sigma, double D, double imcap, double sigma_t,
+                 double angle, urq_complex *d, double *len);
+
+// Appends n·nodefac Gauss–Legendre nodes on [a, b] with the map s = a + (b − a)·y^map (map 1, 2 or 4).
+// false when the rule is not available.
+bool urq_nodes_append(double a, double b, int n, int map, int nodefac, urq_node_list *list);
+
+// A composite rule on [0, L] for an integrand whose log relative to s = 0 is logcb(s): a first panel of
+// nbase nodes (map) no wider than first on which the integrand neither falls nor turns much, then panels
+// growing by 4 with ~1.2 nodes per unit of log variation, until it has fallen by e^(−60).
+using urq_logcb = urq_complex (*)(double s, const void *ctx);
+bool urq_nodes_adapt(urq_logcb logcb, const void *ctx, double L, double first, int map, int nbase,
+                     int nodefac, urq_node_list *list);
+
+// The unbounded last interval [u0, inf) of the inner integral (no window).
+urq_complex urq_tail_int(const urq_inner_ctx *ctx, double u0);
+
+// The read-only record shared by the node callbacks of the general line.
+struct urq_gen_job {
+    int sel, kind, mode, pole;
+    const urq_quad_info *quad;
+    const urq_complex *t, *r1, *r2, *rf, *amp;
+    const double *weight;
+    double *out;
+    urq_complex *cout;
+    double omega;
+    int model;
+    double c, g0;
+    int nodefac;
+};
+
+// Inner integral at node i of the job: base and the two breakpoint parts as the mode asks.
+void urq_gen_point(const urq_gen_job *job, int i, int mode, urq_complex *base, urq_complex *parts);
+void urq_gen_cb_all(int i, void *job);
+void urq_gen_cb_grid(int i, void *job);
+void urq_gen_cb_pole(int i, void *job);
+
+// The saddle probe of the line (NaN or a point in (0, p0)) and the phase probe of the dominant exponential
+// exp(m²/(4q)) at n nodes.
+double urq_saddle_probe(int model, double c, double x, double c0, double tau, int stat, int sel,
+                        const urq_quad_info *info);
+void urq_phase_probe(int sel, double x, double c0, int n, const urq_complex *t, const urq_complex *r1,
+                     const urq_complex *r2, const urq_quad_info *info, double *phase);
+
+
+// ---- the inversion line shared by both single integrals (line_grid.cpp) ----
+
+namespace urq {
+
+using cplx = std::complex<double>;
+
+// Nodes of the line and the transform parts at them (P, r1, r2, R of urq_tparts); node 0 is the real anchor
+// t = tau where a list is tracked from the real axis.
+struct LinePath {
+    std::vector<cplx> t, amp, r1, r2, rf;
+    LinePath() = default;
+    explicit LinePath(size_t n);
+    void resize(size_t n);
+    void parts(int model, double c, int stat);  // one urq_tparts call on the whole list
+};
+
+// Breakpoints 0, base, 2·base, 4·base, …, base·2^(L−1), vmax with L = ⌈log2(vmax/base)⌉.
+std::vector<double> dyadic_breaks(double base, double vmax);
+
+// Largest |Δphase| between neighbouring nodes whose phases are both finite.
+double largest_jump(const std::vector<double> &ph);
+
+// Fills phase[0..n−1] for the nodes of a path whose transform parts are known (NaN: no phase there).
+using PhaseProbe = std::function<void(const LinePath &, double *)>;
+
+// Adaptive grid: Gauss–Legendre pieces on dyadic intervals of [0, vmax] with about three nodes per radian
+// of the probed phase, pieces of at most 50 radians, at least 24·nf nodes each. p receives the anchor
+// t = tau and the nodes with their transform parts, wt the weights of the nodes after the anchor. false
+// when the probe is unusable or the orders leave the rule cache.
+bool adaptive_nodes(int model, double c, int stat, double tau, double vmax, int nf, const PhaseProbe &phase,
+                    LinePath *p, std::vector<double> *wt);
+
+// Filon–Legendre panels of a part ~ exp(−i·omega·v) along the line: at most 25 radians per panel up to
+// URQ_FILONW/omega and one panel per dyadic interval beyond (panels of at most 2π|c| for c < −20, where the
+// transform itself turns with period about 2π|c|), each cut into msub sub-panels of G nodes.
+struct FilonPanels {
+    std::vector<double> lo, hi;
+    double omega = 0.0;
+    int G = 0, msub = 1;
+    // false when the panel count is absurd (an underflowed omega) or the nodes leave int range.
+    bool layout(double omega, double c, double tau, double vmax, int npanel, int nsub);
+    // The anchor t = tau and every sub-panel's nodes, ascending (transform parts not yet computed).
+    bool nodes(double tau, LinePath *p) const;
+    // Σ over sub-panels of ∫ h(v)·exp(−i·omega·v) dv from h at the nodes after the anchor.
+    cplx sum(const cplx *h) const;
+};
+
+}  // namespace urq
+// ---- fixed start g0 != 0 (cases DK, DU, DT): densities, cosh factor and the noncentral G function ----
+
+// The fixed-start record of one node t (absent, a null pointer, when g0 = 0). type 1 (model 1): the
+// numerator is the square of one shifted Gaussian, mean factor m1; type 2 (models 2, 3): the difference of
+// the squares of two, with the noncentral roots m1, m2. E = exp(logE) is the start factor of the transform.
+struct urq_start_info {
+    unsigned char present;  // 1 (a record with present = 0 counts as absent)
+    int type;               // 1: model 1; 2: models 2 and 3
+    urq_complex m1, m2;
+    urq_complex E, logE;
+    double g0;
+};
+
+// log chi(q), chi the cosh factor of the fixed-start density on an interval of the given sign, in the
+// stable form y + log(1 + e^(−2y)) − log 2 of log cosh y; 0 without a record.
+urq_complex urq_start_logcosh(const urq_start_info *start, urq_complex q, int sign, urq_complex r1,
+                              urq_complex r2);
+// d/du log chi(Q(u)) where Q(u) = q and Q'(u) = dq; 0 without a record.
+urq_complex urq_start_slope(const urq_start_info *start, urq_complex q, int sign, urq_complex r1,
+                            urq_complex r2, urq_complex dq);
+// The reduced density g^(q) of the inner integral as a mantissa (returned) and a real log scale
+// (*logscale; the value is mantissa·exp(*logscale)). Without a record: 1/sqrt(pi·q) (sel 1) or
+// K0x(±q·(r2 − r1)/2)/pi (sel 2, the sign of the interval), log scale 0. Type 2 counts one evaluation in
+// URQ_NCG_CALLS and uses the evaluation form URQ_NCG_LIBM.
+urq_complex urq_start_density(int sel, const urq_start_info *start, urq_complex q, int sign,
+                              urq_complex r1, urq_complex r2, double *logscale);
+// The kind-2 boundary term with a record: the probability that the tilted numerator stays below the
+// constant of Q. Type 1 by the Faddeeva function; type 2 by quadrature (base order URQ_NLNC), without the
+// root factor and E, which the caller multiplies in. NaN without a record.
+urq_complex urq_start_boundary(const urq_start_info *start, urq_complex r1, urq_complex r2);
+
+// Largest node count of one noncentral evaluation (stack arrays of the callers).
+constexpr int URQ_NCG_MAXNODES = 256;
+// Nodes v[] and weights w[] on [0, B] for an integrand ~ exp(−d·v²/2 + c·v) with oscillations x (in v²/2)
+// and e (in v): an asinh-graded panel of base order n (clamped to 1..128) below the peak region and a
+// plain panel across it when the peak c/d lies more than 8 standard deviations and 2a beyond 0, else one
+// asinh-graded panel of scale a on [0, B]. Returns the count (at most URQ_NCG_MAXNODES), 0 when the
+// arguments are not finite and positive or a rule cannot be had.
+int urq_ncg_nodes(int n, double a, double B, double c, double d, double x, double e, double *v, double *w);
 
 #endif

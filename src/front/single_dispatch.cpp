@@ -1,0 +1,36 @@
+// The single-integral entry of the engine front: the dispatch of one point between the general single
+// integral and the one for c0 = g0 = 0, and urq_single, which checks a request and evaluates every finite
+// point by the single integral (no method choice, no batching, no clamping).
+#include "front/front.h"
+#include "special/special.h"
+
+#include <cmath>
+
+extern "C" double urq_single_value(int kind, double x, int model, double c, double c0, double g0, int stat,
+                                   const urq_single_opts *opts) {
+    // NaN != 0 holds: a NaN c0 or g0 goes to the general integral.
+    if (c0 != 0.0 || g0 != 0.0 || opts->general) return urq_single_value_gen(kind, x, model, c, c0, g0, stat, opts);
+    return urq_single_value_c0(kind, x, model, c, stat, opts);
+}
+
+extern "C" int urq_single(int kind, int n, const double *x, int model, double c, double c0, double g0, int stat,
+                          const urq_single_opts *opts, double *out, char *msg, size_t msglen) {
+    urq_single_opts def;
+    if (opts == nullptr) {
+        urq_single_defaults(&def);
+        opts = &def;
+    }
+    if (kind != 1 && kind != 2)
+        return urq_fail(msg, msglen, "kind must be 1 (density) or 2 (distribution function)");
+    if (urq_check_args(model, c, c0, g0, stat, msg, msglen) != 0) return 1;
+    if (urq_check_tstar(model, c, stat, msg, msglen) != 0) return 1;
+    if (n > 0 && (x == nullptr || out == nullptr)) return urq_fail(msg, msglen, "x and out must not be null");
+    for (int i = 0; i < n; ++i) {
+        const double v = x[i];
+        if (std::isnan(v)) out[i] = urq::kNaN;
+        else if (v == urq::kInf) out[i] = kind == 2 ? 1.0 : 0.0;
+        else if (v == -urq::kInf) out[i] = 0.0;
+        else out[i] = urq_single_value(kind, v, model, c, c0, g0, stat, opts);
+    }
+    return 0;
+}
