@@ -1,7 +1,7 @@
-// Cost per call of the innermost special functions: K0x in each of its six regions, w(z) and erf(z)
-// through libcerf, one Filon panel of 20 nodes and a cached rule lookup (one lock; also with 4 and 15
-// threads at once, the contention of the inner integrals). Each benchmark cycles through 64 nearby points
-// so that nothing is hoisted out of the loop.
+// Cost per call of the innermost special functions: K0x in each of its six regions, w(z) and erf(z) (the
+// engine's own, by region), one Filon panel of 20 nodes and a cached rule lookup (one lock; also with 4 and
+// 15 threads at once, the contention of the inner integrals). Each benchmark cycles through 64 nearby
+// points so that nothing is hoisted out of the loop.
 #include "urquel.h"
 
 #include <benchmark/benchmark.h>

@@ -30,12 +30,6 @@ cd phi_pos(int sel, cd r, cd r1, cd r2) {
     return out;
 }
 
-cd phi_neg(int sel, cd r, cd r1, cd r2) {
-    cd out;
-    urq_phi_neg(&out, sel, &r, &r1, &r2);
-    return out;
-}
-
 // g without its exponential factor exp(−r·Q): the factor that the Gaussian sum leaves to its integrand.
 cd g_hat(const urq_kernel_ctx &k, cd r) {
     if (k.sel == 1) return kInvSqrtPi / std::sqrt(r);
@@ -99,31 +93,53 @@ inline void lifted(const urq_kernel_ctx &k, double r, cd *z, cd *dz) {
     *dz = cd(1.0, wp);
 }
 
-// Φ(z) = (1 + erf(κ·(1/4 − z)))/2: ≈ 1 near r = 0 (far part), ≈ 0 near r = 1/2 (near part).
-inline cd partition(const urq_kernel_ctx &k, cd z) {
-    const cd a = k.kappa * (0.25 - z);
-    cd e;
-    urq_erf(&e, &a);
-    return 0.5 * (1.0 + e);
+// Φ·e^E (far part) or (1 − Φ)·e^E (near part) for the partition Φ(z) = (1 + erf(a))/2, a = κ·(1/4 − z),
+// ≈ 1 near r = 0 and ≈ 0 near r = 1/2. On the lifted path |Re a| <= 6 and |Im a| <= 24·β = 1.5, the strip
+// of urq_erf_strip: a partition needs Φ to absolute accuracy only (near part + far part = the whole).
+template <bool Far>
+inline cd part_times_exp(const urq_kernel_ctx &k, cd z, cd E) {
+    const cd e = urq_erf_strip(k.kappa * (0.25 - z));
+    return (Far ? 0.5 * (1.0 + e) : 0.5 * (1.0 - e)) * std::exp(E);
 }
 
-// Integrand on the path with the part Φ (far) or 1 − Φ (near).
+// Integrand on the path with the part Φ (far) or 1 − Φ (near). The Gaussian exp(−t·u²) of the weight and
+// the exponential exp(−z·Q) of g (and that of K0x for two roots) are taken as one exponential per node.
 template <int Kind, bool Far>
 cd segment(double r, void *ud) {
     const urq_kernel_ctx &k = *static_cast<const urq_kernel_ctx *>(ud);
     cd z, dz;
     lifted(k, r, &z, &dz);
-    const cd phi = partition(k, z);
-    const cd part = Far ? phi : 1.0 - phi;
-    return part * weight_in_u<Kind>(k, (z - 0.5) / k.x) * phi_pos(k.sel, z, k.r1, k.r2) * dz;
+    const cd u = (z - 0.5) / k.x;
+    const cd u2 = u * u;
+    cd E = -k.t * u2 - z * k.Q, gh;
+    if (k.sel == 1) {
+        gh = kInvSqrtPi / std::sqrt(z);
+    } else {
+        // g_hat = K0x(ζ)/π = m·e^shift/π, the exponential joining E.
+        cd shift;
+        gh = kInvPi * urq_k0x_split(z * (k.r2 - k.r1) * 0.5, &shift);
+        E += shift;
+    }
+    const cd pe = part_times_exp<Far>(k, z, E);
+    const cd w = Kind == 1 ? (2.0 / std::fabs(k.x)) * u2 * pe : (k.x > 0 ? pe : -pe);
+    return w * gh * dz;
 }
 
 // The continuation to r < 0 on the ray r = −ρ·e (two roots only; no partition there).
+// Here g−(r) = exp(−r·r1)·K0x(−r·(r2 − r1)/2)/π: its exponentials and the Gaussian of the weight are taken
+// as one.
 template <int Kind>
 cd ray_neg(double rho, void *ud) {
     const urq_kernel_ctx &k = *static_cast<const urq_kernel_ctx *>(ud);
     const cd r = -rho * k.e;
-    return k.e * weight_in_u<Kind>(k, (r - 0.5) / k.x) * phi_neg(k.sel, r, k.r1, k.r2);
+    if (k.sel == 1) return cd(0.0, 0.0);
+    const cd u = (r - 0.5) / k.x;
+    const cd u2 = u * u;
+    cd shift;
+    const cd m = urq_k0x_split(-0.5 * r * (k.r2 - k.r1), &shift);
+    const cd e = std::exp(shift - k.t * u2 - r * k.r1);
+    const cd w = Kind == 1 ? (2.0 / std::fabs(k.x)) * u2 * e : (k.x > 0 ? e : -e);
+    return k.e * w * (kInvPi * m);
 }
 
 // Σ w_i·f(lo + (hi − lo)·x_i)·(hi − lo) with the order-n rule (n already scaled by the node factor);

@@ -9,6 +9,7 @@
 #include "special/special.h"
 #include "transform/transform.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <complex>
@@ -57,43 +58,61 @@ void node_kernel(const urq_c0_job &j, int i, int mode, cd *near, cd *far) {
     else urq_c0_cdf_kernel(j.sel, j.t[i], j.x, j.r1[i], j.r2[i], j.rf[i], mode, j.b, j.nodefac, near, far);
 }
 
+// One evaluation laid out before its parallel loop: the nodes of the near part and of the far part with
+// their jobs and output slots. The loop fills the slots (each node exactly as a loop of its own would) and
+// finish() sums them in index order, so a value does not depend on how many values share the loop.
+enum class NearRule { kAsinh, kAdaptive, kUniform };
+
+struct Plan {
+    double value = kNaN;   // the result when no loop is needed (a refusal: NaN)
+    bool pending = false;  // the near part (and maybe the far part) awaits the loop
+    NearRule rule = NearRule::kAsinh;
+    double step = 1.0;     // h (asinh grid) or H (uniform grid); the adaptive grid has its weights
+    Path near;
+    std::vector<double> wt, out;
+    urq_c0_job near_job;
+    urq_body near_cb = nullptr;
+    bool far = false;
+    urq::FilonPanels fp;
+    Path farp;
+    std::vector<cd> cout;
+    urq_c0_job far_job;
+    double tau = 0.0;
+};
+
 // Adaptive grid (x > 0): Gauss–Legendre pieces on dyadic intervals of the line with about three nodes per
 // radian of the peak phase exp(z²), pieces of at most 50 radians, at least 24 nodes each.
-double adaptive_grid(int kind, int sel, int model, double c, double x, double tau, int stat, double vmax,
-                     int nf) {
-    Path p;
-    std::vector<double> wt;
+void plan_adaptive(Plan &P, int kind, int sel, int model, double c, double x, double tau, int stat,
+                   double vmax, int nf) {
     const urq::PhaseProbe phase = [&](const Path &q, double *ph) {
         urq_c0_phase(sel, x, static_cast<int>(q.t.size()), q.t.data(), q.r1.data(), q.r2.data(), ph);
     };
-    if (!urq::adaptive_nodes(model, c, stat, tau, vmax, nf, phase, &p, &wt)) return kNaN;
-    std::vector<double> out(wt.size());
-
-    urq_c0_job job = make_job(sel, kind, x, p, 1, nf);  // the anchor only starts the root tracking
-    job.weight = wt.data();
-    job.out = out.data();
-    urq_parfor(job.n, urq_c0_cb_grid, &job);
-    double sum = 0.0;
-    for (double v : out) sum += v;
-    return sum * kInvPi;
+    if (!urq::adaptive_nodes(model, c, stat, tau, vmax, nf, phase, &P.near, &P.wt)) return;
+    P.out.assign(P.wt.size(), 0.0);
+    P.near_job = make_job(sel, kind, x, P.near, 1, nf);  // the anchor only starts the root tracking
+    P.near_job.weight = P.wt.data();
+    P.near_job.out = P.out.data();
+    P.near_cb = urq_c0_cb_grid;
+    P.rule = NearRule::kAdaptive;
+    P.pending = true;
 }
 
 // Far part of x < 0: ∫ h(v)·exp(−i·ω·v) dv with h the demodulated far part, by Filon–Legendre panels of at
 // most 25 radians up to URQ_FILONW/ω and one panel per dyadic interval beyond (panels of at most 2π|c| for
-// c < −20, where the transform itself turns with period about 2π|c|).
-double far_part(int kind, int sel, int model, double c, double x, double tau, int stat, double vmax,
-                const urq_single_opts *opts) {
+// c < −20, where the transform itself turns with period about 2π|c|). False when the value is refused.
+bool plan_far(Plan &P, int kind, int sel, int model, double c, double x, double tau, int stat, double vmax,
+              const urq_single_opts *opts) {
     const double omega = 1.0 / (4.0 * x * x);
-    urq::FilonPanels fp;
-    if (!fp.layout(omega, c, tau, vmax, opts->npanel, opts->nsub)) return kNaN;
-    Path p;
-    if (!fp.nodes(tau, &p)) return kNaN;
+    if (!P.fp.layout(omega, c, tau, vmax, opts->npanel, opts->nsub)) return false;
+    Path &p = P.farp;
+    if (!P.fp.nodes(tau, &p)) return false;
     p.parts(model, c, stat);
 
-    urq_c0_job job = make_job(sel, kind, x, p, 0, opts_nodefac(opts));
+    urq_c0_job &job = P.far_job;
+    job = make_job(sel, kind, x, p, 0, opts_nodefac(opts));
     job.n = static_cast<int>(p.t.size() - 1);
-    std::vector<cd> cout(job.n);
-    job.cout = cout.data();
+    P.cout.assign(static_cast<size_t>(job.n), cd(0.0, 0.0));
+    job.cout = P.cout.data();
     job.omega = omega;
     job.tau = tau;
     if (sel == 2 && c < -20) {
@@ -104,28 +123,89 @@ double far_part(int kind, int sel, int model, double c, double x, double tau, in
         a.parts(model, c, stat);
         job.b = 1.0 / std::fabs((a.r2[0].real() - a.r1[0].real()) / 2.0);
     }
-    urq_parfor(job.n, urq_c0_cb_far, &job);
-
-    const cd S = fp.sum(cout.data());
-    return (S * std::exp(-omega * tau)).real() * kInvPi;
+    P.far = true;
+    P.tau = tau;
+    return true;
 }
 
 // The uniform grid of step H on [0, 4900], near and far parts together at every node (trapezoid rule).
-double uniform_grid(int kind, int sel, int model, double c, double x, double tau, int stat, double H,
-                    int nf) {
+void plan_uniform(Plan &P, int kind, int sel, int model, double c, double x, double tau, int stat, double H,
+                  int nf) {
     const double S = std::floor(kVmax / H);
-    if (!(S + 1.0 <= static_cast<double>(INT_MAX))) return kNaN;
-    Path p(static_cast<size_t>(S) + 1);
+    if (!(S + 1.0 <= static_cast<double>(INT_MAX))) return;
+    P.near = Path(static_cast<size_t>(S) + 1);
+    Path &p = P.near;
     for (size_t k = 0; k < p.t.size(); ++k) p.t[k] = cd(tau, static_cast<double>(k) * H);
     p.parts(model, c, stat);
-    std::vector<double> out(p.t.size());
-    urq_c0_job job = make_job(sel, kind, x, p, 0, nf);
-    job.out = out.data();
-    urq_parfor(job.n, urq_c0_cb_all, &job);
-    out[0] *= 0.5;
+    P.out.assign(p.t.size(), 0.0);
+    P.near_job = make_job(sel, kind, x, p, 0, nf);
+    P.near_job.out = P.out.data();
+    P.near_cb = urq_c0_cb_all;
+    P.rule = NearRule::kUniform;
+    P.step = H;
+    P.pending = true;
+}
+
+// The value from the filled slots, summed in index order.
+double finish(Plan &P) {
+    if (!P.pending) return P.value;
+    if (P.rule != NearRule::kAdaptive) P.out[0] *= 0.5;
     double sum = 0.0;
-    for (double v : out) sum += v;
-    return sum * H * kInvPi;
+    for (double v : P.out) sum += v;
+    const double near = P.rule == NearRule::kAdaptive ? sum * kInvPi : sum * P.step * kInvPi;
+    if (!P.far) return near;
+    const cd S = P.fp.sum(P.cout.data());
+    return near + (S * std::exp(-P.fp.omega * P.tau)).real() * kInvPi;
+}
+
+// The node loops of several evaluations as one parallel loop: index i runs node i − start[k] of loop k.
+struct Loops {
+    std::vector<urq_body> cb;
+    std::vector<void *> job;
+    std::vector<int> start;  // start[k]: the first index of loop k; the last entry is the total
+};
+
+void add_loops(Loops &L, Plan &P) {
+    if (!P.pending) return;
+    long long at = L.start.back();
+    if (P.near_job.n > 0) {
+        L.cb.push_back(P.near_cb);
+        L.job.push_back(&P.near_job);
+        at += P.near_job.n;
+        L.start.push_back(static_cast<int>(at));
+    }
+    if (P.far && P.far_job.n > 0) {
+        L.cb.push_back(urq_c0_cb_far);
+        L.job.push_back(&P.far_job);
+        at += P.far_job.n;
+        L.start.push_back(static_cast<int>(at));
+    }
+}
+
+void loops_body(int i, void *ctx) {
+    const Loops &L = *static_cast<const Loops *>(ctx);
+    const size_t k = static_cast<size_t>(std::upper_bound(L.start.begin(), L.start.end(), i) - L.start.begin()) - 1;
+    L.cb[k](i - L.start[k], L.job[k]);
+}
+
+// Runs the node loops of plans[0..n−1] in one parallel loop while the total count fits an int, else loop
+// by loop.
+void run_loops(Plan *plans, int n) {
+    long long total = 0;
+    for (int k = 0; k < n; ++k)
+        if (plans[k].pending) total += plans[k].near_job.n + (plans[k].far ? plans[k].far_job.n : 0);
+    if (total <= INT_MAX) {
+        Loops L;
+        L.start.push_back(0);
+        for (int k = 0; k < n; ++k) add_loops(L, plans[k]);
+        urq_parfor(L.start.back(), loops_body, &L);
+        return;
+    }
+    for (int k = 0; k < n; ++k) {
+        if (!plans[k].pending) continue;
+        urq_parfor(plans[k].near_job.n, plans[k].near_cb, &plans[k].near_job);
+        if (plans[k].far) urq_parfor(plans[k].far_job.n, urq_c0_cb_far, &plans[k].far_job);
+    }
 }
 
 int select_roots(int model, int stat) { return ((model == 1 || model == 4) && !urq::stationary(stat)) ? 1 : 2; }
@@ -173,7 +253,12 @@ void urq_c0_phase(int sel, double x, int n, const urq_complex *t, const urq_comp
     }
 }
 
-double urq_c0_line(int kind, int model, double c, double x, double tau, int stat, const urq_single_opts *opts) {
+namespace {
+
+// The line integral on Re t = tau by the asinh grid (or the adaptive grid for x > 0) plus, for x < 0, the
+// Filon panels of the far part, laid out in P.
+void plan_line(Plan &P, int kind, int model, double c, double x, double tau, int stat,
+               const urq_single_opts *opts) {
     const int sel = select_roots(model, stat);
     double h = opts->dstep;
     double vmax = kVmax;
@@ -184,72 +269,113 @@ double urq_c0_line(int kind, int model, double c, double x, double tau, int stat
         const double p = c + 20.0, q = 70.0 - p;
         vmax = std::fmax(kVmax, q * std::sqrt(q * q - p * p));
     }
-    if (!(h > 0) || !std::isfinite(h) || !(tau > 0) || !std::isfinite(tau)) return kNaN;
-    if (x < 0 && !urq_c0_far_negligible(tau, x) && !valid_panel_order(opts->npanel)) return kNaN;
+    if (!(h > 0) || !std::isfinite(h) || !(tau > 0) || !std::isfinite(tau)) return;
+    if (x < 0 && !urq_c0_far_negligible(tau, x) && !valid_panel_order(opts->npanel)) return;
 
     const double V = std::floor(std::asinh(vmax / tau) / h);
-    if (!(V + 1.0 <= static_cast<double>(INT_MAX))) return kNaN;
-    Path p(static_cast<size_t>(V) + 1);
-    std::vector<double> wt(p.t.size());
+    if (!(V + 1.0 <= static_cast<double>(INT_MAX))) return;
+    P.near = Path(static_cast<size_t>(V) + 1);
+    Path &p = P.near;
+    P.wt.assign(p.t.size(), 0.0);
     for (size_t j = 0; j < p.t.size(); ++j) {
         const double s = static_cast<double>(j) * h;
         p.t[j] = cd(tau, tau * std::sinh(s));
-        wt[j] = tau * std::cosh(s);
+        P.wt[j] = tau * std::cosh(s);
     }
     p.parts(model, c, stat);
 
     if (x > 0 && V >= 1) {
         std::vector<double> ph(p.t.size());
         urq_c0_phase(sel, x, static_cast<int>(ph.size()), p.t.data(), p.r1.data(), p.r2.data(), ph.data());
-        if (urq::largest_jump(ph) > kPhaseJump) return adaptive_grid(kind, sel, model, c, x, tau, stat, vmax, opts_nodefac(opts));
+        if (urq::largest_jump(ph) > kPhaseJump) {
+            plan_adaptive(P, kind, sel, model, c, x, tau, stat, vmax, opts_nodefac(opts));
+            return;
+        }
     }
 
-    std::vector<double> out(p.t.size());
-    urq_c0_job job = make_job(sel, kind, x, p, 0, opts_nodefac(opts));
-    job.weight = wt.data();
-    job.out = out.data();
-    urq_parfor(job.n, urq_c0_cb_grid, &job);
-    out[0] *= 0.5;
-    double sum = 0.0;
-    for (double v : out) sum += v;
-    const double near = sum * h * kInvPi;
+    P.out.assign(p.t.size(), 0.0);
+    P.near_job = make_job(sel, kind, x, p, 0, opts_nodefac(opts));
+    P.near_job.weight = P.wt.data();
+    P.near_job.out = P.out.data();
+    P.near_cb = urq_c0_cb_grid;
+    P.rule = NearRule::kAsinh;
+    P.step = h;
+    P.pending = true;
 
-    if (x > 0 || urq_c0_far_negligible(tau, x)) return near;
-    return near + far_part(kind, sel, model, c, x, tau, stat, vmax, opts);
+    if (x > 0 || urq_c0_far_negligible(tau, x)) return;
+    if (!plan_far(P, kind, sel, model, c, x, tau, stat, vmax, opts)) P.pending = false;
 }
 
-extern "C" double urq_single_value_c0(int kind, double x, int model, double c, int stat,
-                                      const urq_single_opts *opts) {
+// One value of urq_single_value_c0 laid out in P (tau is the abscissa the options ask for, tau_auto the
+// natural one).
+void plan_value(Plan &P, int kind, double x, int model, double c, int stat, const urq_single_opts *opts,
+                double tau, double tau_auto) {
     try {
-        urq_single_opts def;
-        if (opts == nullptr) {
-            urq_single_defaults(&def);
-            opts = &def;
-        }
-        const double tau_auto = urq_default_tau(model, c, stat);
-        const double tau = opts->tau > 0 ? opts->tau : tau_auto;
-        // The process-wide tunable shows the factor of the latest evaluation to host programs (an atomic
-        // store); the evaluation itself carries its own factor down to the kernels, so that concurrent
-        // evaluations with different factors do not change each other's node counts.
-        URQ_NODEFAC.store(opts_nodefac(opts), std::memory_order_relaxed);
         // The abscissa sets the scale of the inner integrals: the Gaussian exp(−t·u²) confines them only
         // on lines not much closer to the origin than the natural one. That is 1 at and below the unit
         // root, where a caller's τ = 1e-10 already costs seconds and 1e-7 of accuracy, and t_*/2 above it,
         // which falls like e^{−2c} (3e-7 at c = 10, 3e-32 at c = 40) with the accuracy kept (model 1 against
         // the closed form P(S <= 0) = erf(√(c/(e^{2c} − 1))) in test_single_c0). Lines more than a factor
         // 1e6 closer than the natural one, or so close that reciprocal scales overflow, are refused.
-        if (!(tau >= 1e-6 * tau_auto) || !(tau > 1e-300)) return kNaN;
+        if (!(tau >= 1e-6 * tau_auto) || !(tau > 1e-300)) return;
         // Beyond |x| = 1e20 the distribution function is 0 or 1 and the density 0 to double precision (the
         // values at ±1e20 are those limits to 1e-12); larger x would overflow x² in the kernels.
         if (std::fabs(x) > 1e20) x = std::copysign(1e20, x);
         const int sel = select_roots(model, stat);
         if (opts->hstep > 0) {
-            if (!std::isfinite(opts->hstep) || !(tau > 0) || !std::isfinite(tau)) return kNaN;
-            return uniform_grid(kind, sel, model, c, x, tau, stat, opts->hstep, opts_nodefac(opts));
+            if (!std::isfinite(opts->hstep) || !(tau > 0) || !std::isfinite(tau)) return;
+            plan_uniform(P, kind, sel, model, c, x, tau, stat, opts->hstep, opts_nodefac(opts));
+            return;
         }
-        return urq_c0_line(kind, model, c, x, tau, stat, opts);
+        plan_line(P, kind, model, c, x, tau, stat, opts);
     } catch (...) {
         // Only an allocation can throw here; no value is computed from a failed allocation.
-        return kNaN;
+        P.pending = false;
+        P.value = kNaN;
     }
+}
+
+}  // namespace
+
+double urq_c0_line(int kind, int model, double c, double x, double tau, int stat, const urq_single_opts *opts) {
+    Plan P;
+    plan_line(P, kind, model, c, x, tau, stat, opts);
+    run_loops(&P, 1);
+    return finish(P);
+}
+
+void urq_single_values_c0(int n, int kind, const double *x, int model, double c, int stat,
+                          const urq_single_opts *opts, double *out) {
+    if (n <= 0) return;
+    urq_single_opts def;
+    if (opts == nullptr) {
+        urq_single_defaults(&def);
+        opts = &def;
+    }
+    // The process-wide tunable shows the factor of the latest evaluation to host programs (an atomic
+    // store); the evaluation itself carries its own factor down to the kernels, so that concurrent
+    // evaluations with different factors do not change each other's node counts.
+    URQ_NODEFAC.store(opts_nodefac(opts), std::memory_order_relaxed);
+    try {
+        const double tau_auto = urq_default_tau(model, c, stat);
+        const double tau = opts->tau > 0 ? opts->tau : tau_auto;
+        std::vector<Plan> plans(static_cast<size_t>(n));
+        // The layouts are independent of one another: several are prepared on the workers at once (each
+        // body writes only its own plan; the rule cache and the t_* cache take their own locks).
+        auto prepare = [&](int i) { plan_value(plans[i], kind, x[i], model, c, stat, opts, tau, tau_auto); };
+        if (n > 1) urq::parfor(n, prepare);
+        else prepare(0);
+        run_loops(plans.data(), n);
+        for (int i = 0; i < n; ++i) out[i] = finish(plans[i]);
+    } catch (...) {
+        // Only an allocation can throw here; no value is computed from a failed allocation.
+        for (int i = 0; i < n; ++i) out[i] = kNaN;
+    }
+}
+
+extern "C" double urq_single_value_c0(int kind, double x, int model, double c, int stat,
+                                      const urq_single_opts *opts) {
+    double v = kNaN;
+    urq_single_values_c0(1, kind, &x, model, c, stat, opts, &v);
+    return v;
 }

@@ -90,6 +90,12 @@ void urq_c0_phase(int sel, double x, int n, const urq_complex *t, const urq_comp
 double urq_c0_line(int kind, int model, double c, double x, double tau, int stat,
                    const urq_single_opts *opts);
 
+// out[i] = urq_single_value_c0(kind, x[i], model, c, stat, opts) for i < n, bit for bit, with the nodes of
+// all n values in one parallel loop (their layouts prepared in parallel before it), so that a curve of a
+// few points keeps every worker busy. Stores max(1, nodefac) in URQ_NODEFAC.
+void urq_single_values_c0(int n, int kind, const double *x, int model, double c, int stat,
+                          const urq_single_opts *opts, double *out);
+
 // ---- the contour method (fixed start g0 != 0, models 2 and 3) ----
 //
 // The density or distribution function as (1/pi)·Im ∫_0^∞ P(t)·I(t)·t'(phi)/t^(kind−1) dphi along a

@@ -56,7 +56,7 @@ struct SeriesConstants {
 };
 const SeriesConstants kSeries;
 
-// K0(z) = Σ_k H_k·t_k − (log(z/2) + γ)·Σ_k t_k, t_k = (z²/4)^k/(k!)², then times e^z. In the right
+// K0(z) = Σ_k H_k·t_k − (log(z/2) + γ)·Σ_k t_k, t_k = (z²/4)^k/(k!)² (unscaled). In the right
 // half-plane rho < 1 and 14 terms leave a remainder below 1e-24; in the left one the loop stops once a term
 // falls under 1e-18 of the sum (at rho = 12 after ~45 terms).
 cd series(cd z, bool left) {
@@ -72,7 +72,7 @@ cd series(cd z, bool left) {
     const double r2 = z.real() * z.real() + z.imag() * z.imag();
     const double lr = r2 > 1e-300 ? 0.5 * std::log(r2) : std::log(std::hypot(z.real(), z.imag()));
     const cd lg(lr - kLn2 + kEulerGamma, std::atan2(z.imag(), z.real()));
-    return mul(expz(z), sh - mul(lg, si));
+    return sh - mul(lg, si);
 }
 
 // Taylor table of the unscaled K0 about the cell centre; z in the first quadrant inside the table.
@@ -88,7 +88,7 @@ inline cd table(const double *tab, double inv_side, double side, cd z) {
         pi = pr * di + pi * dr + c[2 * k + 1];
         pr = t;
     }
-    return mul(expz(z), cd(pr, pi));
+    return cd(pr, pi);
 }
 
 // K0x(z) ~ sqrt(pi/(2z))·Σ_(k=0..20) a_k·z^(−k): the truncation is below 1e-18 for rho >= 25; for rho just
@@ -104,14 +104,20 @@ cd asymptotic(cd z) {
     return mul(std::sqrt(kHalfPi * w), cd(sr, si));
 }
 
-inline cd k0x(cd z) {
+// K0x(z) by region, as K0(z) itself where the series and the tables compute that (*unscaled = true, to be
+// multiplied by e^z) and as K0x(z) in the asymptotic region and at z = 0.
+inline cd k0_by_region(cd z, bool *unscaled) {
     const double x = z.real(), y = z.imag();
     const double r2 = x * x + y * y;
+    *unscaled = true;
     if (x >= 0.0) {
         // A NaN part fails every comparison and ends in the asymptotic branch, which returns NaN.
         if (r2 < 1.0) {
             // The logarithmic singularity; r2 itself underflows to 0 long before z does (|z| < 1e-162).
-            if (x == 0.0 && y == 0.0) return cd(urq::kInf, 0.0);
+            if (x == 0.0 && y == 0.0) {
+                *unscaled = false;
+                return cd(std::numeric_limits<double>::infinity(), 0.0);
+            }
             return series(z, false);
         }
         if (r2 < 625.0) {
@@ -123,10 +129,18 @@ inline cd k0x(cd z) {
             if (y == 0.0) return cd(v.real(), 0.0);
             return lower ? std::conj(v) : v;
         }
+        *unscaled = false;
         return asymptotic(z);
     }
     if (r2 <= 144.0) return series(z, true);
+    *unscaled = false;
     return asymptotic(z);
+}
+
+inline cd k0x(cd z) {
+    bool unscaled;
+    const cd m = k0_by_region(z, &unscaled);
+    return unscaled ? mul(expz(z), m) : m;
 }
 
 }  // namespace
@@ -141,3 +155,10 @@ urq_complex *urq_k0x(urq_complex *res, const urq_complex *z) {
 urq_complex urq_k0scaled(urq_complex z) { return k0x(z); }
 
 }  // extern "C"
+
+urq_complex urq_k0x_split(urq_complex z, urq_complex *shift) {
+    bool unscaled;
+    const cd m = k0_by_region(z, &unscaled);
+    *shift = unscaled ? z : cd(0.0, 0.0);
+    return m;
+}

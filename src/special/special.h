@@ -56,6 +56,18 @@ inline cplx half_turn(cplx t) {
 // read-only. Returns false (and nulls) for other n or when memory runs out.
 bool urq_panel_table(int n, const double **L, const double **W);
 
+// ---- error functions ----
+
+// erf(a) to about 2e-16 absolute on the strip |Re a| < 6.25, |Im a| < 1.5, from a Taylor table without an
+// exponential (urq_erf elsewhere): enough for a partition of unity (1 ± erf)/2, not for 1 − erf as a value.
+urq_complex urq_erf_strip(urq_complex a);
+
+// ---- K0 ----
+
+// K0x(z) = e^z·K0(z) as m·e^shift, so that a caller can join e^shift to an exponential of its own: m = K0(z)
+// and shift = z where K0 is computed unscaled (series, tables), m = K0x(z) and shift = 0 elsewhere.
+urq_complex urq_k0x_split(urq_complex z, urq_complex *shift);
+
 // ---- ray integrators ----
 
 // A rule order times the node factor (max(1, nodefac)), or 0 when the product leaves the rule cache
