@@ -301,6 +301,20 @@ int urq_power_envelope(int n, const double *cbar, int model, double alpha, const
 double urq_single_value_c0(int kind, double x, int model, double c, int stat, const urq_single_opts *opts);
 
 /*
+ * The contour method for a fixed start g0 != 0 in cases DU and DT (model 2 or 3, stat clear): out[i] = the
+ * density (kind 1) or distribution function (kind 2) at x[i], i < n. lev nonzero confirms each value by a
+ * second contour, refining both until they agree to 1e-10: err[i] is then their discrepancy (NaN for
+ * lev = 0), flag[i] 2 when they did not agree or the value is not finite (else 0), nodes[i] the contour
+ * nodes evaluated, levels[i] the refinement levels used (1 to 4). err, flag, nodes and levels may be null.
+ * Non-finite x[i] give NaN, 0 or 1 with zero counts; |x[i]| > 1e20 is evaluated at ±1e20 (the limits 0, 1
+ * to double precision).
+ */
+int urq_contour(int kind, int n, const double *x, int model, double c, double c0, double g0, int lev,
+                double *out, double *err, int *flag, int *nodes, char *msg, size_t msglen);
+int urq_contour_lev(int kind, int n, const double *x, int model, double c, double c0, double g0, int lev,
+                    double *out, double *err, int *flag, int *nodes, int *levels, char *msg, size_t msglen);
+
+/*
  * One value of the density (kind 1) or distribution function (kind 2) at x by the general single integral:
  * any c0, a fixed start g0 (cases DK, DU, DT), and every case with c0 = g0 = 0. opts: null means the
  * defaults. The arguments are assumed validated; numerical trouble and unusable options give NaN; the
@@ -363,20 +377,6 @@ void urq_qpieces(int model, double c, const urq_complex *t, double g, const urq_
                  int record, urq_complex *q0, urq_complex *x, urq_complex *y);
 void urq_Pkap(urq_complex *out, urq_complex rhoa, double rhob_re, double rhob_im, double x, int density, int n,
               int noncentral, urq_complex mA, urq_complex mB);
-
-/*
- * The contour method for a fixed start g0 != 0 in cases DU and DT (model 2 or 3, stat clear): out[i] = the
- * density (kind 1) or distribution function (kind 2) at x[i], i < n. lev nonzero confirms each value by a
- * second contour, refining both until they agree to 1e-10: err[i] is then their discrepancy (NaN for
- * lev = 0), flag[i] 2 when they did not agree or the value is not finite (else 0), nodes[i] the contour
- * nodes evaluated, levels[i] the refinement levels used (1 to 4). err, flag, nodes and levels may be null.
- * Non-finite x[i] give NaN, 0 or 1 with zero counts; |x[i]| > 1e20 is evaluated at ±1e20 (the limits 0, 1
- * to double precision).
- */
-int urq_contour(int kind, int n, const double *x, int model, double c, double c0, double g0, int lev,
-                double *out, double *err, int *flag, int *nodes, char *msg, size_t msglen);
-int urq_contour_lev(int kind, int n, const double *x, int model, double c, double c0, double g0, int lev,
-                    double *out, double *err, int *flag, int *nodes, int *levels, char *msg, size_t msglen);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -164,6 +164,19 @@ TEST(HostileContour, NullOptionalOutputs) {
         EXPECT_TRUE(skip != 2 || o.nodes.all_untouched());
         EXPECT_TRUE(skip != 3 || o.levels.all_untouched());
     }
+    // urq_contour is urq_contour_lev without the level counts
+    guard::Array<double> out(2), err(2);
+    guard::Array<int> flag(2), nodes(2);
+    ASSERT_EQ(urq_contour(2, 2, x, 2, -3.0, 0.0, 1.0, 1, out.data(), err.data(), flag.data(), nodes.data(), msg,
+                          sizeof msg),
+              0);
+    EXPECT_TRUE(out.intact() && err.intact() && flag.intact() && nodes.intact());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(std::memcmp(&out[i], &all.out[i], sizeof(double)), 0);
+        EXPECT_EQ(std::memcmp(&err[i], &all.err[i], sizeof(double)), 0);
+        EXPECT_EQ(flag[i], all.flag[i]);
+        EXPECT_EQ(nodes[i], all.nodes[i]);
+    }
 }
 
 // Inputs of absurd size that pass the validations. Points beyond 1e20 take the values at ±1e20 (0 and 1
