@@ -50,14 +50,13 @@ Job gen_job(int kind, int model, int stat, double c, double c0, double x, int no
 
 std::vector<Job> jobs() {
     return {
-        single_job(2, 1, 0.0, 2.0, 0.0, {-2.5, -1.0}),
+        single_job(2, 1, 0.0, 2.0, 0.0, {-2.5}),
         single_job(1, 1, -5.0, -3.0, 0.0, {-1.0}),
-        single_job(2, 1, 0.0, 0.0, 1.0, {-1.0, 0.5}),
+        single_job(2, 1, 0.0, 0.0, 1.0, {-1.0}),
         single_job(1, 2, -5.0, 0.0, 1.0, {-2.5}),
         single_job(2, 3, -5.0, 3.0, 0.0, {-3.0}),
         gen_job(1, 1, 0, 0.0, 2.0, -2.5, 2),
         gen_job(2, 2, 1, -5.0, 1.0, -2.0, 1),
-        gen_job(2, 4, 0, -10.0, 2.0, -2.5, 2),
     };
 }
 

@@ -42,9 +42,10 @@ TEST(GeneralExact, GilPelaezAtZero) {
 }
 
 TEST(GeneralExactSweep, MonteCarloOfTheDiscreteStatistic) {
-    // Rows come in pairs T, T/2 for each (model, c, c0, g0, x). The Monte Carlo estimate at T differs
-    // from the limit by its sampling error (standard error sqrt(F(1 − F)/N)) and by the discretisation
-    // bias, of the order of the change from T/2 to T: |F − F_T| <= 4 standard errors + |F_T − F_(T/2)|.
+    // Rows come in pairs T, T/2 for each (model, c, c0, g0, x). The discretisation bias of the Monte
+    // Carlo estimate falls like 1/T (at T = 1000 it is up to 29 standard errors in case DT with g0 = 1.5),
+    // so the estimates are extrapolated: F_ext = 2·F_T − F_(T/2), whose standard error is about √5 times
+    // that of F_T (sqrt(F(1 − F)/N) each). |F − F_ext| <= 4 standard errors of F_ext.
     using Key = std::tuple<int, double, double, double, double>;
     std::map<Key, std::map<int, std::pair<double, long>>> mc;
     for (const std::string &line : fixture_lines("general_mc.txt")) {
@@ -62,14 +63,15 @@ TEST(GeneralExactSweep, MonteCarloOfTheDiscreteStatistic) {
         const auto &lo = kv.second.begin()->second, &hi = kv.second.rbegin()->second;  // T/2, T
         const auto [model, c, c0, g0, x] = kv.first;
         const double F = cdf(model, c, c0, g0, x);
-        const double se = std::sqrt(std::fmax(hi.first * (1 - hi.first), 1e-12) / hi.second);
-        const double bias = std::fabs(hi.first - lo.first);
-        EXPECT_LE(std::fabs(F - hi.first), 4 * se + bias)
+        const double se = std::sqrt(5.0 * std::fmax(hi.first * (1 - hi.first), 1e-12) / hi.second);
+        const double ext = 2.0 * hi.first - lo.first;
+        EXPECT_LE(std::fabs(F - ext), 4 * se)
             << "model " << model << " c=" << c << " c0=" << c0 << " g0=" << g0 << " x=" << x << ": F = " << F
-            << ", Monte Carlo " << hi.first << " (T/2: " << lo.first << ", se " << se << ")";
-        worst = std::fmax(worst, std::fabs(F - hi.first) / (4 * se + bias));
+            << ", extrapolated Monte Carlo " << ext << " (T: " << hi.first << ", T/2: " << lo.first << ", se "
+            << se << ")";
+        worst = std::fmax(worst, std::fabs(F - ext) / se);
     }
-    std::printf("largest |F - F_T| / (4 se + bias) = %.2f\n", worst);
+    std::printf("largest |F - F_ext| / se(F_ext) = %.2f\n", worst);
 }
 
 }  // namespace

@@ -102,9 +102,12 @@ void check_row(const Row &r, Worst *dens, Worst *nf) {
 
 TEST(GeneralIdentities, OneRootAndTwoRoots) {
     Worst dens, nf;
-    check_row(rows()[0], &dens, &nf);  // DK, c0 > 0: two zeros of the quadratic (x < −2) and its vertex
-    check_row(rows()[1], &dens, &nf);  // DK, c0 < 0
-    check_row(rows()[7], &dens, &nf);  // DK, g0 != 0
+    // A few points of three rows (the sweep below takes every point of every row).
+    Row two = rows()[0], neg = rows()[1], start = rows()[7];
+    two.x = {-2.5, -1.0};  // DK, c0 > 0: two zeros of the quadratic (x < −2) and its vertex
+    neg.x = {-1.0};        // DK, c0 < 0
+    start.x = {0.5};       // DK, g0 != 0
+    for (const Row *r : {&two, &neg, &start}) check_row(*r, &dens, &nf);
     std::printf("density - dF/dx: %.2e (%s); nodefac 2: %.2e (%s)\n", dens.err, dens.row.c_str(), nf.err,
                 nf.row.c_str());
 }
