@@ -35,8 +35,8 @@ of a call are shared among the worker threads (\code{\link{urq_threads}}). When 
 points within 12 standard deviations of the mean than twice the number of steps of \eqn{s/64} spanning
 them (for example 10000 points spread over a few standard deviations), those points are interpolated
 (degree 7) from the sums on that regular grid instead, each to within \eqn{10^{-12}} of its value asked
-alone (a point whose interpolation error estimate exceeds that is summed directly); the cost is then that
-of the grid. Laws with \eqn{a = 0} are always summed point by point.
+alone (points whose interpolation error estimate exceeds that are tried on grids 8 and 64 times finer, or
+summed directly); the cost is then that of the grids. Laws with \eqn{a = 0} are always summed point by point.
 
 Values are probabilities in \eqn{[0, 1]}, exactly 0 below the support (\eqn{q \le 0} for
 \code{pintsq}, \eqn{q \le -1/2} for \code{plincomb} with \eqn{a \le 0}) and 0 or 1 beyond 60 standard

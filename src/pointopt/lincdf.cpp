@@ -267,8 +267,8 @@ bool in_tail(const urq_lin *s, double b) { return std::fabs(b - s->mean) > kTail
 // of the mean, are interpolated from the direct sums on a regular grid of step sd/64 over their range,
 // when that grid has fewer than half as many points as they are. Each point takes the degree-7
 // Lagrange interpolant of the 8 grid values about it; the difference from the degree-5 interpolant of
-// the 6 nearest bounds its error from above, and a point where that exceeds kInterpTol is summed
-// directly instead. F is analytic on the scale of sd, so on this grid the interpolation error is of
+// the 6 nearest bounds its error from above, and a point where that exceeds kInterpTol is tried on a
+// finer grid (kGridLevels) or summed directly. F is analytic on the scale of sd, so on this grid the interpolation error is of
 // order (1/64)^8 relative to sd^8·|F^(8)|: 1e-16 for a near-normal law; the fallback covers the points
 // near features on a finer scale (the flat start of ∫J² near 0). Measured against the same points asked
 // one at a time: at most 1e-12 (A + 3.5B at c = 0), 6e-13 (A + 1500B), 2e-13 (∫J² at c = 1), 5e-14
@@ -276,6 +276,9 @@ bool in_tail(const urq_lin *s, double b) { return std::fabs(b - s->mean) > kTail
 // call of n bulk points costs about min(n, 2·64·(range of b)/sd) sums.
 constexpr double kGridPerSd = 64.0;
 constexpr double kInterpTol = 1e-12;
+// Points that fail the estimate are tried again on a grid 8 times finer over their own range, while
+// that grid still has fewer than half as many points as they are: sd/64, sd/512, sd/4096.
+constexpr int kGridLevels = 3;
 
 bool in_bulk(const urq_lin *s, double b) {
     const bool below = s->vflag ? b <= 0.0 : (s->a <= 0.0 && b <= -0.5);
@@ -324,10 +327,28 @@ void grid_body(int k, void *vctx) {
     ctx->g->f[k] = urq_lin_cdf(ctx->s, ctx->g->x0 + k * ctx->g->step, false);
 }
 
+// Interpolation of the pending points from one grid.
+struct InterpCtx {
+    const Grid *grid;
+    const double *b;
+    const int *idx, *pend;
+    double *out;
+    unsigned char *done;
+};
+
+void interp_body(int k, void *vctx) {
+    const InterpCtx *ctx = static_cast<const InterpCtx *>(vctx);
+    const int j = ctx->pend[k];
+    const double v = grid_value(ctx->grid, ctx->b[ctx->idx[j]]);
+    if (std::isnan(v)) return;
+    ctx->out[ctx->idx[j]] = v;
+    ctx->done[j] = 1;
+}
+
 struct PointsCtx {
     urq_lin *s;
-    urq_lin *tail;     // null when no point lies in the far tail
-    const Grid *grid;  // null unless the bulk points are interpolated
+    urq_lin *tail;              // null when no point lies in the far tail
+    const unsigned char *done;  // points already interpolated
     const double *b;
     const int *idx;
     double *out;
@@ -335,15 +356,9 @@ struct PointsCtx {
 
 void point_body(int j, void *vctx) {
     const PointsCtx *ctx = static_cast<const PointsCtx *>(vctx);
+    if (ctx->done[j]) return;
     const int i = ctx->idx[j];
     const double b = ctx->b[i];
-    if (ctx->grid && in_bulk(ctx->s, b)) {
-        const double v = grid_value(ctx->grid, b);
-        if (!std::isnan(v)) {
-            ctx->out[i] = v;
-            return;
-        }
-    }
     ctx->out[i] = urq_lin_cdf(ctx->tail && in_tail(ctx->s, b) ? ctx->tail : ctx->s, b, false);
 }
 
@@ -557,45 +572,69 @@ int urq_lincdf(int n, const double *b, double a, int model, double c, double cba
         }
         urq_lin_prepare(&tail, true);
     }
-    Grid grid;
+    // done[j]: point j already interpolated; pend: the bulk points still to be interpolated.
+    unsigned char *done = static_cast<unsigned char *>(std::calloc(static_cast<size_t>(nf), 1));
+    int *pend = static_cast<int *>(std::malloc(static_cast<size_t>(nf) * sizeof(int)));
+    if (!done || !pend) {
+        std::free(done);
+        std::free(pend);
+        if (use_tail) urq_lin_free(&tail);
+        urq_lin_free(&s);
+        std::free(idx);
+        return urq_fail(msg, msglen, "out of memory");
+    }
     // Not for a φ still above 1e-10 at umax (a ≈ 0): its sums carry truncation noise of period 2π/umax in
     // b, far below the grid step, so interpolated and direct values would differ at the noise level.
-    if (!opts && nf > 1 && std::abs(s.phi[s.nnode - 1]) < 1e-10) {
-        int nbulk = 0;
-        double lo = 0.0, hi = 0.0;
-        for (int j = 0; j < nf; ++j) {
-            const double x = b[idx[j]];
-            if (!in_bulk(&s, x)) continue;
-            lo = nbulk ? std::min(lo, x) : x;
-            hi = nbulk ? std::max(hi, x) : x;
-            ++nbulk;
+    int npend = 0;
+    if (!opts && nf > 1 && std::abs(s.phi[s.nnode - 1]) < 1e-10)
+        for (int j = 0; j < nf; ++j)
+            if (in_bulk(&s, b[idx[j]])) pend[npend++] = j;
+    bool oom = false;
+    for (int level = 0; level < kGridLevels && npend > 0 && !oom; ++level) {
+        double lo = b[idx[pend[0]]], hi = lo;
+        for (int k = 1; k < npend; ++k) {
+            lo = std::min(lo, b[idx[pend[k]]]);
+            hi = std::max(hi, b[idx[pend[k]]]);
         }
-        const double step = s.sd / kGridPerSd;
-        // 4 grid points below the lowest bulk point and 5 above the highest hold every stencil.
-        const double cells = nbulk ? std::ceil((hi - lo) / step) : 0.0;
-        if (nbulk > 0 && 2.0 * (cells + 10.0) < nbulk) {
-            grid.x0 = lo - 4.0 * step;
-            grid.step = step;
-            grid.n = static_cast<int>(cells) + 10;
-            grid.f = static_cast<double *>(std::malloc(static_cast<size_t>(grid.n) * sizeof(double)));
-            if (!grid.f) {
-                if (use_tail) urq_lin_free(&tail);
-                urq_lin_free(&s);
-                std::free(idx);
-                return urq_fail(msg, msglen, "out of memory");
-            }
-            GridCtx gctx{&s, &grid};
-            urq_parfor(grid.n, grid_body, &gctx);
+        const double step = std::ldexp(s.sd / kGridPerSd, -3 * level);
+        // 4 grid points below the lowest point and 5 above the highest hold every stencil.
+        const double cells = std::ceil((hi - lo) / step);
+        if (!(2.0 * (cells + 10.0) < npend)) break;
+        Grid grid;
+        grid.x0 = lo - 4.0 * step;
+        grid.step = step;
+        grid.n = static_cast<int>(cells) + 10;
+        grid.f = static_cast<double *>(std::malloc(static_cast<size_t>(grid.n) * sizeof(double)));
+        if (!grid.f) {
+            oom = true;
+            break;
         }
+        GridCtx gctx{&s, &grid};
+        urq_parfor(grid.n, grid_body, &gctx);
+        InterpCtx ictx{&grid, b, idx, pend, out, done};
+        urq_parfor(npend, interp_body, &ictx);
+        std::free(grid.f);
+        int left = 0;
+        for (int k = 0; k < npend; ++k)
+            if (!done[pend[k]]) pend[left++] = pend[k];
+        npend = left;
     }
-    PointsCtx ctx{&s, use_tail ? &tail : nullptr, grid.f ? &grid : nullptr, b, idx, out};
+    std::free(pend);
+    if (oom) {
+        std::free(done);
+        if (use_tail) urq_lin_free(&tail);
+        urq_lin_free(&s);
+        std::free(idx);
+        return urq_fail(msg, msglen, "out of memory");
+    }
+    PointsCtx ctx{&s, use_tail ? &tail : nullptr, done, b, idx, out};
     if (nf == 1) {
         const double x = b[idx[0]];
         out[idx[0]] = urq_lin_cdf(use_tail && in_tail(&s, x) ? &tail : &s, x, true);
     } else {
         urq_parfor(nf, point_body, &ctx);
     }
-    std::free(grid.f);
+    std::free(done);
     if (use_tail) urq_lin_free(&tail);
     urq_lin_free(&s);
     std::free(idx);

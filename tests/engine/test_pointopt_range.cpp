@@ -55,7 +55,8 @@ TEST(PointoptRange, AgainstAnIndependentGilPelaezQuadrature) {
     // −200, −1000, at the mean and −2, +1, +3 sd. The reference integrates the transform by
     // Gauss–Legendre panels in u at 30 digits. Tolerance 1e-12
     // absolute: the fitted nodes leave the trapezoid rule exact to rounding and the sum of 60001 terms of
-    // size up to 1 carries about 1e-14 (measured 1e-15); the default nodes were off by up to 0.4 here.
+    // size up to 1 carries about 1e-14 (measured 1.4e-14, 2e-14, 3.9e-14 for ∫J², DK, DG); the default
+    // nodes were off by up to 0.4 here.
     struct Row {
         std::string law;
         int model;
