@@ -135,9 +135,10 @@ struct AgreeCase {
 };
 
 // Plain mode (the automatic rule) and verified mode (a second method wherever one applies) agree to 1e-9,
-// the accuracy each method reaches, and verified mode confirms every point (count 0). The rows cover the
-// cases whose two methods both exist: the zero start with c0 = 0 and c0 of both signs (single and double
-// integral), the fixed start in DU and DT (contour and double integral), model 4 (single only).
+// the accuracy each method reaches, and verified mode confirms every point (count 0). The rows cover all
+// seven cases: the zero start with c0 = 0 and c0 of both signs (single and double integral), the
+// stationary start with c0 = 0 and c0 != 0, the fixed start in DK (single and double) and in DU (contour and
+// double integral), model 4 (single only); c from −50 to 2.
 const AgreeCase kAgree[] = {
     {"DK", 1, 0, 0.0, 0.0, 0.0, {-2.5, -1.0, 0.5, 2.0}},
     {"DK", 1, 0, -10.0, -1.0, 0.0, {-4.5, -2.5, -0.5, 1.0}},
@@ -148,6 +149,11 @@ const AgreeCase kAgree[] = {
     {"DT", 3, 0, -50.0, 0.0, 0.0, {-7.5, -6.0, -4.5}},
     {"DU", 2, 0, 2.0, 0.0, 0.0, {-1.5, 0.0, 1.5}},
     {"DG", 4, 0, -5.0, 0.0, 0.0, {-3.5, -2.0, -0.5}},
+    {"SK", 1, 1, -5.0, 0.0, 0.0, {-3.5, -1.5, 0.0}},
+    {"SU", 2, 1, -10.0, 0.0, 0.0, {-4.5, -3.0, -1.5}},
+    {"ST", 3, 1, -20.0, 1.0, 0.0, {-5.0, -3.5, 0.5}},
+    {"DK", 1, 0, -5.0, 0.0, 0.7, {-3.5, -1.5, 0.5}},
+    {"DU", 2, 0, -5.0, 0.0, 0.5, {-4.5, -2.5}},
 };
 
 TEST(DistSweep, PlainAndVerifiedAgree) {

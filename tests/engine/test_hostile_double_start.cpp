@@ -154,8 +154,9 @@ void absurd_records(const std::vector<Field> &fields) {
             for (int i = 0; i < n; ++i) {
                 EXPECT_FALSE(v.untouched(static_cast<std::size_t>(i)) || r.untouched(static_cast<std::size_t>(i)))
                     << what << " point " << i;
-                if (!std::isfinite(v[static_cast<std::size_t>(i)]))
+                if (!std::isfinite(v[static_cast<std::size_t>(i)])) {
                     EXPECT_TRUE(r[static_cast<std::size_t>(i)].status & 2) << what << " point " << i;
+                }
             }
         }
     std::printf("urq_double, start paths: %d absurd option records tried\n", tried);
