@@ -3,15 +3,14 @@
 // and c = −10 and SU at c = −0.5 (its start needs c < 0) and c = −10, with one worker and with all.
 // Arguments: case, c index, kind, side (0: x < 0, 1: x > 0), workers (0 = all). BM_curve: the distribution
 // function at the 13 points x = −4, −3.5, …, 2 for DK, DU, DT at c = 0, one point after another (the
-// whole-curve figure; arguments: case, workers); BM_curve_batch: the same 13 values as one request
-// (urq_single_values_c0, every node of the curve in one parallel loop).
+// whole-curve figure; arguments: case, workers); BM_curve_batch: the same 13 values as one request of
+// urq_single (every node of the curve in one parallel loop).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <string>
 #include <thread>
 
-#include "single/single.h"
 #include "urquel.h"
 
 namespace {
@@ -68,7 +67,7 @@ void BM_curve(benchmark::State &st) {
 
 BENCHMARK(BM_curve)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same curve as one request: the nodes of all 13 points in one parallel loop (urq_single_values_c0).
+// The same curve as one request of urq_single: the nodes of all 13 points in one parallel loop.
 void BM_curve_batch(benchmark::State &st) {
     const Case &k = kCases[st.range(0)];
     const int hw = static_cast<int>(std::thread::hardware_concurrency());
@@ -77,7 +76,11 @@ void BM_curve_batch(benchmark::State &st) {
     for (int i = 0; i < 13; ++i) x[i] = -4.0 + 0.5 * i;
     double sum = 0.0;
     for (auto _ : st) {
-        urq_single_values_c0(13, 2, x, k.model, 0.0, k.stat, nullptr, out);
+        char msg[512];
+        if (urq_single(2, 13, x, k.model, 0.0, 0.0, 0.0, k.stat, nullptr, out, msg, sizeof msg) != 0) {
+            st.SkipWithError(msg);
+            break;
+        }
         sum = 0.0;
         for (double v : out) sum += v;
         benchmark::DoNotOptimize(sum);

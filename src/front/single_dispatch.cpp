@@ -1,10 +1,13 @@
 // The single-integral entry of the engine front: the dispatch of one point between the general single
 // integral and the one for c0 = g0 = 0, and urq_single, which checks a request and evaluates every finite
-// point by the single integral (no method choice, no batching, no clamping).
+// point by the single integral (no method choice, no clamping; the points of the integral for c0 = g0 = 0
+// share one parallel loop).
 #include "front/front.h"
+#include "single/single.h"
 #include "special/special.h"
 
 #include <cmath>
+#include <vector>
 
 extern "C" double urq_single_value(int kind, double x, int model, double c, double c0, double g0, int stat,
                                    const urq_single_opts *opts) {
@@ -25,6 +28,23 @@ extern "C" int urq_single(int kind, int n, const double *x, int model, double c,
     if (urq_check_args(model, c, c0, g0, stat, msg, msglen) != 0) return 1;
     if (urq_check_tstar(model, c, stat, msg, msglen) != 0) return 1;
     if (n > 0 && (x == nullptr || out == nullptr)) return urq_fail(msg, msglen, "x and out must not be null");
+    if (n > 1 && c0 == 0.0 && g0 == 0.0 && !opts->general) {
+        // The finite points of the integral for c0 = g0 = 0 in one parallel loop (the values are those of
+        // urq_single_value_c0 point by point, bit for bit); a failed allocation takes the loop below.
+        try {
+            std::vector<double> xs, vs;
+            std::vector<int> at;
+            for (int i = 0; i < n; ++i)
+                if (std::isfinite(x[i])) xs.push_back(x[i]), at.push_back(i);
+            vs.resize(xs.size());
+            urq_single_values_c0(static_cast<int>(xs.size()), kind, xs.data(), model, c, stat, opts, vs.data());
+            for (int i = 0; i < n; ++i)
+                if (!std::isfinite(x[i])) out[i] = std::isnan(x[i]) ? urq::kNaN : (x[i] > 0 && kind == 2 ? 1.0 : 0.0);
+            for (size_t k = 0; k < at.size(); ++k) out[at[k]] = vs[k];
+            return 0;
+        } catch (...) {
+        }
+    }
     for (int i = 0; i < n; ++i) {
         const double v = x[i];
         if (std::isnan(v)) out[i] = urq::kNaN;

@@ -63,6 +63,33 @@ TEST(SingleC0Batch, OneLoopGivesThePointByPointValues) {
     urq_set_nworkers(saved);
 }
 
+TEST(SingleC0Batch, UrqSingleRequestGivesThePointByPointValues) {
+    // urq_single hands the finite points of a c0 = g0 = 0 request to the one loop; non-finite points keep
+    // their limits (NaN, 0, 1).
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<double> xs = {-2.2, std::nan(""), 0.4, inf, -inf, -0.9};
+    const int saved = urq_nworkers();
+    urq_set_nworkers(6);
+    for (int kind = 1; kind <= 2; ++kind) {
+        std::vector<double> out(xs.size(), 0.0);
+        char msg[512];
+        ASSERT_EQ(urq_single(kind, static_cast<int>(xs.size()), xs.data(), 2, -3.0, 0.0, 0.0, 0, nullptr, out.data(),
+                             msg, sizeof msg),
+                  0)
+            << msg;
+        for (size_t i = 0; i < xs.size(); ++i) {
+            double ref;
+            if (std::isnan(xs[i])) ref = std::nan("");
+            else if (xs[i] == inf) ref = kind == 2 ? 1.0 : 0.0;
+            else if (xs[i] == -inf) ref = 0.0;
+            else ref = urq_single_value_c0(kind, xs[i], 2, -3.0, 0, nullptr);
+            if (std::isnan(ref)) EXPECT_TRUE(std::isnan(out[i])) << i;
+            else EXPECT_EQ(std::memcmp(&out[i], &ref, sizeof(double)), 0) << "kind " << kind << " x = " << xs[i];
+        }
+    }
+    urq_set_nworkers(saved);
+}
+
 TEST(SingleC0Batch, NoPointsWriteNothing) {
     double out = 7.0;
     const double x = 1.0;
