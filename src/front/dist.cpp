@@ -54,6 +54,21 @@ double single_value(const Request &q, double x) {
     return urq_single_value(q.kind, x, q.model, q.c, q.c0, q.g0, q.stat, q.sopts);
 }
 
+// The single-integral points at[] of a request. For c0 = g0 = 0 their nodes go to the workers in one
+// parallel loop (the values are those of the single-value dispatch point by point, bit for bit), so that
+// a curve keeps every worker busy; otherwise one point after another.
+void single_values(const Request &q, const std::vector<int> &at, const double *x, double *out) {
+    if (at.size() > 1 && q.c0 == 0.0 && q.g0 == 0.0 && !q.sopts->general) {
+        std::vector<double> xs(at.size()), vs(at.size());
+        for (size_t i = 0; i < at.size(); ++i) xs[i] = x[at[i]];
+        urq_single_values_c0(static_cast<int>(xs.size()), q.kind, xs.data(), q.model, q.c, q.stat, q.sopts,
+                             vs.data());
+        for (size_t i = 0; i < at.size(); ++i) out[at[i]] = vs[i];
+        return;
+    }
+    for (int k : at) out[k] = single_value(q, x[k]);
+}
+
 // Whether single-integral values of verified mode are re-checked by the double integral: not for model 4
 // (no double integral), nor where the double integral is itself the weaker method (a stationary start
 // below c = −50, a zero start with c0 != 0 below c = −100).
@@ -88,6 +103,7 @@ void clamp_densities(int kind, int n, double *out) {
 
 int plain_mode(const Request &q, int n, const double *x, double *out, char *msg, size_t msglen) {
     Batch contour, dbl;
+    std::vector<int> single;
     for (int k = 0; k < n; ++k) {
         if (!std::isfinite(x[k])) {
             out[k] = nonfinite_value(q.kind, x[k]);
@@ -96,8 +112,9 @@ int plain_mode(const Request &q, int n, const double *x, double *out, char *msg,
         const int m = q.method != 0 ? q.method : urq_automethod(q.model, q.c, q.c0, q.g0, q.stat, x[k]);
         if (m == 2) dbl.add(x[k], k, true);
         else if (m == 3) contour.add(x[k], k, true);
-        else out[k] = single_value(q, x[k]);
+        else single.push_back(k);
     }
+    single_values(q, single, x, out);
     int status = 0;
     if (contour.size() > 0) {
         std::vector<double> val;
@@ -119,6 +136,7 @@ int plain_mode(const Request &q, int n, const double *x, double *out, char *msg,
 
 int verified_mode(const Request &q, int n, const double *x, double *out, int *count, char *msg, size_t msglen) {
     Batch contour, dbl;
+    std::vector<int> single;
     std::vector<unsigned char> mark(static_cast<size_t>(n), 0), by_single(static_cast<size_t>(n), 0);
     auto marked = [&] {
         int s = 0;
@@ -136,10 +154,11 @@ int verified_mode(const Request &q, int n, const double *x, double *out, int *co
         } else if (m == 3) {
             contour.add(x[k], k, true);
         } else {
-            out[k] = single_value(q, x[k]);
+            single.push_back(k);
             by_single[static_cast<size_t>(k)] = 1;
         }
     }
+    single_values(q, single, x, out);
     if (contour.size() > 0) {
         std::vector<double> val;
         std::vector<int> flag;

@@ -126,6 +126,19 @@ TEST(Dist, VerifiedWithTheSingleIntegralOnly) {
     for (size_t i = 0; i < x.size(); ++i) EXPECT_EQ(out[i], ref[i]) << x[i];
 }
 
+// The single-integral points of a request with c0 = g0 = 0 share one parallel loop; each value is still
+// exactly the one-point value.
+TEST(Dist, CurveInOneLoopIsPointByPoint) {
+    const std::vector<double> x = {-3.0, -1.5, -0.2, 0.0, 0.7, 2.0};
+    for (int kind : {1, 2}) {
+        std::vector<double> out;
+        std::string m;
+        ASSERT_EQ(dist(kind, x, 2, -5, 0, 0, 0, 0, false, &out, nullptr, &m), 0) << m;
+        for (size_t i = 0; i < x.size(); ++i)
+            EXPECT_EQ(out[i], urq_single_value_c0(kind, x[i], 2, -5, 0, nullptr)) << "kind " << kind << " x " << x[i];
+    }
+}
+
 // A row of the agreement table: the case and points spread over the body and both tails of the law.
 struct AgreeCase {
     const char *name;
