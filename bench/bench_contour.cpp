@@ -1,6 +1,6 @@
 // The contour method: one point of each kind with both levels (the verified computation) and with level 1
 // alone, for a DU and a DT case, and a 13-point curve of the distribution function over the body of a law
-// (mean ± 3 standard deviations). The contours are cached after the first iteration, as in a session.
+// (mean ± 3 standard deviations). The contours are cached after the first iteration, as in a long-running program.
 // Compare URQ_NTHREADS=1 with the default worker count (every node chunk runs on the workers).
 // Run: build-*/bench_contour
 #include <benchmark/benchmark.h>
