@@ -7,6 +7,8 @@
 #include "single/single.h"
 #include "urquel.h"
 
+#include "together.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -96,20 +98,9 @@ bool same_bits(const std::vector<double> &a, const std::vector<double> &b) {
 TEST(ConcurrencyContour, ColdCacheFilledConcurrentlyGivesSerialResults) {
     urq_set_nworkers(3);
     const std::vector<Job> js = jobs();
-    const size_t copies = 2, nthreads = js.size() * copies;
-    std::vector<std::vector<double>> conc(nthreads);
-    std::atomic<size_t> ready{0};
-    std::atomic<bool> go{false};
-    std::vector<std::thread> threads;
-    for (size_t k = 0; k < nthreads; ++k)
-        threads.emplace_back([&, k] {
-            ready.fetch_add(1);
-            while (!go.load()) std::this_thread::yield();
-            conc[k] = js[k % js.size()].run();
-        });
-    while (ready.load() < nthreads) std::this_thread::yield();
-    go.store(true);
-    for (auto &t : threads) t.join();
+    const size_t copies = 2;
+    const std::vector<std::vector<double>> conc =
+        run_copies_together(js.size(), copies, [&](size_t j) { return js[j].run(); });
     EXPECT_EQ(urq_contour_cache_size(), 256);
     for (size_t j = 0; j < js.size(); ++j) {
         const std::vector<double> serial = js[j].run();
