@@ -260,19 +260,8 @@ TEST(Concurrency, ResultsDoNotDependOnTheWorkerCount) {
     urq_set_nworkers(2);
     std::vector<std::vector<double>> serial;
     for (const Job &j : js) serial.push_back(j.run());
-    std::atomic<bool> done{false};
-    std::thread toggler([&] {
-        for (int k = 0; !done.load(); k = (k + 1) % 4) {
-            urq_set_nworkers(k == 0 ? 1 : 3 * k);
-            std::this_thread::yield();
-        }
-    });
     std::vector<std::vector<double>> conc(js.size());
-    std::vector<std::thread> threads;
-    for (size_t k = 0; k < js.size(); ++k) threads.emplace_back([&, k] { conc[k] = js[k].run(); });
-    for (auto &t : threads) t.join();
-    done.store(true);
-    toggler.join();
+    run_while_toggling_workers(js.size(), [&](size_t k) { conc[k] = js[k].run(); });
     for (size_t j = 0; j < js.size(); ++j) {
         size_t at = 0;
         EXPECT_TRUE(same_bits(conc[j], serial[j], &at))

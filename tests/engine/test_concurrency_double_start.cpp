@@ -6,6 +6,8 @@
 // Run under ThreadSanitizer by scripts/sanitize.
 #include "urquel.h"
 
+#include "together.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -94,19 +96,8 @@ TEST(ConcurrencyDoubleStart, ResultsDoNotDependOnTheWorkerCount) {
     urq_set_nworkers(1);
     std::vector<std::vector<double>> serial;
     for (const Job &j : js) serial.push_back(run(j));
-    std::atomic<bool> done{false};
-    std::thread toggler([&] {
-        for (int k = 0; !done.load(); k = (k + 1) % 4) {
-            urq_set_nworkers(k == 0 ? 1 : 3 * k);
-            std::this_thread::yield();
-        }
-    });
     std::vector<std::vector<double>> conc(js.size());
-    std::vector<std::thread> threads;
-    for (size_t k = 0; k < js.size(); ++k) threads.emplace_back([&, k] { conc[k] = run(js[k]); });
-    for (auto &t : threads) t.join();
-    done.store(true);
-    toggler.join();
+    run_while_toggling_workers(js.size(), [&](size_t k) { conc[k] = run(js[k]); });
     for (size_t j = 0; j < js.size(); ++j) EXPECT_TRUE(same_bits(conc[j], serial[j])) << name(js[j]);
 }
 

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "urquel.h"
+
 // Runs body(k) for k = 0..n−1 on n threads released together; returns when all have finished.
 template <class Body>
 void run_together(std::size_t n, const Body &body) {
@@ -32,6 +34,25 @@ std::vector<std::vector<double>> run_copies_together(std::size_t njobs, std::siz
     std::vector<std::vector<double>> out(njobs * copies);
     run_together(njobs * copies, [&](std::size_t k) { out[k] = result(k % njobs); });
     return out;
+}
+
+// Runs body(k) for k = 0..n−1 on n threads while another host thread changes the worker count back and
+// forth (1, 3, 6, 9, …); returns when all have finished. Each loop reads the count once, at its start, so
+// no value may depend on it.
+template <class Body>
+void run_while_toggling_workers(std::size_t n, const Body &body) {
+    std::atomic<bool> done{false};
+    std::thread toggler([&] {
+        for (int k = 0; !done.load(); k = (k + 1) % 4) {
+            urq_set_nworkers(k == 0 ? 1 : 3 * k);
+            std::this_thread::yield();
+        }
+    });
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < n; ++k) threads.emplace_back([&, k] { body(k); });
+    for (auto &t : threads) t.join();
+    done.store(true);
+    toggler.join();
 }
 
 #endif
