@@ -78,3 +78,36 @@ qadf <- function(p, case, c = 0, c0 = 0, g0 = 0, lower.tail = TRUE, log.p = FALS
   q <- shape_like(q, if (length(q) == length(p)) p else g$x)
   q
 }
+
+# The p-value of an observed statistic for the hypothesis c = c0 against c < c0: the lower tail
+# P(S <= stat) when the true parameter is c0 itself, as computed (not bounded to a table's range).
+adf_pvalue <- function(stat, case, c0 = 0, ...) {
+  c0 <- arg_number(c0, "c0", finite = TRUE)
+  padf(stat, case, c = c0, c0 = c0, ...)
+}
+
+# Exact critical values: the alpha-quantiles of S, one row per case and one column per level.
+adf_critical <- function(alpha = c(0.01, 0.05, 0.10), case, c = 0, ...) {
+  if (!is.numeric(alpha) || !length(alpha) || anyNA(alpha) || any(alpha <= 0 | alpha >= 1))
+    stop("alpha must be numbers strictly between 0 and 1", call. = FALSE)
+  if (!length(case)) stop("case must name at least one case", call. = FALSE)
+  c <- arg_number(c, "c", finite = TRUE)
+  cases <- vapply(as.list(case), function(k) arg_case(k)$case, "")
+  q <- t(vapply(cases, function(k) qadf(alpha, k, c = c, ...), numeric(length(alpha))))
+  if (length(alpha) == 1L) q <- t(q)
+  dimnames(q) <- list(cases, paste0(100 * alpha, "%"))
+  q
+}
+
+# Local power of the level-alpha test of a unit root: P(S <= q_alpha) when the true parameter is cbar,
+# q_alpha the alpha-quantile at c = 0 with the zero start of the same model (at c = 0 the intercept
+# models' statistic does not depend on the start, so it is their critical value for every start).
+adf_power <- function(cbar, case, alpha = 0.05, ...) {
+  cbar <- arg_points(cbar, "cbar")
+  if (!is.numeric(alpha) || length(alpha) != 1L || is.na(alpha) || alpha <= 0 || alpha >= 1)
+    stop("alpha must be a single number strictly between 0 and 1", call. = FALSE)
+  cs <- arg_case(case)
+  crit <- qadf(alpha, cs$model)
+  v <- padf(rep_len(crit, length(cbar)), cs$case, c = cbar, ...)
+  shape_like(as.vector(v), cbar)
+}

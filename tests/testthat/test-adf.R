@@ -96,19 +96,48 @@ test_that("exact critical values lie within the published tables' errors", {
   # MacKinnon's response surface at T = infinity (1%, 5%, 10%), accurate to about 3e-3.
   mk <- rbind(DK = c(-2.56574, -1.94100, -1.61682), DU = c(-3.43035, -2.86154, -2.56677),
               DT = c(-3.95877, -3.41049, -3.12705))
+  crit <- adf_critical(case = c("DK", "DU", "DT"))
+  expect_identical(dimnames(crit), list(c("DK", "DU", "DT"), c("1%", "5%", "10%")))
+  expect_lt(max(abs(crit - mk)), 3e-3)
+  # The exact DK limits quoted to six decimals with the table: 5e-7 rounding, the quantile's 1e-9.
+  expect_lt(max(abs(crit["DK", 1:2] - c(-2.565804, -1.940873))), 6e-7)
+  expect_identical(adf_critical(0.05, "du"), crit["DU", "5%", drop = FALSE])
   # Fuller's table, rounded to two decimals: 0.005 rounding plus the simulation's own error of up to
-  # 0.014 (his DK 1% value), so 0.02.
+  # 0.014 (his DK 1% value), so 0.02. The quantile lies within 0.02 of the table exactly when the
+  # distribution function brackets the level there.
   fl <- rbind(DK = c(-2.58, -2.23, -1.95, -1.62, 0.89, 1.28, 1.62, 2.00),
               DU = c(-3.43, -3.12, -2.86, -2.57, -0.44, -0.07, 0.23, 0.60),
               DT = c(-3.96, -3.66, -3.41, -3.12, -1.25, -0.94, -0.66, -0.33))
   pf <- c(0.01, 0.025, 0.05, 0.10, 0.90, 0.95, 0.975, 0.99)
   for (k in rownames(fl)) {
-    q <- qadf(pf, k)
-    expect_lt(max(abs(q[c(1, 3, 4)] - mk[k, ])), 3e-3)
-    expect_lt(max(abs(q - fl[k, ])), 0.02)
+    expect_true(all(padf(fl[k, ] - 0.02, k) < pf), label = k)
+    expect_true(all(padf(fl[k, ] + 0.02, k) > pf), label = k)
   }
-  # The exact DK limits quoted to six decimals with the table: 5e-7 rounding, the quantile's 1e-9.
-  expect_lt(max(abs(qadf(c(0.01, 0.05), "DK") - c(-2.565804, -1.940873))), 6e-7)
+})
+
+test_that("p-values and power are the distribution at the hypothesis and at the alternative", {
+  s <- c(a = -3.9, b = -2.5, c = 0.2)
+  expect_identical(adf_pvalue(s, "DU"), padf(s, "DU"))
+  expect_identical(adf_pvalue(s, "DT", c0 = -7), padf(s, "DT", c = -7, c0 = -7))
+  expect_error(adf_pvalue(s, "DT", c0 = NA), "c0 must be a single finite number", fixed = TRUE)
+  # At the unit root the test's rejection probability is its level, to the quantile's 1e-9.
+  for (k in c("DK", "DU", "DG")) expect_lt(abs(adf_power(0, k, alpha = 0.05) - 0.05), 1e-9, label = k)
+  # No test of a unit root is more powerful than the Gaussian envelope at the alternative it is built
+  # for; the t-test of case DK comes within 1e-3 of it at cbar = -5 and -10.
+  cbar <- c(-5, -10)
+  pw <- adf_power(cbar, "DK")
+  env <- power_envelope(cbar, model = 1)
+  expect_true(all(pw < env & pw > env - 2e-3))
+  m <- matrix(c(0, -2, -4, -6), 2)
+  expect_identical(dim(adf_power(m, "DU")), c(2L, 2L))
+  # With an intercept the statistic at c = 0 ignores the start: the stationary case's power uses the
+  # zero-start critical value of its model.
+  expect_identical(adf_power(-5, "SU"), padf(qadf(0.05, "DU"), "SU", c = -5))
+  expect_error(adf_power(-5, "DU", alpha = 1), "alpha must be a single number strictly between 0 and 1",
+               fixed = TRUE)
+  expect_error(adf_critical(c(0.05, NA), "DU"), "alpha must be numbers strictly between 0 and 1",
+               fixed = TRUE)
+  expect_error(adf_critical(0.05, character()), "case must name at least one case", fixed = TRUE)
 })
 
 test_that("NA, NaN, infinities, shapes and zero length", {
