@@ -245,7 +245,8 @@ int urq_zero_prepare(int kind, int model, double c, double c0, const double *x, 
 void urq_zero_record(urq_double_rec *r, int n, double err, int nsuspect, int nsplit, double value,
                      double flagtol);
 
-// P(V²/2 − Y²/2 <= q) for independent V ~ N(0, 2a), Y ~ N(0, −2b).
+// P(V²/2 − Y²/2 <= q) for independent V ~ N(0, 2a), Y ~ N(0, −2b), to rounding for every q (for q < 0
+// in the variable |V| that avoids the square-root end point at |Y| = sqrt(−2q)).
 double urq_lower_tail(double a, double b, double q);
 // The zero-start computation (g0 = 0, fixed start, models 1–3); opts filled. Writes values and records.
 // False only when memory ran out.

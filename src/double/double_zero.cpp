@@ -134,26 +134,34 @@ double urq_lower_tail(double a, double b, double q) {
     const double *w = nullptr;
     const double *xr = urq_rule(32, &w);
     if (xr == nullptr) return urq::kNaN;
-    // E over |Y| (half-normal) of P(|V| <= sqrt(Y² + 2q)) = erf(sqrt((Y² + 2q)/(4a))), over 40 standard
-    // deviations in 40 panels of 32 nodes.
-    const double norm = 2.0 / std::sqrt(urq::kTwoPi * B);
-    double F = 0.0;
-    if (y0 == 0.0) {
-        for (int k = 0; k < 40; ++k)
-            for (int j = 0; j < 32; ++j) {
-                const double y = (k + xr[j]) * sB;
-                F += w[j] * sB * norm * std::exp(-y * y / (2.0 * B)) *
-                     std::erf(std::sqrt(std::fmax(y * y + 2.0 * q, 0.0) / (4.0 * a)));
-            }
-        return F;
-    }
+    const double norm = 2.0 / std::sqrt(urq::kTwoPi * B), rta = 2.0 * std::sqrt(a);
+    // q >= 0: E over |Y| (half-normal) of P(|V| <= sqrt(Y² + 2q)) = erf(sqrt((Y² + 2q)/(4a))).
     // q < 0: nothing below |Y| = y0, and the erf has a square-root branch point there that would cost the
-    // first panel its accuracy (1e-7 of the value); v = sqrt(Y² − y0²) removes it: dy = (v/y) dv.
-    for (int k = 0; k < 40; ++k)
-        for (int j = 0; j < 32; ++j) {
-            const double v = (k + xr[j]) * sB, y2 = y0 * y0 + v * v;
-            F += w[j] * sB * norm * std::exp(-y2 / (2.0 * B)) * std::erf(v / (2.0 * std::sqrt(a))) * v / std::sqrt(y2);
+    // first panel its accuracy (1e-7 of the value); the variable v = sqrt(Y² − y0²), the bound of |V|,
+    // removes it: dy = (v/y) dv.
+    auto term = [&](double u) {
+        if (y0 == 0.0) return std::exp(-u * u / (2.0 * B)) * std::erf(std::sqrt(std::fmax(u * u + 2.0 * q, 0.0)) / rta);
+        const double y2 = y0 * y0 + u * u;
+        return std::exp(-y2 / (2.0 * B)) * std::erf(u / rta) * u / std::sqrt(y2);
+    };
+    double F = 0.0;
+    auto panel = [&](double lo, double hi) {
+        for (int j = 0; j < 32; ++j) F += w[j] * (hi - lo) * norm * term(lo + (hi - lo) * xr[j]);
+    };
+    // 40 panels of one standard deviation of Y. Either form has branch points at ±i·sqrt(2|q|) off the
+    // real axis at u = 0 (sqrt(u² + 2q), or u/sqrt(u² + y0²)); when that is closer than the first panel's
+    // length the panel is cut at sqrt(2|q|)·2^j, so that every piece lies at least its own length from them
+    // and keeps the rule's full accuracy (an uncut first panel loses up to 1e-7 as |q| -> 0). Below
+    // 1e-9·sd the feature's effect on the value is below the rounding of the sum.
+    const double s0 = std::fmax(std::sqrt(2.0 * std::fabs(q)), 1e-9 * sB);
+    double lo = 0.0;
+    if (q != 0.0)
+        for (double hi = s0; hi < sB; hi *= 2.0) {
+            panel(lo, hi);
+            lo = hi;
         }
+    panel(lo, sB);
+    for (int k = 1; k < 40; ++k) panel(k * sB, (k + 1) * sB);
     return F;
 }
 
