@@ -9,8 +9,8 @@ adfmax_cases <- c("DU", "DT", "SU", "ST")
 # the values whose error estimate exceeds the engine's flag tolerance (1e-10) or that are not finite.
 adfmax_dist <- function(kind, x, case, c, what) {
   cs <- arg_case(case, adfmax_cases)
-  if (!is.numeric(c)) stop("c must be a numeric vector", call. = FALSE)
-  g <- param_groups(x, list(c = as.double(c)), function(xi, p) {
+  c <- as.vector(arg_points(c, "c"))
+  g <- param_groups(x, list(c = c), function(xi, p) {
     r <- .Call(urq_r_adfmax, kind, xi, cs$model, p$c, as.integer(cs$stat))
     list(r[[1]], sum(r[[3]] != 0L))
   })
@@ -47,8 +47,8 @@ qadfmax <- function(p, case, c = 0, lower.tail = TRUE, log.p = FALSE, tol = 1e-1
   tol <- arg_number(tol, "tol", finite = TRUE)
   if (tol <= 0) tol <- 1e-10
   cs <- arg_case(case, adfmax_cases)
-  if (!is.numeric(c)) stop("c must be a numeric vector", call. = FALSE)
-  r <- quantile_groups(prob_in(p, lower.tail, log.p), list(c = as.double(c)), function(pi, par) {
+  c <- as.vector(arg_points(c, "c"))
+  r <- quantile_groups(prob_in(p, lower.tail, log.p), list(c = c), function(pi, par) {
     F <- function(x) .Call(urq_r_adfmax, 2L, x, cs$model, par$c, as.integer(cs$stat))[[1]]
     r <- root_search(F, pi, tol)
     list(r$x, r$converged, "")
