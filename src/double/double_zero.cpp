@@ -410,6 +410,6 @@ extern "C" int urq_double(int kind, int npoints, const double *x, int model, dou
         } catch (const std::bad_alloc &) {
             return urq_fail(msg, msglen, "out of memory");
         }
-        return 0;
+        return urq_check_interrupt(msg, msglen);
     }
 }

@@ -638,7 +638,7 @@ int urq_lincdf(int n, const double *b, double a, int model, double c, double cba
     if (use_tail) urq_lin_free(&tail);
     urq_lin_free(&s);
     std::free(idx);
-    return 0;
+    return urq_check_interrupt(msg, msglen);
 }
 
 }  // extern "C"
