@@ -174,7 +174,7 @@ test_that("results do not depend on the worker count", {
   on.exit(urq_threads(old))
   urq_threads(1)
   one <- c(plincomb(c(-0.4, 0, 0.3), a = -6.28, model = 4), power_envelope(c(-3, -10)))
-  urq_threads(4)
+  urq_threads(min(4L, urquel:::core_limit()))  # within R CMD check's limit of cores
   four <- c(plincomb(c(-0.4, 0, 0.3), a = -6.28, model = 4), power_envelope(c(-3, -10)))
   expect_identical(one, four)
 })
