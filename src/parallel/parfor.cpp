@@ -32,18 +32,37 @@ thread_local bool t_host = false;
 thread_local double t_last_poll = 0.0;
 constexpr double kPollInterval = 0.1;
 
-// Polls the host if this is its thread and the interval has passed; true once an interrupt is pending.
-bool stop_requested() {
-    if (g_interrupted.load(std::memory_order_relaxed) != 0) return true;
-    if (!t_host) return false;
-    const urq_host_poll poll = g_poll.load(std::memory_order_relaxed);
-    if (poll == nullptr) return false;
-    const double now = urq_wtime();
+// On the host's thread: polls the host if the interval has passed since its latest poll.
+bool poll_host(double now) {
     if (now - t_last_poll < kPollInterval) return false;
     t_last_poll = now;
-    if (poll() == 0) return false;
+    const urq_host_poll poll = g_poll.load(std::memory_order_relaxed);
+    if (poll == nullptr || poll() == 0) return false;
     g_interrupted.store(1, std::memory_order_relaxed);
     return true;
+}
+
+// The host's thread reads the clock once every `stride` of its units of one loop. A clock read can cost
+// as much as a short body (100 ns on a virtual machine, against 40 ns bodies: a quarter of the loop's
+// time), so the stride doubles, up to 64, while the units between two reads took under 1 ms in all; it
+// starts at 1 in every loop, so that the first unit of a loop of long units is followed by a read.
+struct Pacer {
+    int stride = 1;
+    int left = 1;
+    double last = 0.0;
+};
+constexpr int kMaxStride = 64;
+constexpr double kShortUnits = 1e-3;
+
+// True once an interrupt is pending; on the host's thread, polls when the pacer and the interval allow.
+bool stop_requested(Pacer &p) {
+    if (g_interrupted.load(std::memory_order_relaxed) != 0) return true;
+    if (!t_host || --p.left > 0) return false;
+    const double now = urq_wtime();
+    if (now - p.last < kShortUnits && p.stride < kMaxStride) p.stride *= 2;
+    p.left = p.stride;
+    p.last = now;
+    return poll_host(now);
 }
 
 struct LoopState {
@@ -58,7 +77,8 @@ struct LoopState {
 };
 
 void work(LoopState *s) {
-    while (!stop_requested()) {
+    Pacer pace;
+    while (!stop_requested(pace)) {
         const int k = s->next.fetch_add(2, std::memory_order_relaxed);
         if (k >= s->n) return;
         s->body(k, s->ctx);
@@ -79,7 +99,7 @@ void wait_polling(LoopState *s) {
         s->done.wait_for(g, std::chrono::duration<double>(kPollInterval));
         if (s->running == 0) break;
         g.unlock();
-        stop_requested();
+        if (g_interrupted.load(std::memory_order_relaxed) == 0) poll_host(urq_wtime());
         g.lock();
     }
 }
@@ -109,7 +129,8 @@ extern "C" void urq_parfor(int n, urq_body body, void *ctx) {
     if (n <= 0 || body == nullptr) return;
     const int w = urq_nworkers();
     if (w <= 1 || n <= 1) {
-        for (int i = 0; i < n && !stop_requested(); ++i) body(i, ctx);
+        Pacer pace;
+        for (int i = 0; i < n && !stop_requested(pace); ++i) body(i, ctx);
         return;
     }
     LoopState state;
