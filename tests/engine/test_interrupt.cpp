@@ -159,6 +159,13 @@ std::vector<Entry> entries() {
         {"urq_dist double", [] { return dist(2, {-2.0}, 3, 0.0, 1.0, 0.0, 0, 2, 0); }},
         {"urq_dist contour", [] { return dist(1, {-2.5, 0.0}, 2, -5.0, 0.0, 0.5, 0, 3, 0); }},
         {"urq_dist verified", [] { return dist(2, {-3.0, 0.5}, 1, -10.0, -1.0, 0.0, 0, 0, 1); }},
+        {"urq_adfmax", [] {
+             const double x[] = {-2.0, -0.5};
+             std::vector<urq_double_rec> recs(2);
+             return capture(2, [&](double *out, char *msg, size_t len) {
+                 return urq_adfmax(2, 2, x, 2, -3.0, 0, nullptr, out, recs.data(), msg, len);
+             });
+         }},
         {"urq_single", [] {
              const std::vector<double> x = grid(-2.0, 0.5, 4);
              return capture(4, [&](double *out, char *msg, size_t len) {
