@@ -22,6 +22,7 @@ using urq::kPi;
 constexpr double kDeg = kPi / 180.0;
 constexpr double kDrop = 60.0;        // every path ends where the integrand has fallen by e^(−60)
 constexpr double kTiny = 1e-15;       // window weights below this leave a node out of a piece
+constexpr double kClimb = 20.0;       // a path peaking e^20 above the real axis has lost ~9 digits there
 
 // Q(e + δ) in product form lead·Π((e − z_j) + δ): exact zeros near the breakpoints, whatever their size.
 cd quad_at(const urq_quad_info &q, cd delta, double e) {
@@ -87,7 +88,15 @@ struct Pt {
 struct Sums {
     cd left = 0.0, right = 0.0;
     long count = 0;
+    double peak = -urq::kInf;  // largest log|f| at the nodes: the rounding floor of the sums is ~1e-16·e^peak
 };
+
+// Records log|f| of one node value in the peak of the sums (a non-finite value counts as +inf).
+inline void note_peak(cd f, Sums *s) {
+    const double a = std::abs(f);
+    const double l = std::isfinite(a) ? std::log(a) : urq::kInf;
+    if (!(l <= s->peak)) s->peak = l;
+}
 
 // Adds one node value v at the point u = e + δ to the pieces that are wanted.
 void deposit(const urq_inner_ctx &k, cd v, cd delta, double e, bool want_l, bool want_r, Sums *s) {
@@ -113,7 +122,9 @@ bool ray_piece(const urq_inner_ctx &k, const End &en, cd d, double len, bool wan
         return false;
     for (size_t i = 0; i < nl.s.size(); ++i) {
         const cd delta = nl.s[i] * d;
-        cd v = urq_inner_f(&k, delta, en.e) * d * nl.w[i];
+        const cd f = urq_inner_f(&k, delta, en.e);
+        note_peak(f, s);
+        cd v = f * d * nl.w[i];
         if (en.sigma < 0) v = -v;
         deposit(k, v, delta, en.e, want_l, want_r, s);
     }
@@ -175,7 +186,9 @@ bool segment_sub(const urq_inner_ctx &k, const Pt &a, const Pt &b, double top, d
         cd delta;
         double e;
         seg_point(k, a, b, nl.s[i], &delta, &e);
-        const cd v = urq_inner_f(&k, delta, e) * span * nl.w[i];
+        const cd f = urq_inner_f(&k, delta, e);
+        note_peak(f, s);
+        const cd v = f * span * nl.w[i];
         deposit(k, v, delta, e, want_l, want_r, s);
     }
     return true;
@@ -189,6 +202,21 @@ bool segment_piece(const urq_inner_ctx &k, const Pt &a, const Pt &b, double top,
     for (int c = 0; c + 1 < 11; ++c)
         if (!segment_sub(k, a, b, top, cuts[c], cuts[c + 1], 0, want_l, want_r, s)) return false;
     return true;
+}
+
+// The largest log|f| at 31 interior points of the real interval: the size of the integrand where it is
+// real for real t, against which a path's peak shows its cancellation.
+double real_axis_level(const urq_inner_ctx &k) {
+    const double D = k.hi - k.lo;
+    double top = -urq::kInf;
+    for (int l = 1; l < 32; ++l) {
+        const double e = l < 16 ? k.lo : k.hi;
+        const double off = l < 16 ? D * l / 32.0 : -D * (32 - l) / 32.0;
+        const double a = std::abs(urq_inner_f(&k, off, e));
+        if (std::isfinite(a)) top = std::max(top, std::log(a));
+        else return urq::kInf;
+    }
+    return top;
 }
 
 // One bounded interval [lo, hi] (breakpoint indices klo, khi; klo = −1 for u = 0): the left piece
@@ -245,6 +273,19 @@ bool bounded_interval(urq_inner_ctx &k, int klo, int khi, bool want_l, bool want
         } else if (!segment_piece(k, P, Pp, top, want_l, want_r, &s)) {
             return false;
         }
+    }
+    if (k.start != nullptr && s.peak > real_axis_level(k) + kClimb) {
+        // With a fixed start the cosh factor of the numerator's density grows off the real axis like
+        // exp(|μ|·Re √(∓2Q)), and with |μ| in the hundreds (far below the unit root, c·g0 large) the path
+        // above can climb e^60 and more over the integrand on the axis, while the value is of the axis's
+        // size: the sums are then rounding noise. Along the real axis itself the integrand is analytic
+        // and modest; the two rays from the ends meet in the middle, with the quartic first panel at a
+        // zero of Q for the log singularity of the density there. The path with the lower peak is kept.
+        Sums r;
+        const double half = 0.5 * D;
+        if (!ray_piece(k, el, cd(1.0, 0.0), half, want_l, want_r, &r)) return false;
+        if (!ray_piece(k, er, cd(-1.0, 0.0), half, want_l, want_r, &r)) return false;
+        if (r.peak < s.peak) s = r;
     }
     URQ_NCG_SEG.fetch_add(static_cast<int>(std::min<long>(s.count, 1L << 30)), std::memory_order_relaxed);
     *left = s.left;

@@ -5,6 +5,7 @@
 // summed on the asinh grid (an adaptive grid where the dominant exponential turns fast), and each part tied
 // to a breakpoint, ~ exp(−t·p_k²), is demodulated and integrated by Filon–Legendre panels.
 #include "single/single.h"
+#include "parallel/parallel.h"
 #include "special/special.h"
 #include "transform/transform.h"
 
@@ -24,6 +25,8 @@ using urq::LinePath;
 constexpr double kVmax = 4900.0;     // length of the line: the integrand is below 1e-16 beyond
 constexpr double kPhaseJump = 0.25;  // largest turn of the dominant exponential between asinh nodes
 constexpr double kNegl = 40.0;       // a piece ~ exp(−0.75·tau·u²) below e^(−40) is dropped
+constexpr int kPoleChunk = 64;       // breakpoint-panel nodes evaluated per parallel loop
+constexpr double kPoleFloor = 1e-18; // a chunk below this fraction of the largest modulus ends the line
 
 int opts_nodefac(const urq_single_opts *opts) { return opts->nodefac > 1 ? opts->nodefac : 1; }
 
@@ -124,9 +127,23 @@ double pole_part(const Setup &s, const urq_single_opts *opts, int k, double vmax
     job.pole = k;
     job.omega = omega;
     const int n = static_cast<int>(p.t.size() - 1);
-    std::vector<cd> cout(n);
+    std::vector<cd> cout(n, cd(0.0, 0.0));
     job.cout = cout.data();
-    urq_parfor(n, urq_gen_cb_pole, &job);
+    // The nodes ascend in v. Far below the unit root the part decays by tens of orders of magnitude long
+    // before the end of the line, while the panels there are many (ω·vmax/25 of them) and each node's inner
+    // integral grows dearer with v; once a whole chunk has fallen below 1e-18 of the largest modulus met,
+    // the rest of the line is left at 0 (a relative change below 1e-18 per node, against a decay that
+    // continues).
+    double top = 0.0;
+    for (int from = 0; from < n; from += kPoleChunk) {
+        const int m = std::min(kPoleChunk, n - from);
+        auto body = [&job, from](int i) { urq_gen_cb_pole(from + i, &job); };
+        urq::parfor(m, body);
+        double chunk = 0.0;
+        for (int i = from; i < from + m; ++i) chunk = std::max(chunk, std::abs(cout[i]));
+        if (from > 0 && chunk < kPoleFloor * top) break;
+        top = std::max(top, chunk);
+    }
     const cd S = fp.sum(cout.data());
     return (S * std::exp(-omega * s.tau)).real() * kInvPi;
 }
