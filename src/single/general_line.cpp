@@ -118,7 +118,14 @@ double base_part(const Setup &s, double h, double vmax) {
 double pole_part(const Setup &s, const urq_single_opts *opts, int k, double vmax) {
     const double omega = s.quad.brk_sq[k];
     urq::FilonPanels fp;
-    if (!fp.layout(omega, s.c, s.tau, vmax, opts->npanel, opts->nsub)) return kNaN;
+    // With a fixed start in cases DU and DT far below the unit root the demodulated part still turns: the start factor
+    // exp(g0²·Q(0, t)) by about g0²/(2|c|) per unit of v, and the part's own spread of u² − p_k² on top,
+    // some 30 radians across a panel of 2π|c| at c = −30, g0 = 3, where 20 nodes leave errors of 5e-8
+    // (40 nodes: 4e-10, against the contour method). Those panels get twice the rule order (at most the
+    // 64 of the panel tables).
+    int order = opts->npanel;
+    if (s.g0 != 0.0 && s.model != 1 && s.c < -20.0 && order >= 1 && order <= 32) order *= 2;
+    if (!fp.layout(omega, s.c, s.tau, vmax, order, opts->nsub)) return kNaN;
     LinePath p;
     if (!fp.nodes(s.tau, &p)) return kNaN;
     p.parts(s.model, s.c, s.stat);

@@ -77,8 +77,9 @@ cd real_axis(urq_inner_ctx &k, int npan) {
 }
 
 // Nodes of DT and DU with two positive zeros of Q (the interval between them has sign −1, where the
-// start factor r1·m2 is largest), at small and large Im t. In the first rows the steep path of the
-// inner integral used to give |P·I| near 1e3 for a true value near 1e-2.
+// start factor r1·m2 is largest), at small and large Im t. On the steep paths from the zeros of Q alone,
+// the first rows give |P·I| near 1e3 for a true value near 1e-2; the last row (c = −5) never needed the
+// axis.
 const NodeCase kNodes[] = {
     {3, -15.0, 2.0, 1.5, 1, -6.0, 1.0},   {3, -15.0, 2.0, 1.5, 1, -6.0, 200.0},
     {3, -20.0, 4.0, 2.0, 1, -8.0, 5.0},   {3, -30.0, 5.0, 3.0, 1, -12.7, 10.0},
@@ -145,8 +146,9 @@ void mean_sd(const Far &k, double *m, double *sd) {
     *sd = std::sqrt(mo[1] - mo[0] * mo[0]);
 }
 
-// Cases where the general integral failed (values up to 1e23, or no answer in 30 minutes at c = −30),
-// at points in the body of each law (mean + s·sd) for both kinds.
+// DT and DU far below the unit root with c0 > 0 and c·g0 up to 90 (the steep paths gave values up to
+// 1e23 there, and at c = −30 the breakpoint panels of the whole line took hours), at points in the body of
+// each law (mean + s·sd) for both kinds. The c = −30 case finishing at all is part of the check.
 TEST(GeneralFarSweep, AgreesWithTheContourMethod) {
     const Far cases[] = {{3, -15.0, 2.0, 1.5}, {3, -20.0, 4.0, 2.0}, {3, -30.0, 5.0, 3.0}, {2, -20.0, 3.0, 1.5}};
     double worst = 0.0;
@@ -166,8 +168,11 @@ TEST(GeneralFarSweep, AgreesWithTheContourMethod) {
                           0)
                     << msg;
                 ASSERT_EQ(flag, 0);
-                // Both methods aim at about 1e-10 (the contour's two levels agree to 1e-10 here).
-                EXPECT_NEAR(single, contour, 1e-9) << "model " << k.model << " c " << k.c << " kind " << kind
+                // The contour's two levels agree to 1e-10 here. The single integral is good to about 1.5e-9
+                // in the body of these laws: its noncentral G rule (URQ_NLNC = 40) and its inner node counts
+                // each leave about 1e-9 (URQ_NLNC = 128 or a doubled node factor each move it that much
+                // towards the contour value).
+                EXPECT_NEAR(single, contour, 3e-9) << "model " << k.model << " c " << k.c << " kind " << kind
                                                    << " x " << x;
                 worst = std::max(worst, std::abs(single - contour));
             }
@@ -177,7 +182,8 @@ TEST(GeneralFarSweep, AgreesWithTheContourMethod) {
 
 // Mass, mean and second moment of the single integral's density by the 48-point Gauss–Legendre rule on
 // mean ± 9 sd, against urq_moments (Cauchy circles of the transform: no inversion at all). On a Gaussian
-// of the same spread this rule is exact to 1e-15; the density here is smooth and nearly Gaussian.
+// of the same spread this rule is exact to 1e-15; the density here is smooth and nearly Gaussian. (Found
+// with these tolerances: mass 7e-9, mean 3e-8, second moment 1.3e-7.)
 TEST(GeneralFarSweep, MomentsOfTheDensity) {
     const Far k{3, -15.0, 2.0, 1.5};
     double mo[2], e[2];
@@ -195,8 +201,9 @@ TEST(GeneralFarSweep, MomentsOfTheDensity) {
     double s[3] = {0.0, 0.0, 0.0};
     for (int i = 0; i < N; ++i)
         for (int j = 0; j < 3; ++j) s[j] += (b - a) * w[i] * f[i] * std::pow(x[i], j);
-    // Each density is good to about 1e-10; the weights sum to b − a ≈ 18 sd ≈ 10.
+    // Each density is good to about 1.5e-9 (see above), with one sign over the body; the weights sum to
+    // b − a ≈ 18 sd ≈ 10, and x^j scales the errors with the moments.
     for (int j = 0; j < 3; ++j)
-        EXPECT_NEAR(s[j], want[j], 1e-9 * (1.0 + std::abs(want[j]))) << "moment " << j;
+        EXPECT_NEAR(s[j], want[j], 1e-8 * (1.0 + std::abs(want[j]))) << "moment " << j;
     std::printf("mass - 1 %.1e, mean %.1e, second moment %.1e\n", s[0] - 1.0, s[1] - mo[0], s[2] - mo[1]);
 }
