@@ -204,12 +204,12 @@ bool segment_piece(const urq_inner_ctx &k, const Pt &a, const Pt &b, double top,
     return true;
 }
 
-// The largest log|f| at 31 interior points of the real interval: the size of the integrand where it is
-// real for real t, against which a path's peak shows its cancellation.
-double real_axis_level(const urq_inner_ctx &k) {
+// The largest log|f| at 31 interior points of the real interval (every step-th of them): the size of the
+// integrand where it is real for real t, against which a path's peak shows its cancellation.
+double real_axis_level(const urq_inner_ctx &k, int step = 1) {
     const double D = k.hi - k.lo;
     double top = -urq::kInf;
-    for (int l = 1; l < 32; ++l) {
+    for (int l = step; l < 32; l += step) {
         const double e = l < 16 ? k.lo : k.hi;
         const double off = l < 16 ? D * l / 32.0 : -D * (32 - l) / 32.0;
         const double a = std::abs(urq_inner_f(&k, off, e));
@@ -274,7 +274,8 @@ bool bounded_interval(urq_inner_ctx &k, int klo, int khi, bool want_l, bool want
             return false;
         }
     }
-    if (k.start != nullptr && s.peak > real_axis_level(k) + kClimb) {
+    // Three of the 31 points first: a peak within reach of them is within reach of all 31.
+    if (k.start != nullptr && s.peak > real_axis_level(k, 8) + kClimb && s.peak > real_axis_level(k) + kClimb) {
         // With a fixed start the cosh factor of the numerator's density grows off the real axis like
         // exp(|μ|·Re √(∓2Q)), and with |μ| in the hundreds (far below the unit root, c·g0 large) the path
         // above can climb e^60 and more over the integrand on the axis, while the value is of the axis's

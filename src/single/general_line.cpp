@@ -25,7 +25,7 @@ using urq::LinePath;
 constexpr double kVmax = 4900.0;     // length of the line: the integrand is below 1e-16 beyond
 constexpr double kPhaseJump = 0.25;  // largest turn of the dominant exponential between asinh nodes
 constexpr double kNegl = 40.0;       // a piece ~ exp(−0.75·tau·u²) below e^(−40) is dropped
-constexpr int kPoleChunk = 64;       // breakpoint-panel nodes evaluated per parallel loop
+constexpr int kPoleChunk = 256;      // breakpoint-panel nodes of the first parallel loop (then doubling)
 constexpr double kPoleFloor = 1e-18; // a chunk below this fraction of the largest modulus ends the line
 
 int opts_nodefac(const urq_single_opts *opts) { return opts->nodefac > 1 ? opts->nodefac : 1; }
@@ -118,13 +118,14 @@ double base_part(const Setup &s, double h, double vmax) {
 double pole_part(const Setup &s, const urq_single_opts *opts, int k, double vmax) {
     const double omega = s.quad.brk_sq[k];
     urq::FilonPanels fp;
-    // With a fixed start in cases DU and DT far below the unit root the demodulated part still turns: the start factor
-    // exp(g0²·Q(0, t)) by about g0²/(2|c|) per unit of v, and the part's own spread of u² − p_k² on top,
-    // some 30 radians across a panel of 2π|c| at c = −30, g0 = 3, where 20 nodes leave errors of 5e-8
-    // (40 nodes: 4e-10, against the contour method). Those panels get twice the rule order (at most the
-    // 64 of the panel tables).
+    // With a fixed start in cases DU and DT far below the unit root the demodulated part still turns:
+    // the start factor exp(g0²·Q(0, t)) by about g0²/(2|c|) per unit of v, and the part's own spread of
+    // u² − p_k² on top, some 30 radians across a panel of 2π|c| at c = −30, g0 = 3, where 20 nodes leave
+    // errors of 5e-8 (40 nodes: 4e-10, against the contour method). Those panels get twice the rule order
+    // (at most the 64 of the panel tables). With c0 < 0 (one zero of Q, no interval between two) 20 nodes
+    // are good to 2e-13 there and are kept.
     int order = opts->npanel;
-    if (s.g0 != 0.0 && s.model != 1 && s.c < -20.0 && order >= 1 && order <= 32) order *= 2;
+    if (s.g0 != 0.0 && s.model != 1 && s.c0 > 0.0 && s.c < -20.0 && order >= 1 && order <= 32) order *= 2;
     if (!fp.layout(omega, s.c, s.tau, vmax, order, opts->nsub)) return kNaN;
     LinePath p;
     if (!fp.nodes(s.tau, &p)) return kNaN;
@@ -142,8 +143,9 @@ double pole_part(const Setup &s, const urq_single_opts *opts, int k, double vmax
     // the rest of the line is left at 0 (a relative change below 1e-18 per node, against a decay that
     // continues).
     double top = 0.0;
-    for (int from = 0; from < n; from += kPoleChunk) {
-        const int m = std::min(kPoleChunk, n - from);
+    int size = kPoleChunk;  // doubles from chunk to chunk: few parallel loops on a long line
+    for (int from = 0; from < n; from += size, size = std::min(2 * size, 1 << 20)) {
+        const int m = std::min(size, n - from);
         auto body = [&job, from](int i) { urq_gen_cb_pole(from + i, &job); };
         urq::parfor(m, body);
         double chunk = 0.0;
