@@ -45,6 +45,9 @@ struct urq_seglist {
 };
 // Appends a segment (doubling the arrays when full, from 256); false when memory runs out.
 bool urq_seglist_push(urq_seglist *list, double start, double width, int left, int right, int point);
+// Appends [a, b] as max(ceil((b − a)/w), 1) equal pieces; left (right) marks the left end of the first
+// (the right end of the last) piece as singular. False when memory runs out.
+bool urq_seglist_split(urq_seglist *list, double a, double b, double w, int left, int right, int point);
 void urq_seglist_free(urq_seglist *list);
 
 // Per-point results of urq_adapt (caller-owned arrays of npoints entries).
@@ -188,12 +191,40 @@ void urq_node_value(const urq_zero_params *p, double d, double x, urq_node_rec *
 
 // ---- zero-start driver ----
 
+// The node callback of the zero start (a urq_node_fn; user is the call's urq_zero_params): the saddles of
+// each segment's nodes in order, segments in parallel, then every node's inner integral in parallel.
+void urq_zero_nodes(int m, const double *node, const int *point, double *value, double *error, void *user);
+// E[B] of model 1 with the zero start, (e^(2c) − 1 − 2c)/(4c²) (0.5 for |c| < 1e-8, where that
+// expression cancels): the scale of the outer range.
+double urq_mean_b(double c);
+// Whether the options make a finite set of outer segments and contours on [s_lo, s_hi]: both ends finite
+// and ordered, width in [1e-3, 1e3] with at most 1e5 pieces, ninner in 1..65536 (the cross-check may
+// refine a contour to 64 times ninner steps).
+bool urq_outer_usable(const urq_double_opts *opts, double s_lo, double s_hi);
+
 // P(V²/2 − Y²/2 <= q) for independent V ~ N(0, 2a), Y ~ N(0, −2b).
 double urq_lower_tail(double a, double b, double q);
 // The zero-start computation (g0 = 0, fixed start, models 1–3); opts filled. Writes values and records.
 // False only when memory ran out.
 bool urq_double_zero(int kind, int npoints, const double *x, int model, double c, double c0,
                      const urq_double_opts *opts, double *values, urq_double_rec *recs);
+
+// ---- rejection regions of case DK ----
+
+// A boundary b(d) of the region A <= b(B): type 1 the line p1·d + p2, type 2 the parabola
+// p2·d + p1·sqrt(d), type 3 the weighted-average-power boundary m(d)·sqrt(1/omega² + d) with k = p1,
+// omega = p2.
+struct urq_region_params {
+    int type;
+    double p1, p2;
+};
+// b(d) + 1/2, the boundary of X = A + 1/2 that the zero-start node evaluation of model 1 integrates.
+double urq_region_boundary(double d, const urq_region_params *params);
+// The weighted-average-power root m(d): h(m) = m²/2 + log erfc(m/sqrt 2) = log(omega²·d + 1)/2 + log k,
+// by bisection on [−60, 60] to a bracket of 1e-11 (60 when the root lies beyond).
+double urq_wap_root(double d, double k, double omega);
+// P(B <= v) of model 1, zero start, by Gil-Pelaez inversion on 60001 nodes u = sinh(j·eta) up to 4000.
+double urq_region_bcdf(double c, double v);
 
 // ---- fixed and stationary start: the start-term pieces and the numerator law ----
 

@@ -25,29 +25,6 @@ using cd = std::complex<double>;
 constexpr int kMaxBreaks = 500;  // breakpoints of one point
 constexpr int kMaxCrossings = 8;
 
-// The node callback of one call.
-struct ZeroJob {
-    urq_zero_params p;
-};
-
-void zero_nodes(int m, const double *node, const int *point, double *value, double *error, void *user) {
-    const urq_zero_params *p = &static_cast<ZeroJob *>(user)->p;
-    const int n = p->n, nseg = m / n;
-    std::vector<urq_node_rec> recs(static_cast<size_t>(m));
-    // Phase 1: the saddles of a segment's nodes in order (each warm-starts the next).
-    auto seg = [&](int k) {
-        const size_t o = static_cast<size_t>(k) * static_cast<size_t>(n);
-        urq_node_saddles(p, n, node + o, point + o, recs.data() + o);
-    };
-    urq::parfor(nseg, seg);
-    // Phase 2: the inner integrals, one node at a time.
-    auto val = [&](int i) {
-        const size_t k = static_cast<size_t>(i);
-        urq_node_value(p, node[k], p->x[point[k]], &recs[k], &value[k], &error[k]);
-    };
-    urq::parfor(m, val);
-}
-
 // q(e^s) − mean at s (for the crossing search); NaN when the moment is not finite.
 double crossing_gap(int model, double c, double c0, double x, double bound, double s, double *sd) {
     double mean, v;
@@ -213,17 +190,40 @@ bool point_segments(int i, double x, int model, double c, double c0, double s_lo
     for (size_t k = 0; k + 1 < keep.size(); ++k) {
         const double a = keep[k], b = keep[k + 1];
         if (excl && a == z[0]) continue;
-        const int m = std::max(static_cast<int>(std::ceil((b - a) / w)), 1);
-        for (int j = 0; j < m; ++j) {
-            const double lo = a + (b - a) * j / m, hi = a + (b - a) * (j + 1) / m;
-            const int sl = j == 0 && is_zero(a), sr = j == m - 1 && is_zero(b);
-            if (!urq_seglist_push(list, lo, hi - lo, sl, sr, i)) return false;
-        }
+        if (!urq_seglist_split(list, a, b, w, is_zero(a), is_zero(b), i)) return false;
     }
     return true;
 }
 
 }  // namespace
+
+void urq_zero_nodes(int m, const double *node, const int *point, double *value, double *error, void *user) {
+    const urq_zero_params *p = static_cast<const urq_zero_params *>(user);
+    const int n = p->n, nseg = m / n;
+    std::vector<urq_node_rec> recs(static_cast<size_t>(m));
+    // Phase 1: the saddles of a segment's nodes in order (each warm-starts the next).
+    auto seg = [&](int k) {
+        const size_t o = static_cast<size_t>(k) * static_cast<size_t>(n);
+        urq_node_saddles(p, n, node + o, point + o, recs.data() + o);
+    };
+    urq::parfor(nseg, seg);
+    // Phase 2: the inner integrals, one node at a time.
+    auto val = [&](int i) {
+        const size_t k = static_cast<size_t>(i);
+        urq_node_value(p, node[k], p->x[point[k]], &recs[k], &value[k], &error[k]);
+    };
+    urq::parfor(m, val);
+}
+
+double urq_mean_b(double c) {
+    return std::fabs(c) >= 1e-8 ? (std::exp(2.0 * c) - 1.0 - 2.0 * c) / (4.0 * c * c) : 0.5;
+}
+
+bool urq_outer_usable(const urq_double_opts *opts, double s_lo, double s_hi) {
+    const double w = opts->width;
+    return std::isfinite(s_lo) && std::isfinite(s_hi) && s_hi > s_lo && w >= 1e-3 && w <= 1e3 &&
+           (s_hi - s_lo) / w <= 1e5 && opts->ninner >= 1 && opts->ninner <= 65536;
+}
 
 double urq_lower_tail(double a, double b, double q) {
     const double B = -2.0 * b, sB = std::sqrt(B);
@@ -259,7 +259,7 @@ bool urq_double_zero(int kind, int npoints, const double *x, int model, double c
     if (npoints <= 0) return true;
     try {
         // 1. The scale h = E[B] of model 1, (e^(2c) − 1 − 2c)/(4c²).
-        const double h = std::fabs(c) >= 1e-8 ? (std::exp(2.0 * c) - 1.0 - 2.0 * c) / (4.0 * c * c) : 0.5;
+        const double h = urq_mean_b(c);
         // 2. Outer order (at most 256, the size of the integrator's coefficient buffer).
         int n = opts->order > 0 ? opts->order : (model == 1 ? 32 : 64);
         if (n > kUrqMaxOuterOrder) n = kUrqMaxOuterOrder;
@@ -274,8 +274,7 @@ bool urq_double_zero(int kind, int npoints, const double *x, int model, double c
         const int maxdepth = std::min(opts->maxdepth, 60);
         // Options that cannot make a finite set of segments or contours (the cross-check may refine a contour
         // to 64 times ninner steps): every value NaN, flagged.
-        const bool usable = std::isfinite(s_lo) && std::isfinite(s_hi) && s_hi > s_lo && w >= 1e-3 && w <= 1e3 &&
-                            (s_hi - s_lo) / w <= 1e5 && opts->ninner >= 1 && opts->ninner <= 65536;
+        const bool usable = urq_outer_usable(opts, s_lo, s_hi);
         const urq_ruleset *R = usable ? urq_ruleset_get(n) : nullptr;
         std::shared_ptr<const urq_moment_tab> T;
         if (R) T = urq_moment_table(model, c, s_lo, s_hi);
@@ -295,8 +294,7 @@ bool urq_double_zero(int kind, int npoints, const double *x, int model, double c
         for (int i = 0; i < npoints; ++i)
             if (!point_segments(i, x[i], model, c, c0, s_lo, s_hi, w, opts->step, *T, &list)) return false;
         // 5. The outer integral of all points together.
-        ZeroJob job;
-        urq_zero_params &p = job.p;
+        urq_zero_params p;
         p.model = model;
         p.n = n;
         p.ninner = opts->ninner;
@@ -315,7 +313,7 @@ bool urq_double_zero(int kind, int npoints, const double *x, int model, double c
         urq_adapt_result res{values, err.data(), nsus.data(), nspl.data(), 0};
         const double *cx = model == 1 ? R->x1 : R->x2, *cw = model == 1 ? R->w1 : R->w2;
         if (!urq_adapt(list.count, list.start, list.width, list.sing_left, list.sing_right, list.point, npoints,
-                       R->x, R->w, cx, cw, R, zero_nodes, &job, opts->qtol, maxdepth, &res))
+                       R->x, R->w, cx, cw, R, urq_zero_nodes, &p, opts->qtol, maxdepth, &res))
             return false;
         // 6. Models 2–3, distribution function: P(X <= q(d_lo)), below the outer range.
         if (kind == 2 && model != 1) {
