@@ -8,6 +8,7 @@
 // A − a·B (lines) and an independent quadrature (parabolas) in test_region.cpp.
 #include "double/double.h"
 #include "front/front.h"
+#include "parallel/parallel.h"
 #include "special/special.h"
 
 #include <algorithm>
@@ -52,18 +53,16 @@ double sd_b(double c) {
     return std::sqrt((i1 - 2.0 * i2 + i3) / (c * c));
 }
 
-// log E[e^(tB)] = −c/2 − (log Delta + mu − log 2)/2 with mu = sqrt(c² − 2t) and
-// Delta = 1 + e^(−2mu) − c·(1 − e^(−2mu))/mu, the phase of Delta continued from *phase (first: the
-// principal one). For c > 0 the terms 1 and c·(1 − e^(−2mu))/mu cancel near t = 0 (Delta(0) = 2e^(−2c)):
-// there Delta is formed as (1 − e^(−2mu))/mu·(mu − c) + 2e^(−2mu) with mu − c = −2t/(mu + c).
-cd log_mgf_b(double c, cd t, bool first, double *phase) {
+// Delta = 1 + e^(−2mu) − c·(1 − e^(−2mu))/mu of log E[e^(tB)] = −c/2 − (log Delta + mu − log 2)/2,
+// mu = sqrt(c² − 2t). For c > 0 the terms 1 and c·(1 − e^(−2mu))/mu cancel near t = 0 (Delta(0) =
+// 2e^(−2c)): there Delta is formed as (1 − e^(−2mu))/mu·(mu − c) + 2e^(−2mu) with mu − c = −2t/(mu + c).
+cd mgf_delta(double c, cd t, cd *mu_out) {
     const cd mu = std::sqrt(c * c - 2.0 * t);
     const cd E = std::exp(-2.0 * mu);
     // (1 − E)/mu -> 2 − 2mu as mu -> 0 (c = 0 at the first nodes), where the quotient cancels.
     const cd r = std::abs(mu) < 1e-6 ? 2.0 - 2.0 * mu : (1.0 - E) / mu;
-    const cd delta = c > 0.0 ? r * (-2.0 * t / (mu + c)) + 2.0 * E : 1.0 + E - c * r;
-    *phase = first ? std::arg(delta) : urq::phase_next(std::arg(delta), *phase);
-    return -c / 2.0 - 0.5 * (cd(std::log(std::abs(delta)), *phase) + mu - kLog2);
+    *mu_out = mu;
+    return c > 0.0 ? r * (-2.0 * t / (mu + c)) + 2.0 * E : 1.0 + E - c * r;
 }
 
 // The node scale of the inversions: a law narrower than sd 0.05 (c below about −5.3) is inverted in the
@@ -86,23 +85,45 @@ double node_scale(double c) {
 // t = theta + iu. Its integrand carries the factor E[e^(theta·B)]·e^(−theta·v) <= e^(−t*·v/2)·const, so
 // whatever the nodes miss is that much smaller than 1.
 double urq_region_bcdf(double c, double v) {
-    constexpr int kSteps = 60000;
+    constexpr int kSteps = 60000, kBlock = 1024, kBlocks = (kSteps + kBlock) / kBlock;
     constexpr double eta = 0.00014978661393811623;  // asinh(4000)/60000
     const double lam = node_scale(c);
     const bool tail = v > 10.0 * urq_mean_b(c);
     const double theta = tail ? 0.5 * (c == 1.0 ? 0.5 : urq_tstar1(c)) : 0.0;
-    double I = 0.0, phase = 0.0;
-    for (int j = 0; j <= kSteps; ++j) {
-        const double wgt = lam * (j == 0 ? eta / 2.0 : eta * std::cosh(j * eta));
-        if (tail) {
-            const cd t(theta, lam * std::sinh(j * eta));
-            I += wgt * (std::exp(log_mgf_b(c, t, j == 0, &phase) - t * v) / t).real();
-        } else {
-            const double u = lam * (j == 0 ? 1e-7 : std::sinh(j * eta));
-            const cd phi = std::exp(log_mgf_b(c, cd(0.0, u), j == 0, &phase));
-            I += wgt * (phi.imag() * std::cos(u * v) - phi.real() * std::sin(u * v)) / u;
+    auto node = [&](int j) {
+        return tail ? cd(theta, lam * std::sinh(j * eta)) : cd(0.0, lam * (j == 0 ? 1e-7 : std::sinh(j * eta)));
+    };
+    // Delta at every node (blocks in parallel), its phase followed serially, then the block sums of the
+    // inversion (in parallel) added in block order: the same value for every worker count.
+    std::vector<cd> delta(kSteps + 1), mu(kSteps + 1);
+    std::vector<double> phase(kSteps + 1), part(kBlocks);
+    auto pieces = [&](int b) {
+        for (int j = b * kBlock; j < std::min((b + 1) * kBlock, kSteps + 1); ++j)
+            delta[static_cast<size_t>(j)] = mgf_delta(c, node(j), &mu[static_cast<size_t>(j)]);
+    };
+    urq::parfor(kBlocks, pieces);
+    phase[0] = std::arg(delta[0]);
+    for (size_t j = 1; j <= static_cast<size_t>(kSteps); ++j) phase[j] = urq::phase_next(std::arg(delta[j]), phase[j - 1]);
+    auto sums = [&](int b) {
+        double I = 0.0;
+        for (int j = b * kBlock; j < std::min((b + 1) * kBlock, kSteps + 1); ++j) {
+            const size_t k = static_cast<size_t>(j);
+            const double wgt = lam * (j == 0 ? eta / 2.0 : eta * std::cosh(j * eta));
+            const cd t = node(j);
+            const cd lm = -c / 2.0 - 0.5 * (cd(std::log(std::abs(delta[k])), phase[k]) + mu[k] - kLog2);
+            if (tail) {
+                I += wgt * (std::exp(lm - t * v) / t).real();
+            } else {
+                const double u = t.imag();
+                const cd phi = std::exp(lm);
+                I += wgt * (phi.imag() * std::cos(u * v) - phi.real() * std::sin(u * v)) / u;
+            }
         }
-    }
+        part[static_cast<size_t>(b)] = I;
+    };
+    urq::parfor(kBlocks, sums);
+    double I = 0.0;
+    for (double x : part) I += x;
     return tail ? 1.0 - I * urq::kInvPi : 0.5 - I * urq::kInvPi;
 }
 
@@ -116,11 +137,17 @@ double region_q(double d, double, void *user) {
 
 double q_at(const urq_region_params *rp, double s) { return urq_region_boundary(std::exp(s), rp); }
 
-// The zeros of q in [s_lo, s_hi]: sign changes on the grid, each bisected to a bracket below 1e-13.
-std::vector<double> boundary_zeros(const urq_region_params *rp, double s_lo, double s_hi) {
+// The zeros of q in [s_lo, s_hi]: sign changes on the grid, each bisected to a bracket below 1e-13. *nan
+// is set when q is not a number at a grid point (a boundary such as 0·inf of extreme parameters).
+std::vector<double> boundary_zeros(const urq_region_params *rp, double s_lo, double s_hi, bool *nan) {
     std::vector<double> q(kGrid + 1), z;
     const double ds = (s_hi - s_lo) / kGrid;
-    for (int i = 0; i <= kGrid; ++i) q[static_cast<size_t>(i)] = q_at(rp, s_lo + i * ds);
+    *nan = false;
+    // Each value of the weighted-average-power boundary solves for m(d): the grid in parallel.
+    auto grid = [&](int i) { q[static_cast<size_t>(i)] = q_at(rp, s_lo + i * ds); };
+    urq::parfor(kGrid + 1, grid);
+    for (double v : q)
+        if (std::isnan(v)) *nan = true;
     for (int i = 0; i < kGrid && static_cast<int>(z.size()) < kMaxZeros; ++i) {
         const double qa = q[static_cast<size_t>(i)], qb = q[static_cast<size_t>(i) + 1];
         const double sa = s_lo + i * ds;
@@ -145,11 +172,17 @@ std::vector<double> boundary_zeros(const urq_region_params *rp, double s_lo, dou
 
 // The outer integral of P(X <= q(B), B in dd) over [s_lo, s_hi] for one region.
 bool region_integral(const urq_region_params *rp, int nbrks, const double *brks, double c,
-                     const urq_double_opts *opts, int n, double s_lo, double s_hi, double *value,
-                     urq_adapt_result *res) {
+                     const urq_double_opts *opts, int n, double s_lo, double s_hi, urq_adapt_result *res) {
     const urq_ruleset *R = urq_ruleset_get(n);
     if (R == nullptr) return false;
-    const std::vector<double> zeros = boundary_zeros(rp, s_lo, s_hi);
+    bool nan = false;
+    const std::vector<double> zeros = boundary_zeros(rp, s_lo, s_hi, &nan);
+    if (nan) {
+        // Nodes with a NaN boundary would count as q <= 0 and contribute 0: no probability instead.
+        *res->value = urq::kNaN;
+        *res->error = urq::kInf;
+        return true;
+    }
     std::vector<double> br{s_lo, s_hi};
     br.insert(br.end(), zeros.begin(), zeros.end());
     for (int k = 0; k < nbrks; ++k) {
@@ -182,7 +215,6 @@ bool region_integral(const urq_region_params *rp, int nbrks, const double *brks,
     p.verified = 1;
     p.tstar1 = c == 1.0 ? 0.5 : urq_tstar1(c);
     p.b2 = 0.0;
-    res->value = value;
     return urq_adapt(list.count, list.start, list.width, list.sing_left, list.sing_right, list.point, 1, R->x,
                      R->w, R->x1, R->w1, R, urq_zero_nodes, &p, opts->qtol, std::min(opts->maxdepth, 60), res);
 }
@@ -190,7 +222,11 @@ bool region_integral(const urq_region_params *rp, int nbrks, const double *brks,
 }  // namespace
 
 double urq_wap_root(double d, double k, double omega) {
-    const double D = 0.5 * std::log1p(omega * omega * d) + std::log(k);
+    // log(omega²·d + 1)/2 without overflow of omega²: log omega + log(d + 1/omega²)/2 for omega >= 1. (An
+    // infinite D would send the bisection to the wrong end.)
+    const double D = (omega >= 1.0 ? std::log(omega) + 0.5 * std::log(d + 1.0 / (omega * omega))
+                                   : 0.5 * std::log1p(omega * omega * d)) +
+                     std::log(k);
     // h(60) = log w(i·30·sqrt 2), the least value of h on the bracket: a root beyond 60 is taken as 60.
     static const double h60 = wap_h(60.0);
     if (h60 - D > 0.0) return 60.0;
@@ -264,7 +300,7 @@ extern "C" int urq_region(int type, const double *par, double v0, int nbrks, con
         int nsus = 0, nspl = 0;
         urq_adapt_result res{&value, &err, &nsus, &nspl, 0};
         // v0 beyond the outer range: B > v0 is negligible and P(B <= v0) is the whole probability.
-        if (s_lo < s_hi && !region_integral(&rp, nbrks, brks, c, opts, n, s_lo, s_hi, &value, &res))
+        if (s_lo < s_hi && !region_integral(&rp, nbrks, brks, c, opts, n, s_lo, s_hi, &res))
             return urq_fail(msg, msglen, "out of memory");
         if (v0 > 0.0) value += urq_region_bcdf(c, v0);
         *prob = value;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -205,6 +206,18 @@ TEST(RegionWap, RootAndBoundaryMatchMpmath) {
     std::printf("[ measured ] m(d): worst absolute error %.2e; b(d): worst error over sqrt(1/omega² + d) %.2e\n", worst_m, worst_b);
 }
 
+TEST(RegionWap, RootWhereOmegaSquaredOverflows) {
+    // k·omega = 1 and omega large: log(omega²·d + 1)/2 + log k = log(d)/2 whether omega² is 1e200 or
+    // overflows (1e400); the root is the same to the bisection's 1e-11, not a clamp at either end.
+    for (double d : {0.01, 2.0}) {
+        const double m = urq_wap_root(d, 1e-100, 1e100);
+        EXPECT_GT(std::fabs(m), 1e-3);
+        EXPECT_LT(std::fabs(m), 59.0);
+        EXPECT_NEAR(urq_wap_root(d, 1e-200, 1e200), m, 1e-11) << d;
+        EXPECT_NEAR(urq_wap_root(d, 1e-300, 1e300), m, 1e-11) << d;
+    }
+}
+
 TEST(RegionWap, ProbabilityFallsAsTheThresholdRises) {
     // Larger k raises log k, lowers m(d) and so the boundary: the region shrinks. (The probability itself is
     // the same integral as the line's and the parabola's with another boundary function.)
@@ -253,7 +266,9 @@ TEST(RegionChecks, MessagesInOrder) {
 
 TEST(RegionChecks, NonFiniteBoundaryOrV0) {
     // A boundary or v0 that is not a number has no probability: NaN, flagged.
-    for (const Region &r : {region(1, kNaN, 0.0, -1.0), region(2, 0.0, kInf, -1.0), region(1, 1.0, 0.0, -1.0, kNaN)}) {
+    // DBL_MAX·sqrt(d) − DBL_MAX·d is inf − inf above d = 1: a boundary that is not a number there.
+    for (const Region &r : {region(1, kNaN, 0.0, -1.0), region(2, 0.0, kInf, -1.0), region(1, 1.0, 0.0, -1.0, kNaN),
+                            region(2, DBL_MAX, -DBL_MAX, -1.0)}) {
         EXPECT_EQ(r.status, 0) << r.msg;
         EXPECT_TRUE(std::isnan(r.p));
         EXPECT_EQ(r.r.status, 2);
