@@ -125,15 +125,6 @@ bool urq_seglist_push(urq_seglist *list, double start, double width, int left, i
     return true;
 }
 
-bool urq_seglist_split(urq_seglist *list, double a, double b, double w, int left, int right, int point) {
-    const int m = std::max(static_cast<int>(std::ceil((b - a) / w)), 1);
-    for (int j = 0; j < m; ++j) {
-        const double lo = a + (b - a) * j / m, hi = a + (b - a) * (j + 1) / m;
-        if (!urq_seglist_push(list, lo, hi - lo, j == 0 && left, j == m - 1 && right, point)) return false;
-    }
-    return true;
-}
-
 void urq_seglist_free(urq_seglist *list) {
     delete[] list->start;
     delete[] list->width;

@@ -88,7 +88,7 @@ double urq_region_bcdf(double c, double v) {
     constexpr int kSteps = 60000, kBlock = 1024, kBlocks = (kSteps + kBlock) / kBlock;
     constexpr double eta = 0.00014978661393811623;  // asinh(4000)/60000
     const double lam = node_scale(c);
-    const bool tail = v > 10.0 * urq_mean_b(c);
+    const bool tail = v > 10.0 * urq_zero_scale(c);
     const double theta = tail ? 0.5 * (c == 1.0 ? 0.5 : urq_tstar1(c)) : 0.0;
     auto node = [&](int j) {
         return tail ? cd(theta, lam * std::sinh(j * eta)) : cd(0.0, lam * (j == 0 ? 1e-7 : std::sinh(j * eta)));
@@ -171,10 +171,8 @@ std::vector<double> boundary_zeros(const urq_region_params *rp, double s_lo, dou
 }
 
 // The outer integral of P(X <= q(B), B in dd) over [s_lo, s_hi] for one region.
-bool region_integral(const urq_region_params *rp, int nbrks, const double *brks, double c,
-                     const urq_double_opts *opts, int n, double s_lo, double s_hi, urq_adapt_result *res) {
-    const urq_ruleset *R = urq_ruleset_get(n);
-    if (R == nullptr) return false;
+bool region_integral(const urq_region_params *rp, int nbrks, const double *brks, const urq_zero_setup &z,
+                     double s_lo, double s_hi, const urq_double_opts *opts, urq_adapt_result *res) {
     bool nan = false;
     const std::vector<double> zeros = boundary_zeros(rp, s_lo, s_hi, &nan);
     if (nan) {
@@ -193,30 +191,14 @@ bool region_integral(const urq_region_params *rp, int nbrks, const double *brks,
     br.erase(std::unique(br.begin(), br.end()), br.end());
     auto is_zero = [&](double v) { return std::find(zeros.begin(), zeros.end(), v) != zeros.end(); };
     urq_seglist list{};
-    struct ListGuard {
-        urq_seglist *l;
-        ~ListGuard() { urq_seglist_free(l); }
-    } lg{&list};
+    const urq_seglist_guard lg{&list};
     for (size_t k = 0; k + 1 < br.size(); ++k)
-        if (!urq_seglist_split(&list, br[k], br[k + 1], opts->width, is_zero(br[k]), is_zero(br[k + 1]), 0))
+        if (!urq_push_pieces(&list, br[k], br[k + 1], opts->width, is_zero(br[k]), is_zero(br[k + 1]), 0))
             return false;
-    const double x0 = 0.0;  // the one point of the integration; q comes from the boundary function
-    urq_zero_params p;
-    p.model = 1;
-    p.n = n;
-    p.ninner = opts->ninner;
-    p.c = c;
-    p.c0 = 0.0;
-    p.density = 0;
-    p.x = &x0;
-    p.boundary = region_q;
-    p.boundary_user = const_cast<urq_region_params *>(rp);
-    p.two_sided = 0;
-    p.verified = 1;
-    p.tstar1 = c == 1.0 ? 0.5 : urq_tstar1(c);
-    p.b2 = 0.0;
+    const urq_ruleset *R = z.R;
     return urq_adapt(list.count, list.start, list.width, list.sing_left, list.sing_right, list.point, 1, R->x,
-                     R->w, R->x1, R->w1, R, urq_zero_nodes, &p, opts->qtol, std::min(opts->maxdepth, 60), res);
+                     R->w, R->x1, R->w1, R, urq_zero_nodes, const_cast<urq_zero_params *>(&z.p), opts->qtol,
+                     z.maxdepth, res);
 }
 
 }  // namespace
@@ -285,31 +267,32 @@ extern "C" int urq_region(int type, const double *par, double v0, int nbrks, con
         return 0;
     }
     try {
-        const double h = urq_mean_b(c);
-        int n = opts->order > 0 ? opts->order : 32;
-        if (n > kUrqMaxOuterOrder) n = kUrqMaxOuterOrder;
+        const double h = urq_zero_scale(c);
         const double s_hi = std::log(h) + opts->logpad;
-        double s_lo = std::fmin(std::log(h) - opts->logcut, std::log(opts->cutoff));
-        if (!urq_outer_usable(opts, s_lo, s_hi)) {
+        const double s_lo = std::fmin(std::log(h) - opts->logcut, std::log(opts->cutoff));
+        // The zero-start set-up of model 1 on the outer range before v0 raises its start (options that make
+        // no finite computation give NaN, flagged); the node evaluation then takes q from the boundary.
+        const double x0 = 0.0;  // the one point of the integration, unused by the boundary function
+        urq_zero_setup z;
+        const int ready = urq_zero_prepare(2, 1, c, 0.0, &x0, s_lo, s_hi, opts, 0, 1, &z);
+        if (ready != 1) {
+            if (ready < 0) return urq_fail(msg, msglen, "out of memory");
             *prob = urq::kNaN;
             *rec = {urq::kInf, 2, 0, 0, 0};
             return 0;
         }
-        if (v0 > 0.0) s_lo = std::fmax(s_lo, std::log(v0));
+        z.p.boundary = region_q;
+        z.p.boundary_user = const_cast<urq_region_params *>(&rp);
+        const double start = v0 > 0.0 ? std::fmax(s_lo, std::log(v0)) : s_lo;
         double value = 0.0, err = 0.0;
         int nsus = 0, nspl = 0;
         urq_adapt_result res{&value, &err, &nsus, &nspl, 0};
         // v0 beyond the outer range: B > v0 is negligible and P(B <= v0) is the whole probability.
-        if (s_lo < s_hi && !region_integral(&rp, nbrks, brks, c, opts, n, s_lo, s_hi, &res))
+        if (start < s_hi && !region_integral(&rp, nbrks, brks, z, start, s_hi, opts, &res))
             return urq_fail(msg, msglen, "out of memory");
         if (v0 > 0.0) value += urq_region_bcdf(c, v0);
         *prob = value;
-        // Rules of order <= 3 have no Legendre tail to estimate their error from: nothing is known.
-        rec->err = n > 3 ? err : urq::kInf;
-        rec->nwarn = 0;
-        rec->nbad = nsus;
-        rec->nsplit = nspl;
-        rec->status = rec->err > opts->flagtol || !std::isfinite(value) ? 2 : 0;
+        urq_zero_record(rec, z.p.n, err, nsus, nspl, value, opts->flagtol);
         return 0;
     } catch (const std::bad_alloc &) {
         return urq_fail(msg, msglen, "out of memory");

@@ -117,7 +117,7 @@ TEST(RegionV0, LawOfBMatchesLinearCombinationInversion) {
     // from the narrow laws of c = −550 to c = 1: measured agreement 2e-14; 1e-12 leaves a margin.
     for (double c : {-550.0, -100.0, -30.0, -10.0, -1.0, 0.0, 0.5, 1.0})
         for (double f : {0.2, 0.5, 1.0, 3.0, 9.9, 10.1, 20.0, 40.0, 400.0}) {
-            const double v = f * urq_mean_b(c);
+            const double v = f * urq_zero_scale(c);
             EXPECT_NEAR(urq_region_bcdf(c, v), lincdf(v, kNaN, c), 1e-12) << "c " << c << ", v/E[B] " << f;
         }
 }
