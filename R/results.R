@@ -65,13 +65,12 @@ gather_groups <- function(g, part = 1L, na = NA_real_) {
   v
 }
 
-# The engine's accuracy report of one call as one R warning: the number of values that the second
-# evaluation of verified mode did not confirm, and the texts for parameter regions where a single
-# evaluation is known to be fragile.
-warn_accuracy <- function(what, count, texts) {
+# The engine's accuracy report of one call as one R warning: the number of values that it could not
+# vouch for (by default those that the second evaluation of verified mode did not confirm), and the texts
+# for parameter regions where a single evaluation is known to be fragile.
+warn_accuracy <- function(what, count, texts, counted = "not confirmed by the second evaluation") {
   texts <- unique(texts[nzchar(texts)])
-  parts <- if (count > 0)
-    sprintf("%d value%s not confirmed by the second evaluation", count, if (count > 1) "s" else "")
+  parts <- if (count > 0) sprintf("%d value%s %s", count, if (count > 1) "s" else "", counted)
   parts <- c(parts, texts)
   if (length(parts)) warning(paste0(what, ": ", paste(parts, collapse = "; ")), call. = FALSE)
   invisible(NULL)
