@@ -19,9 +19,9 @@ power_setting <- function(case, alpha) {
        adfmax = qadfmax(alpha, case))
 }
 
-# The five powers of one setting at one alternative.
+# The five powers of one setting at one alternative (at cbar = 0 the sizes, alpha to the accuracy of the
+# critical values).
 power_point <- function(cb, s) {
-  if (cb >= 0) return(rep(s$alpha, length(power_tests)))
   c(padf(s$df, s$case, c = cb), padf(s$dfgls, s$gls, c = cb),
     pt_law(s$pt, pt_setting(s$gls, NULL), cb), padfmax(s$adfmax, s$case, c = cb),
     power_envelope(cb, model = if (s$case == "DU") 1 else 4, alpha = s$alpha))

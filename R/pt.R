@@ -40,45 +40,17 @@ ppt <- function(q, case = "DK", c = 0, cbar = NULL, lower.tail = TRUE, log.p = F
   prob_out(pt_law(q, s, c), q, lower.tail, log.p)
 }
 
-# Quantiles of all probabilities together by the Illinois variant of regula falsi: every round is one
-# call of the law at all the current points, so the characteristic function is prepared once per round
-# rather than once per point and round. The bracket starts at [0, hi], hi doubled from 10 until it holds
-# every p. The law is accurate to about 1e-13, so stopping when the bracket is below 1e-11 in q (or the
-# residual below 1e-15) leaves an error below the law's own for any density above 0.01.
+# Quantiles of all probabilities together by the bracketing regula falsi of root_search: every round is
+# one call of the law at all the open points, so the characteristic function is prepared once per round
+# rather than once per point and round. The law is accurate to about 1e-13, so a bracket of 1e-11 in q
+# leaves an error below the law's own for any density above 0.01. The law is 0 below 0, where the
+# search's first bracket lies.
 pt_quantile <- function(p, s, c, tol = 1e-11) {
   q <- rep(NA_real_, length(p))
   q[!is.na(p) & p <= 0] <- 0
   q[!is.na(p) & p >= 1] <- Inf
   inner <- which(!is.na(p) & p > 0 & p < 1)
-  if (!length(inner)) return(q)
-  pj <- p[inner]
-  hi <- 10
-  while (any(pt_law(hi, s, c) < pj) && hi < 1e8) hi <- 2 * hi
-  a <- rep(0, length(pj))
-  b <- rep(hi, length(pj))
-  fa <- -pj
-  fb <- pt_law(hi, s, c) - pj
-  side <- rep(0L, length(pj))
-  x <- b
-  for (it in 1:200) {
-    open <- abs(b - a) > tol
-    if (!any(open)) break
-    x <- ifelse(open, (a * fb - b * fa) / (fb - fa), x)
-    fx <- rep(0, length(pj))
-    fx[open] <- pt_law(x[open], s, c) - pj[open]
-    done <- open & abs(fx) < 1e-15
-    a[done] <- b[done] <- x[done]
-    go <- open & !done
-    left <- go & fx * fa > 0   # the root lies in [x, b]
-    right <- go & !left
-    fb[left & side == 1L] <- fb[left & side == 1L] / 2
-    fa[right & side == -1L] <- fa[right & side == -1L] / 2
-    a[left] <- x[left]; fa[left] <- fx[left]
-    b[right] <- x[right]; fb[right] <- fx[right]
-    side[left] <- 1L
-    side[right] <- -1L
-  }
-  q[inner] <- (a + b) / 2
+  if (length(inner)) q[inner] <- root_search(function(x) pt_law(x, s, c), p[inner], tol)$x
   q
 }
 

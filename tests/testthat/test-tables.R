@@ -21,15 +21,29 @@ test_that("the Dickey-Fuller table at c = 0 matches the published tables to thei
 
 test_that("the DF-GLS table is the large-sample target, and a grid of c gives one row per case and c", {
   # DF-GLS (case DG): about -3.407, -2.847, -2.559 at 1/5/10% from extrapolated simulations (tolerance 0.003)
-  tab <- adf_table(cases = c("DG", "SU"), c = c(0, -5), probs = c(0.01, 0.05, 0.1))
+  probs <- c(0.01, 0.05, 0.1)
+  tab <- adf_table(cases = c("DG", "SU"), c = c(0, -5), probs = probs)
   expect_identical(tab$case, c("DG", "DG", "SU", "SU"))
   expect_identical(tab$c, c(0, -5, 0, -5))
   expect_lt(max(abs(unlist(tab[1, 3:5]) - c(-3.407, -2.847, -2.559))), 0.003)
   # a stationary start has no law at c = 0; at c = -5 its row is the law's quantiles
   expect_true(all(is.na(tab[3, 3:5])))
-  expect_equal(padf(unname(unlist(tab[4, 3:5])), "SU", c = -5), c(0.01, 0.05, 0.1), tolerance = 1e-9)
+  expect_true(all(is.na(adfmax_table(cases = "ST", probs = probs)[, -(1:2)])))
+  expect_equal(padf(unname(unlist(tab[4, 3:5])), "SU", c = -5), probs, tolerance = 1e-9)
   # quantiles fall as c falls
   expect_true(all(tab[2, 3:5] < tab[1, 3:5]))
+})
+
+test_that("ADFmax lies above the t-statistic of its case", {
+  # The ADFmax statistic is at most x exactly when -q(B) <= A + 1/2 <= q(B), q(B) = x sqrt(B) + 1/2,
+  # an event inside the t-statistic's {A + 1/2 <= q(B)}: its law lies below, its quantiles above, by a
+  # margin well beyond the quantiles' accuracy (1e-10).
+  probs <- c(0.01, 0.05, 0.1)
+  mx <- adfmax_table(cases = "DU", c = -6, probs = probs)
+  df <- adf_table(cases = "DU", c = -6, probs = probs)
+  expect_identical(mx[, 1:2], df[, 1:2])
+  expect_true(all(as.matrix(mx[, 3:5]) > as.matrix(df[, 3:5]) + 1e-3))
+  expect_equal(padfmax(unname(unlist(mx[1, 3:5])), "DU", c = -6), probs, tolerance = 1e-8)
 })
 
 test_that("the tables check their arguments", {
