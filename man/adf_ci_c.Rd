@@ -32,8 +32,9 @@ The monotonicity was checked on a grid of \eqn{s}{s} in \eqn{[-6, 4]}{[-6, 4]} a
   \item from below, \eqn{c \ge -550}{c >= -550}, the range in which the engine's programs are checked;
   \item cases DK and DU: \eqn{c \le 2}{c <= 2};
   \item cases DT and DG: \eqn{c \le 0}{c <= 0}. With a linear trend removed, \eqn{F}{F} has a minimum at
-    \eqn{c = 0}{c = 0} (its derivative in \eqn{c}{c} vanishes there: to first order the law depends on
-    \eqn{c^2}{c^2}) and rises again on about \eqn{(0, 1.5)}{(0, 1.5)}, so beyond 0 the set of
+    \eqn{c = 0}{c = 0} (its derivative in \eqn{c}{c} vanishes there to the accuracy of the law: the law changes only
+    to second order in \eqn{c}{c}), rises to a maximum at \eqn{c}{c} of about 0.8 to 1 and falls back below its value at 0
+    only at about 1.1 to 1.4 (for \eqn{s}{s} in \eqn{[-4, 2]}{[-4, 2]}), so beyond 0 the set of
     \eqn{c}{c} that the test accepts need not be an interval and an explosive root is not identified
     from the sign of \eqn{c}{c} near 0;
   \item stationary start: \eqn{c \le -10^{-4}}{c <= -1e-4}, where the start's variance
