@@ -27,8 +27,6 @@ arg_cluster <- function(cl) {
 # lapply(X, fun, ...) here (cl NULL) or across the cluster, with load balancing; results in the order of X.
 grid_apply <- function(X, fun, ..., cl = NULL) {
   if (is.null(arg_cluster(cl)) || length(X) == 0L) return(lapply(X, fun, ...))
-  if (!requireNamespace("parallel", quietly = TRUE))
-    stop("the parallel package is needed for cl", call. = FALSE)
   parallel::clusterCall(cl, cluster_setup, dirname(getNamespaceInfo("urquel", "path")))
   parallel::clusterApplyLB(cl, X, fun, ...)
 }
