@@ -9,8 +9,8 @@
 #  - below: c >= -550, the range in which the engine's programs are checked;
 #  - above, fixed start: c <= 2 in cases DK and DU; c <= 0 in cases DT and DG, because there F has a
 #    minimum at c = 0 (dF/dc vanishes there to the accuracy of the law: with a trend removed the law
-#    changes only to second order in c), rises to a maximum at c of about 0.8 to 1 and falls back below its value at 0 only
-#    at about 1.1 to 1.4, so beyond 0 the set of c accepted by the test need not be an interval;
+#    changes only to second order in c), rises to a maximum at c of about 0.8 to 1 and falls back below
+#    its value at 0 only at about 1.1 to 1.4, so beyond 0 the set of c accepted by the test need not be an interval;
 #  - above, stationary start: c <= -1e-4, where the variance -1/(2c) of the start still suits the
 #    quadrature.
 # A root beyond the range is returned as the range's end, with a flag and a warning.

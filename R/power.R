@@ -37,8 +37,8 @@ power_curves <- function(cases = c("DU", "DT"), cbar = seq(0, -30, -1), alpha = 
     s <- power_setting(case, alpha)
     p <- grid_apply(as.list(cbar), power_point, s = s, cl = cl)
     p <- matrix(unlist(p), ncol = length(power_tests), byrow = TRUE)
-    data.frame(case = case, test = rep(power_tests, each = length(cbar)), cbar = rep(cbar, length(power_tests)),
-               power = as.vector(p), stringsAsFactors = FALSE)
+    data.frame(case = case, test = rep(power_tests, each = length(cbar)),
+               cbar = rep(cbar, length(power_tests)), power = as.vector(p), stringsAsFactors = FALSE)
   })
   do.call(rbind, out)
 }

@@ -3,9 +3,6 @@
 # two or three digits of a simulated table. Each row is one unit of work, so a grid of c can be spread
 # over a cluster (grid_apply).
 
-table_probs <- c(0.01, 0.025, 0.05, 0.10, 0.90, 0.95, 0.975, 0.99)
-lower_probs <- c(0.01, 0.025, 0.05, 0.10)
-
 arg_probs <- function(probs) {
   if (!is.numeric(probs) || !length(probs) || anyNA(probs) || any(probs <= 0 | probs >= 1))
     stop("probs must be numbers strictly between 0 and 1", call. = FALSE)
@@ -40,17 +37,20 @@ quantile_row <- function(unit, probs, quant, ...) {
   as.vector(quant(probs, unit$case, c = unit$c, ...))
 }
 
-adf_table <- function(cases = c("DK", "DU", "DT", "DG"), c = 0, probs = table_probs, cl = NULL, ...) {
+adf_table <- function(cases = c("DK", "DU", "DT", "DG"), c = 0,
+                      probs = c(0.01, 0.025, 0.05, 0.10, 0.90, 0.95, 0.975, 0.99), cl = NULL, ...) {
   quantile_table(arg_cases(cases, case_table$case), arg_grid(c), arg_probs(probs), qadf,
                  arg_cluster(cl), ...)
 }
 
-pt_table <- function(cases = c("DK", "DG"), c = 0, probs = lower_probs, cbar = NULL, cl = NULL) {
+pt_table <- function(cases = c("DK", "DG"), c = 0, probs = c(0.01, 0.025, 0.05, 0.10), cbar = NULL,
+                     cl = NULL) {
   quantile_table(arg_cases(cases, pt_cases), arg_grid(c), arg_probs(probs), qpt, arg_cluster(cl),
                  cbar = cbar)
 }
 
-adfmax_table <- function(cases = c("DU", "DT"), c = 0, probs = lower_probs, cl = NULL, ...) {
+adfmax_table <- function(cases = c("DU", "DT"), c = 0, probs = c(0.01, 0.025, 0.05, 0.10), cl = NULL,
+                         ...) {
   quantile_table(arg_cases(cases, c("DU", "DT", "SU", "ST")), arg_grid(c), arg_probs(probs), qadfmax,
                  arg_cluster(cl), ...)
 }

@@ -64,7 +64,7 @@ A data frame with columns \code{case}, \code{c} and one column per probability, 
 \seealso{\code{\link{qadf}}, \code{\link{qpt}}, \code{\link{adf_critical}}, \code{\link{plot_power}}}
 \examples{
 ## exact 5\% critical values
-adf_table(probs = 0.05)
+print(adf_table(probs = 0.05), digits = 12)
 pt_table(probs = 0.05)
 }
 \keyword{distribution}

@@ -38,8 +38,8 @@ test_that("the ends rise with the statistic and stop at the ends of the range", 
   )
   for (b in bounds) {
     expect_warning(ci <- adf_ci_c(b$stat, b$case), "at the bounds of the range of c searched", info = b$case)
-    expect_identical(unlist(ci[1, c("lower_at_bound", "median_at_bound", "upper_at_bound")], use.names = FALSE),
-                     b$flags, info = b$case)
+    flags <- unlist(ci[1, c("lower_at_bound", "median_at_bound", "upper_at_bound")], use.names = FALSE)
+    expect_identical(flags, b$flags, info = b$case)
     expect_identical(ci$upper, b$top, info = b$case)
     expect_identical(attr(ci, "range"), c(-550, b$top))
   }

@@ -17,7 +17,8 @@ test_that("a two-worker PSOCK cluster gives the serial tables and curves", {
   )
   for (run in runs) expect_identical(run(cl), run(NULL))
   # the workers loaded the package and computed there
-  w <- parallel::clusterCall(cl, function() list(pid = Sys.getpid(), loaded = "urquel" %in% loadedNamespaces()))
+  w <- parallel::clusterCall(cl, function()
+    list(pid = Sys.getpid(), loaded = "urquel" %in% loadedNamespaces()))
   expect_false(any(vapply(w, `[[`, 0L, "pid") == Sys.getpid()))
   expect_true(all(vapply(w, `[[`, FALSE, "loaded")))
 })

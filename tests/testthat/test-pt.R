@@ -3,8 +3,8 @@
 
 test_that("the critical values are the exact limits, and the printed ones to their simulation error", {
   # Exact limits about 1.963, 3.306, 4.550 (constant) and 4.019, 5.705, 6.996 (trend), confirmed by a
-  # large Monte Carlo to its last digit (tolerance 1e-3); the simulated table of the original paper (1.99, 3.26, 4.48; 3.96, 5.62,
-  # 6.89) lies 0.03 to 0.11 away, within its stated 0.15.
+  # large Monte Carlo to its last digit (tolerance 1e-3); the simulated table printed with the test (1.99,
+  # 3.26, 4.48; 3.96, 5.62, 6.89) lies 0.03 to 0.11 away, within its stated 0.15.
   tab <- pt_table(probs = c(0.01, 0.05, 0.10))
   expect_identical(names(tab), c("case", "c", "1%", "5%", "10%"))
   exact <- rbind(c(1.963, 3.306, 4.550), c(4.019, 5.705, 6.996))
