@@ -35,8 +35,9 @@ setting:
   \code{envelope} \tab \code{power_envelope(model = 1)} \tab \code{power_envelope(model = 4)} \cr
 }
 At \eqn{\bar c = 0}{cbar = 0} every power is \code{alpha}. No test lies above the envelope, and
-\eqn{P_T}{P_T} touches it at its own alternative. With \code{cl} the computation at each alternative
-runs on a worker of the cluster, with the values of the serial run.
+\eqn{P_T}{P_T} touches it at its own alternative. Each alternative costs about a quarter to half a second
+per setting (the default grid of both settings about half a minute on 15 threads); with \code{cl} the
+computation at each alternative runs on a worker of the cluster, with the values of the serial run.
 }
 \value{
 A data frame (invisibly from \code{plot_power}) with columns \code{case}, \code{test}, \code{cbar} and
