@@ -29,11 +29,7 @@ Messages double_messages() {
 }
 
 // A call with guarded outputs: n points, values and records between canaries.
-struct Guarded {
-    explicit Guarded(size_t n) : v(n), r(n) {}
-    guard::Array<double> v;
-    guard::Array<urq_double_rec> r;
-};
+using Guarded = DoubleOutputs;
 
 int call(int kind, const std::vector<double> &x, int model, double c, double c0, double g0, int stat,
          const urq_double_opts *o, Guarded &g, char *msg, size_t len) {
@@ -100,19 +96,7 @@ TEST(HostileDouble, CountsAndNullArrays) {
 // What a successful call guarantees: every slot written, statuses 0 or 2, an accepted value finite (or
 // ±∞ only at the touching point of model 1), a distribution function within [−1e-6, 1 + 1e-6] when accepted.
 bool sane(int kind, const std::vector<double> &x, Guarded &g, std::string *why) {
-    if (!g.v.intact() || !g.r.intact()) return *why = "write outside the outputs", false;
-    for (size_t i = 0; i < x.size(); ++i) {
-        if (g.v.untouched(i) || g.r.untouched(i)) return *why = "slot " + std::to_string(i) + " not written", false;
-        const urq_double_rec &r = g.r[i];
-        if (r.status != 0 && r.status != 2) return *why = "status " + std::to_string(r.status), false;
-        if (r.nsplit < 0 || r.nbad < 0 || r.nwarn != 0) return *why = "counts", false;
-        const double v = g.v[i];
-        if (r.status == 0 && std::isfinite(x[i]) && !std::isfinite(v) && !(kind == 1 && v == kInf))
-            return *why = "accepted non-finite value at x " + std::to_string(x[i]), false;
-        if (r.status == 0 && kind == 2 && std::isfinite(v) && (v < -1e-6 || v > 1 + 1e-6))
-            return *why = "accepted F = " + std::to_string(v), false;
-    }
-    return true;
+    return sane_double_outputs(kind, x, g, 1u << 0 | 1u << 2, false, true, why);
 }
 
 TEST(HostileDouble, ExtremePoints) {
