@@ -290,7 +290,7 @@ extern "C" int urq_region(int type, const double *par, double v0, int nbrks, con
         if (v0 > 0.0) value += urq_region_bcdf(c, v0);
         *prob = value;
         urq_zero_record(rec, z.p.n, err, nsus, nspl, value, opts->flagtol);
-        return 0;
+        return urq_check_interrupt(msg, msglen);
     } catch (const std::bad_alloc &) {
         return urq_fail(msg, msglen, "out of memory");
     }
