@@ -25,7 +25,7 @@ using urq::LinePath;
 constexpr double kVmax = 4900.0;     // length of the line: the integrand is below 1e-16 beyond
 constexpr double kPhaseJump = 0.25;  // largest turn of the dominant exponential between asinh nodes
 constexpr double kNegl = 40.0;       // a piece ~ exp(−0.75·tau·u²) below e^(−40) is dropped
-constexpr int kPoleChunk = 256;      // breakpoint-panel nodes of the first parallel loop (then doubling)
+constexpr int kPoleChunk = 64;       // fewest breakpoint-panel nodes per parallel loop
 constexpr double kPoleFloor = 1e-18; // a chunk below this fraction of the largest modulus ends the line
 
 int opts_nodefac(const urq_single_opts *opts) { return opts->nodefac > 1 ? opts->nodefac : 1; }
@@ -137,15 +137,25 @@ double pole_part(const Setup &s, const urq_single_opts *opts, int k, double vmax
     const int n = static_cast<int>(p.t.size() - 1);
     std::vector<cd> cout(n, cd(0.0, 0.0));
     job.cout = cout.data();
-    // The nodes ascend in v. Far below the unit root the part decays by tens of orders of magnitude long
-    // before the end of the line, while the panels there are many (ω·vmax/25 of them) and each node's inner
-    // integral grows dearer with v; once a whole chunk has fallen below 1e-18 of the largest modulus met,
-    // the rest of the line is left at 0 (a relative change below 1e-18 per node, against a decay that
-    // continues).
+    // The nodes ascend in v. Far below the unit root (c < −20, where the line grows beyond 4900) the part
+    // decays by tens of orders of magnitude long before the end of the line, while the panels there are
+    // many and each node's inner integral grows dearer with v; once a whole chunk has fallen below 1e-18 of
+    // the largest modulus met, the rest of the line is left at 0 (a relative change below 1e-18 per node,
+    // against a decay that continues). Elsewhere one parallel loop takes the whole line.
+    if (s.c >= -20.0) {
+        urq_parfor(n, urq_gen_cb_pole, &job);
+        const cd S = fp.sum(cout.data());
+        return (S * std::exp(-omega * s.tau)).real() * kInvPi;
+    }
     double top = 0.0;
-    int size = kPoleChunk;  // doubles from chunk to chunk: few parallel loops on a long line
-    for (int from = 0; from < n; from += size, size = std::min(2 * size, 1 << 20)) {
-        const int m = std::min(size, n - from);
+    int m = 0;
+    for (int from = 0; from < n; from += m) {
+        // A chunk runs to twice its first v (plus 1), and over at least kPoleChunk nodes: about log2(vmax)
+        // parallel loops per line, and no chunk reaches far beyond the place where the part has decayed
+        // (the nodes there are the dearest).
+        const double vend = 2.0 * p.t[from + 1].imag() + 1.0;
+        m = std::min(kPoleChunk, n - from);
+        while (from + m < n && p.t[from + m + 1].imag() < vend) ++m;
         auto body = [&job, from](int i) { urq_gen_cb_pole(from + i, &job); };
         urq::parfor(m, body);
         double chunk = 0.0;
