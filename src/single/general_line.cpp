@@ -121,11 +121,12 @@ double pole_part(const Setup &s, const urq_single_opts *opts, int k, double vmax
     // With a fixed start in cases DU and DT far below the unit root the demodulated part still turns:
     // the start factor exp(g0²·Q(0, t)) by about g0²/(2|c|) per unit of v, and the part's own spread of
     // u² − p_k² on top, some 30 radians across a panel of 2π|c| at c = −30, g0 = 3, where 20 nodes leave
-    // errors of 5e-8 (40 nodes: 4e-10, against the contour method). Those panels get twice the rule order
-    // (at most the 64 of the panel tables). With c0 < 0 (one zero of Q, no interval between two) 20 nodes
-    // are good to 2e-13 there and are kept.
+    // errors of 5e-8 (40 nodes: 4e-10, against the contour method); at c = −20, where the far panels are
+    // one per dyadic interval, DU with c0 = 3, g0 = 1.5 is off by 1.3e-7 with 20 nodes and by 1e-12 with
+    // 40. From c = −15 down those panels get twice the rule order (at most the 64 of the panel tables).
+    // With c0 < 0 (one zero of Q, no interval between two) 20 nodes are good to 2e-13 there and are kept.
     int order = opts->npanel;
-    if (s.g0 != 0.0 && s.model != 1 && s.c0 > 0.0 && s.c < -20.0 && order >= 1 && order <= 32) order *= 2;
+    if (s.g0 != 0.0 && s.model != 1 && s.c0 > 0.0 && s.c <= -15.0 && order >= 1 && order <= 32) order *= 2;
     if (!fp.layout(omega, s.c, s.tau, vmax, order, opts->nsub)) return kNaN;
     LinePath p;
     if (!fp.nodes(s.tau, &p)) return kNaN;
