@@ -11,10 +11,18 @@
 
 namespace {
 
-// erf⁻¹(y) for |y| < 1: a polynomial start in w = log(1 − y²) accurate to single precision (the central
-// and tail branches of Giles' approximation), polished by two Newton steps on erf to double precision.
-double erfinv(double y) {
-    const double w = std::log((1.0 - y) * (1.0 + y));
+// Below this distance of p from 0 or 1, y = 2p − 1 has lost half its digits (and below 1.1e-16 all of
+// them: y = ∓1, w = −∞): there the start and its polish are written in p itself.
+constexpr double kTailP = 1e-8;
+
+// erf⁻¹(2p − 1) for 0 < p < 1: a polynomial start in w = log(1 − y²) accurate to single precision (the
+// central and tail branches of Giles' approximation), polished by two Newton steps on erf to double
+// precision. In the tails 1 ∓ y = 2p or 2(1 − p) and erf(x) − y = erfc(−x) − 2p (or 2(1 − p) − erfc(x)),
+// which keep the start finite and the polish accurate down to the smallest p (x ≈ −26.5 at p = 1e-300).
+double erfinv_p(double p) {
+    const double y = 2.0 * p - 1.0;
+    const bool tail = std::fmin(p, 1.0 - p) < kTailP;
+    const double w = tail ? std::log(4.0 * p * (1.0 - p)) : std::log((1.0 - y) * (1.0 + y));
     double v;
     if (w > -5.0) {
         const double a = -w - 2.5;
@@ -34,7 +42,12 @@ double erfinv(double y) {
                                 b * (-0.00367342844 + b * (0.00134934322 + b * (0.000100950558 + b * -0.000200214257)))))));
     }
     double x = v * y;
-    for (int k = 0; k < 2; ++k) x -= (std::erf(x) - y) / (2.0 * urq::kInvSqrtPi * std::exp(-x * x));
+    for (int k = 0; k < 2; ++k) {
+        const double r = !tail ? std::erf(x) - y : (p < 0.5 ? std::erfc(-x) - 2.0 * p : 2.0 * (1.0 - p) - std::erfc(x));
+        const double next = x - r / (2.0 * urq::kInvSqrtPi * std::exp(-x * x));
+        if (!std::isfinite(next)) break;  // e^(−x²) underflows only for subnormal p: keep the start
+        x = next;
+    }
     return x;
 }
 
@@ -54,6 +67,7 @@ int eval(const Law &L, int kind, double x, double *v, char *msg, size_t msglen) 
 
 constexpr int kMaxBracket = 100;  // widenings of each side of the bracket
 constexpr int kMaxNewton = 60;    // Newton or bisection steps
+constexpr double kResolved = 0.1;  // relative agreement of F(q) with p (in the nearer tail) for a root
 
 }  // namespace
 
@@ -83,7 +97,7 @@ extern "C" int urq_icdf(int n, const double *p, int model, double c, double c0, 
 
     for (int i = 0; i < n; ++i) {
         const double pi = p[i];
-        const double z = m + std::sqrt(2.0) * s * erfinv(2.0 * pi - 1.0);
+        const double z = m + std::sqrt(2.0) * s * erfinv_p(pi);
         double lo = z - s, hi = z + s, F;
         for (int k = 0; k < kMaxBracket; ++k) {
             if (eval(L, 2, lo, &F, msg, msglen) != 0) return 1;
@@ -113,10 +127,17 @@ extern "C" int urq_icdf(int n, const double *p, int model, double c, double c0, 
             x = D;
             ++j;
         }
+        // A step below tol is a root only where F resolves p. Far in a tail (p below ~1e-14 for F accurate
+        // to ~1e-16 absolutely) F is rounding noise around 0 or 1, the bracket closes on a sign change of
+        // that noise and the step test passes at a point that is no quantile: such a point is reported as
+        // not converged unless F there matches p to 10%.
+        double Fq;
+        if (eval(L, 2, D, &Fq, msg, msglen) != 0) return 1;
+        if (done && !(std::fabs(Fq - pi) <= kResolved * std::fmin(pi, 1.0 - pi))) done = false;
         quantiles[i] = D;
         if (iterations) iterations[i] = j;
         if (converged) converged[i] = done ? 1 : 0;
-        if (values && eval(L, 2, D, &values[i], msg, msglen) != 0) return 1;
+        if (values) values[i] = Fq;
     }
     return 0;
 }
