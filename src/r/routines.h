@@ -22,8 +22,10 @@ double *urq_read_dvec(SEXP x, const char *name, int *n);
 void urq_engine_fail(int status, const char *msg);
 
 /* The .Call routines. */
-
-
+SEXP urq_r_dist(SEXP kind, SEXP x, SEXP model, SEXP c, SEXP c0, SEXP g0, SEXP stat, SEXP method,
+                SEXP verified);
+SEXP urq_r_icdf(SEXP p, SEXP model, SEXP c, SEXP c0, SEXP g0, SEXP stat, SEXP method, SEXP tol,
+                SEXP verified);
 SEXP urq_r_moments(SEXP p, SEXP model, SEXP c, SEXP c0, SEXP g0, SEXP stat);
 SEXP urq_r_lincdf(SEXP b, SEXP a, SEXP model, SEXP c, SEXP cbar);
 SEXP urq_r_envelope(SEXP c, SEXP model, SEXP alpha);
