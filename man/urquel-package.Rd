@@ -5,9 +5,8 @@
 \title{Exact asymptotic distributions of Dickey-Fuller unit-root statistics}
 \description{
 \pkg{urquel} computes the exact limiting (local-to-unity) distributions of Dickey-Fuller unit-root
-statistics: densities, distribution functions, quantiles, critical values, p-values and moments of the
-t-statistic, the law of the ADFmax statistic, the point-optimal statistics and the Gaussian power
-envelope. There is no simulation and no response surface: each value is a numerical inversion of the
+statistics: densities, distribution functions, quantiles, critical values, p-values, local power and
+moments of the t-statistic, the laws of the point-optimal statistics and the Gaussian power envelope. There is no simulation and no response surface: each value is a numerical inversion of the
 closed-form joint Laplace transform of the statistic's numerator and denominator, accurate to about
 \eqn{10^{-10}}{1e-10}, for any case and any local-to-unity parameter.
 }
