@@ -4,7 +4,7 @@
 \description{
 Draws, with base graphics, the density or the distribution function of the local-to-unity
 Dickey-Fuller t-statistic \eqn{S = (A - c_0 B)/\sqrt{B}}{S = (A - c0 B)/sqrt(B)} of one case for one or
-several values of the local-to-unity parameter \eqn{c}, optionally with the standard normal for
+several values of the local-to-unity parameter \eqn{c}{c}, optionally with the standard normal for
 comparison, and returns the values drawn.
 }
 \usage{

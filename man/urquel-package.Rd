@@ -11,13 +11,13 @@ closed-form joint Laplace transform of the statistic's numerator and denominator
 \eqn{10^{-10}}{1e-10}, for any case and any local-to-unity parameter.
 }
 \section{The statistic}{
-Let \eqn{J} be the Ornstein-Uhlenbeck process on \eqn{[0, 1]}{[0, 1]},
-\eqn{dJ(r) = c\,J(r)\,dr + dW(r)}{dJ(r) = c J(r) dr + dW(r)}, with \eqn{W} a standard Brownian motion, and
+Let \eqn{J}{J} be the Ornstein-Uhlenbeck process on \eqn{[0, 1]}{[0, 1]},
+\eqn{dJ(r) = c\,J(r)\,dr + dW(r)}{dJ(r) = c J(r) dr + dW(r)}, with \eqn{W}{W} a standard Brownian motion, and
 \eqn{J_m}{J_m} its residual after the deterministic terms of the case are removed. With
 \eqn{A = \int_0^1 J_m\,dJ}{A = int_0^1 J_m dJ} and \eqn{B = \int_0^1 J_m(r)^2\,dr}{B = int_0^1 J_m(r)^2 dr},
 the package gives the law of
 \deqn{S = \frac{A - c_0 B}{\sqrt{B}}.}{S = (A - c0 B) / sqrt(B).}
-\eqn{S} is the limit, as the sample size \eqn{T} grows, of the Dickey-Fuller t-statistic for the
+\eqn{S}{S} is the limit, as the sample size \eqn{T}{T} grows, of the Dickey-Fuller t-statistic for the
 hypothesis \eqn{\rho = 1 + c_0/T}{rho = 1 + c0/T} when the series is generated with
 \eqn{\rho = 1 + c/T}{rho = 1 + c/T}. Three real parameters set it:
 \describe{
@@ -25,13 +25,13 @@ hypothesis \eqn{\rho = 1 + c_0/T}{rho = 1 + c0/T} when the series is generated w
     test), \eqn{c < 0}{c < 0} a local stationary alternative (power), \eqn{c > 0}{c > 0} a local
     explosive one. The programs are checked for \eqn{c \ge -550}{c >= -550}.}
   \item{\code{c0}}{the hypothesised parameter inside the statistic; 0 for the usual unit-root test, other
-    values for tests of \eqn{c = c_0}{c = c0} and confidence intervals for \eqn{c}.}
+    values for tests of \eqn{c = c_0}{c = c0} and confidence intervals for \eqn{c}{c}.}
   \item{\code{g0}}{a fixed start \eqn{J(0) = g_0}{J(0) = g0}, the limit of the initial condition scaled by
     \eqn{\sqrt{T}}{sqrt(T)}; 0 is the zero start.}
 }
 }
 \section{Cases}{
-A case names the deterministic terms and the start of \eqn{J}:
+A case names the deterministic terms and the start of \eqn{J}{J}:
 \tabular{llll}{
   \strong{case} \tab \strong{deterministic terms} \tab \strong{start} \tab \strong{model number}\cr
   \code{"DK"} \tab none \tab fixed, \eqn{J(0) = g_0}{J(0) = g0} \tab 1\cr
@@ -43,7 +43,7 @@ A case names the deterministic terms and the start of \eqn{J}:
   \code{"ST"} \tab intercept and trend \tab stationary \tab 3\cr
 }
 The stationary start draws \eqn{J(0) \sim N(0, -1/(2c))}{J(0) ~ N(0, -1/(2c))} independently of
-\eqn{W}, which needs \eqn{c < 0}{c < 0} (in practice \eqn{c \le -10^{-4}}{c <= -1e-4}). A fixed start
+\eqn{W}{W}, which needs \eqn{c < 0}{c < 0} (in practice \eqn{c \le -10^{-4}}{c <= -1e-4}). A fixed start
 \eqn{g_0 \ne 0}{g0 != 0} is checked in case DK for \eqn{c \le 2}{c <= 2}, \eqn{|g_0| \le 2}{|g0| <= 2}
 (\eqn{|g_0| \le 1}{|g0| <= 1} for \eqn{c > 0}{c > 0}), in case DU for
 \eqn{-100 \le c \le 2}{-100 <= c <= 2}, \eqn{|g_0| \le 1.5}{|g0| <= 1.5} and
@@ -55,10 +55,10 @@ with a message that says so. The GLS-detrended case DG detrends with the constan
 \section{Main functions}{
 \describe{
   \item{\code{\link{dadf}}, \code{\link{padf}}, \code{\link{qadf}}}{density, distribution function and
-    quantiles of \eqn{S}, in the conventions of \code{\link[stats]{dnorm}} and its relatives.}
+    quantiles of \eqn{S}{S}, in the conventions of \code{\link[stats]{dnorm}} and its relatives.}
   \item{\code{\link{adf_critical}}, \code{\link{adf_pvalue}}}{exact critical values of the test of
     \eqn{c = c_0}{c = c0}, and the p-value \eqn{P_{c = c_0}(S \le s)}{P_(c = c0)(S <= s)} of an observed
-    statistic \eqn{s}, without the rounding or the range limits of a printed table.}
+    statistic \eqn{s}{s}, without the rounding or the range limits of a printed table.}
   \item{\code{\link{adf_power}}, \code{\link{power_envelope}}}{the local power of the Dickey-Fuller
     t-test, and the Gaussian power envelope that no invariant test exceeds.}
   \item{\code{\link{plot_adf}}}{a picture of the density or distribution function for several
