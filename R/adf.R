@@ -22,7 +22,7 @@ adf_dist <- function(kind, x, req, what) {
                 vapply(g$results, `[[`, "", 3L))
   v <- gather_groups(g)
   warn_nan(v, g$x, what)
-  list(values = v, x = if (length(v) == length(x)) x else g$x)
+  list(values = v, x = shape_source(x, g$x))
 }
 
 dadf <- function(x, case, c = 0, c0 = 0, g0 = 0, log = FALSE, method = "auto", verified = FALSE) {
@@ -51,32 +51,11 @@ qadf <- function(p, case, c = 0, c0 = 0, g0 = 0, lower.tail = TRUE, log.p = FALS
   log.p <- arg_flag(log.p, "log.p")
   tol <- arg_number(tol, "tol", finite = TRUE)
   req <- adf_request(case, c, c0, g0, method, verified)
-  pl <- prob_in(p, lower.tail, log.p)
-  g <- param_groups(pl, req$pars, function(pi, par) {
-    q <- rep_len(NaN, length(pi))
-    q[!is.na(pi) & pi == 0] <- -Inf
-    q[!is.na(pi) & pi == 1] <- Inf
-    inner <- which(!is.na(pi) & pi > 0 & pi < 1)
-    if (!length(inner)) return(list(q, TRUE, ""))
-    r <- .Call(urq_r_icdf, pi[inner], req$model, par$c, par$c0, par$g0, req$stat, req$method, tol,
-               req$verified)
-    q[inner] <- r[[1]]
-    conv <- rep_len(TRUE, length(pi))
-    conv[inner] <- r[[4]]
-    list(q, conv, r[[5]])
-  })
-  warn_accuracy("qadf", 0L, vapply(g$results, `[[`, "", 3L))
-  q <- gather_groups(g)
-  conv <- gather_groups(g, 2L, na = TRUE)
-  if (any(!conv)) {
-    bad <- format(g$x[!conv][seq_len(min(5L, sum(!conv)))])
-    warning(sprintf("qadf: the quantile did not converge at %d probabilit%s (p = %s)", sum(!conv),
-                    if (sum(!conv) > 1L) "ies" else "y", paste(bad, collapse = ", ")), call. = FALSE)
-  }
-  outside <- !is.na(g$x) & (g$x < 0 | g$x > 1) & g$ok
-  if (any(outside)) warning("qadf: probabilities outside [0, 1] give NaN", call. = FALSE)
-  q <- shape_like(q, if (length(q) == length(p)) p else g$x)
-  q
+  r <- quantile_groups(prob_in(p, lower.tail, log.p), req$pars, function(pi, par) {
+    r <- .Call(urq_r_icdf, pi, req$model, par$c, par$c0, par$g0, req$stat, req$method, tol, req$verified)
+    r[c(1L, 4L, 5L)]
+  }, "qadf")
+  shape_like(r$values, shape_source(p, r$x))
 }
 
 # The p-value of an observed statistic for the hypothesis c = c0 against c < c0: the lower tail

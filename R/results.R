@@ -65,14 +65,49 @@ gather_groups <- function(g, part = 1L, na = NA_real_) {
   v
 }
 
-# The engine's accuracy report of one call as one R warning: the number of values that the second
-# evaluation of verified mode did not confirm, and the texts for parameter regions where a single
-# evaluation is known to be fragile.
-warn_accuracy <- function(what, count, texts) {
+# The engine's accuracy report of one call as one R warning: the number of values that it could not
+# vouch for (by default those that the second evaluation of verified mode did not confirm), and the texts
+# for parameter regions where a single evaluation is known to be fragile.
+warn_accuracy <- function(what, count, texts, counted = "not confirmed by the second evaluation") {
   texts <- unique(texts[nzchar(texts)])
-  parts <- if (count > 0)
-    sprintf("%d value%s not confirmed by the second evaluation", count, if (count > 1) "s" else "")
+  parts <- if (count > 0) sprintf("%d value%s %s", count, if (count > 1) "s" else "", counted)
   parts <- c(parts, texts)
   if (length(parts)) warning(paste0(what, ": ", paste(parts, collapse = "; ")), call. = FALSE)
   invisible(NULL)
 }
+
+# Quantiles at the lower-tail probabilities pl, recycled with the parameters `pars` as in param_groups:
+# 0 and 1 give -Inf and Inf, NaN and values outside [0, 1] give NaN, and `solve(p, par)` finds the others,
+# returning list(quantiles, convergence flags, the engine's warning text). One warning per call for each
+# of the engine's texts, the quantiles that did not converge and the probabilities outside [0, 1].
+quantile_groups <- function(pl, pars, solve, what) {
+  g <- param_groups(pl, pars, function(p, par) {
+    q <- rep_len(NaN, length(p))
+    q[!is.na(p) & p == 0] <- -Inf
+    q[!is.na(p) & p == 1] <- Inf
+    conv <- rep_len(TRUE, length(p))
+    text <- ""
+    inner <- which(!is.na(p) & p > 0 & p < 1)
+    if (length(inner)) {
+      r <- solve(p[inner], par)
+      q[inner] <- r[[1]]
+      conv[inner] <- r[[2]]
+      text <- r[[3]]
+    }
+    list(q, conv, text)
+  })
+  warn_accuracy(what, 0L, vapply(g$results, `[[`, "", 3L))
+  conv <- gather_groups(g, 2L, na = TRUE)
+  if (any(!conv)) {
+    bad <- format(g$x[!conv][seq_len(min(5L, sum(!conv)))])
+    warning(sprintf("%s: the quantile did not converge at %d probabilit%s (p = %s)", what, sum(!conv),
+                    if (sum(!conv) > 1L) "ies" else "y", paste(bad, collapse = ", ")), call. = FALSE)
+  }
+  if (any(g$ok & !is.na(g$x) & (g$x < 0 | g$x > 1)))
+    warning(sprintf("%s: probabilities outside [0, 1] give NaN", what), call. = FALSE)
+  list(values = gather_groups(g), x = g$x)
+}
+
+# Whose attributes a recycled result takes: the user's first argument when the result has its length,
+# else the plain recycled points.
+shape_source <- function(x, recycled) if (length(recycled) == length(x)) x else recycled

@@ -8,23 +8,27 @@ icdf_routine <- function(p, model, c = 0, c0 = 0, g0 = 0, stat = 0L, method = 0L
 
 test_that("the user functions give the routine's values bit for bit", {
   x <- c(-3.1, -1.2, 0.4)
+  # case, model, stat, c, c0, g0, method, verified
   cases <- list(
-    list("DK", 1L, 0L, list(c = -5, c0 = 0, g0 = 0)),
-    list("DU", 2L, 0L, list(c = -2, c0 = -1, g0 = 0)),
-    list("ST", 3L, 1L, list(c = -8, c0 = 0, g0 = 0)),
-    list("DG", 4L, 0L, list(c = -3, c0 = 0, g0 = 0)))
+    list("DK", 1L, 0L, -5, 0, 0, "auto", FALSE),
+    list("DU", 2L, 0L, -2, -1, 0, "auto", FALSE),
+    list("DT", 3L, 0L, -2, 0, 1, "contour", FALSE),
+    list("ST", 3L, 1L, -8, 0, 0, "auto", FALSE),
+    list("DK", 1L, 0L, -20, -2, 0, "double", TRUE),
+    list("DG", 4L, 0L, -3, 0, 0, "single", FALSE))
   for (k in cases) {
-    p <- k[[4]]
+    code <- match(k[[7]], c("auto", "single", "double", "contour")) - 1L
     for (kind in 1:2) {
-      r <- dist_routine(kind, x, k[[2]], p$c, p$c0, p$g0, k[[3]])
+      r <- dist_routine(kind, x, k[[2]], k[[4]], k[[5]], k[[6]], k[[3]], code, as.integer(k[[8]]))
       f <- if (kind == 1L) dadf else padf
-      expect_identical(f(x, k[[1]], c = p$c, c0 = p$c0, g0 = p$g0), r[[1]], label = paste(k[[1]], kind))
+      expect_identical(f(x, k[[1]], c = k[[4]], c0 = k[[5]], g0 = k[[6]], method = k[[7]],
+                         verified = k[[8]]), r[[1]], label = paste(k[[1]], kind))
     }
   }
   q <- icdf_routine(c(0.05, 0.5), 2L, c = -3)
   expect_identical(qadf(c(0.05, 0.5), "DU", c = -3), q[[1]])
   expect_identical(q[[4]], c(TRUE, TRUE))
-  expect_identical(q[[3]] <= 60L, c(TRUE, TRUE))
+  expect_true(all(q[[3]] <= 60L))
 })
 
 test_that("the routines return their lists and refuse arguments in reading order", {
@@ -155,6 +159,10 @@ test_that("NA, NaN, infinities, shapes and zero length", {
   expect_warning(q <- qadf(c(0, 1, NA, NaN, -0.5, 2), "DK"), "outside [0, 1] give NaN", fixed = TRUE)
   expect_identical(q, c(-Inf, Inf, NA, NaN, NaN, NaN))
   expect_identical(qadf(c(-Inf, 0), "DK", log.p = TRUE), c(-Inf, Inf))
+  # So far out in the tail the bracket of the iteration runs away: no quantile, and a warning naming p.
+  expect_warning(q <- qadf(c(0.5, 1e-300), "DK"),
+                 "qadf: the quantile did not converge at 1 probability (p = 1e-300)", fixed = TRUE)
+  expect_identical(is.nan(q), c(FALSE, TRUE))
 })
 
 test_that("parameters recycle with the points, one group per distinct triple", {
@@ -186,4 +194,8 @@ test_that("the engine's accuracy report reaches the user as one warning", {
   expect_warning(padf(c(-2, -1), "DK", c = c(-10, -20), c0 = 1, method = "double"),
                  "padf: DK, c0 > 0 below the unit root: the conditional integral", fixed = TRUE)
   expect_silent(padf(c(-2, -1), "DK", c = -10, c0 = 1, method = "double", verified = TRUE))
+  # the report of several groups of one call, unconfirmed values counted and texts given once
+  expect_warning(urquel:::warn_accuracy("padf", 3L, c("", "text a", "text a", "text b")),
+                 "^padf: 3 values not confirmed by the second evaluation; text a; text b$")
+  expect_silent(urquel:::warn_accuracy("padf", 0L, c("", "")))
 })
