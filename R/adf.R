@@ -6,11 +6,10 @@
 # The checked case, parameters and method of a call, as the routines take them.
 adf_request <- function(case, c, c0, g0, method, verified) {
   cs <- arg_case(case)
-  for (v in list(list(c, "c"), list(c0, "c0"), list(g0, "g0")))
-    if (!is.numeric(v[[1]])) stop(sprintf("%s must be a numeric vector", v[[2]]), call. = FALSE)
   list(model = cs$model, stat = as.integer(cs$stat), method = arg_method(method),
        verified = as.integer(arg_flag(verified, "verified")),
-       pars = list(c = as.double(c), c0 = as.double(c0), g0 = as.double(g0)))
+       pars = list(c = as.vector(arg_points(c, "c")), c0 = as.vector(arg_points(c0, "c0")),
+                   g0 = as.vector(arg_points(g0, "g0"))))
 }
 
 # The engine's density (kind 1) or distribution function (kind 2) at the points x, recycled with the

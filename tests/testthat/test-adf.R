@@ -127,11 +127,13 @@ test_that("p-values and power are the distribution at the hypothesis and at the 
   # At the unit root the test's rejection probability is its level, to the quantile's 1e-9.
   for (k in c("DK", "DU", "DG")) expect_lt(abs(adf_power(0, k, alpha = 0.05) - 0.05), 1e-9, label = k)
   # No test of a unit root is more powerful than the Gaussian envelope at the alternative it is built
-  # for; the t-test of case DK comes within 1e-3 of it at cbar = -5 and -10.
+  # for; the t-tests of case DK and of GLS detrending (DG) come within about 1e-3 of it.
   cbar <- c(-5, -10)
-  pw <- adf_power(cbar, "DK")
-  env <- power_envelope(cbar, model = 1)
-  expect_true(all(pw < env & pw > env - 2e-3))
+  for (k in list(list("DK", 1), list("DG", 4))) {
+    pw <- adf_power(cbar, k[[1]])
+    env <- power_envelope(cbar, model = k[[2]])
+    expect_true(all(pw < env & pw > env - 2e-3), label = k[[1]])
+  }
   m <- matrix(c(0, -2, -4, -6), 2)
   expect_identical(dim(adf_power(m, "DU")), c(2L, 2L))
   # With an intercept the statistic at c = 0 ignores the start: the stationary case's power uses the
