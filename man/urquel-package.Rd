@@ -6,7 +6,8 @@
 \description{
 \pkg{urquel} computes the exact limiting (local-to-unity) distributions of Dickey-Fuller unit-root
 statistics: densities, distribution functions, quantiles, critical values, p-values, local power and
-moments of the t-statistic, the laws of the point-optimal statistics and the Gaussian power envelope. There is no simulation and no response surface: each value is a numerical inversion of the
+moments of the t-statistic, the law of the ADFmax statistic, the laws of the point-optimal statistics and
+the Gaussian power envelope. There is no simulation and no response surface: each value is a numerical inversion of the
 closed-form joint Laplace transform of the statistic's numerator and denominator, accurate to about
 \eqn{10^{-10}}{1e-10}, for any case and any local-to-unity parameter.
 }
@@ -56,6 +57,9 @@ with a message that says so. The GLS-detrended case DG detrends with the constan
 \describe{
   \item{\code{\link{dadf}}, \code{\link{padf}}, \code{\link{qadf}}}{density, distribution function and
     quantiles of \eqn{S}{S}, in the conventions of \code{\link[stats]{dnorm}} and its relatives.}
+  \item{\code{\link{dadfmax}}, \code{\link{padfmax}}, \code{\link{qadfmax}}}{the same for the ADFmax
+    statistic, the larger of the t-ratios of the regression run forward and backward in time (cases DU,
+    DT, SU, ST).}
   \item{\code{\link{adf_critical}}, \code{\link{adf_pvalue}}}{exact critical values of the test of
     \eqn{c = c_0}{c = c0}, and the p-value \eqn{P_{c = c_0}(S \le s)}{P_(c = c0)(S <= s)} of an observed
     statistic \eqn{s}{s}, without the rounding or the range limits of a printed table.}
