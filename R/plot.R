@@ -5,7 +5,7 @@
 
 plot_adf <- function(case, c = 0, c0 = 0, g0 = 0, what = c("density", "distribution"), xlim = NULL,
                      normal = FALSE, n = 201, col = NULL, legend = "topleft", main = NULL,
-                     xlab = "x", ylab = NULL, method = "auto", verified = FALSE, ...) {
+                     xlab = "x", ylab = NULL, ylim = NULL, method = "auto", verified = FALSE, ...) {
   what <- match.arg(what)
   cs <- arg_case(case)
   if (!is.numeric(c) || length(c) == 0L || any(!is.finite(c)))
@@ -35,18 +35,21 @@ plot_adf <- function(case, c = 0, c0 = 0, g0 = 0, what = c("density", "distribut
                     if (what == "density") "Density" else "Distribution function", cs$case,
                     param_note(c0, g0))
   if (is.null(ylab)) ylab <- if (what == "density") "density" else "probability"
-  top <- max(c(drawn$value, drawn$normal, 0), na.rm = TRUE)
-  graphics::plot(NA, xlim = xlim, ylim = c(0, if (what == "density") 1.04 * top else 1),
-                 main = main, xlab = xlab, ylab = ylab, ...)
-  for (k in seq_along(c)) graphics::lines(x, curves[[k]], col = col[k], lwd = 2)
-  labels <- sprintf("c = %g", c)
-  if (normal) {
-    graphics::lines(x, drawn$normal[seq_len(n)], col = "grey45", lty = 2, lwd = 1.5)
-    labels <- c(labels, "N(0, 1)")
+  if (is.null(ylim)) {
+    top <- if (what == "density") 1.04 * max(c(drawn$value, drawn$normal, 0), na.rm = TRUE) else 1
+    ylim <- c(0, top)
   }
-  if (!is.null(legend) && (length(c) > 1L || normal))
-    graphics::legend(legend, legend = labels, col = c(col, if (normal) "grey45"),
-                     lty = c(rep(1, length(c)), if (normal) 2), lwd = c(rep(2, length(c)), if (normal) 1.5),
+  # One row of line style per curve drawn, the normal last.
+  style <- data.frame(label = sprintf("c = %g", c), col = col, lty = 1, lwd = 2)
+  if (normal) {
+    style <- rbind(style, data.frame(label = "N(0, 1)", col = "grey45", lty = 2, lwd = 1.5))
+    curves <- c(curves, list(drawn$normal[seq_len(n)]))
+  }
+  graphics::plot(NA, xlim = xlim, ylim = ylim, main = main, xlab = xlab, ylab = ylab, ...)
+  for (k in seq_along(curves))
+    graphics::lines(x, curves[[k]], col = style$col[k], lty = style$lty[k], lwd = style$lwd[k])
+  if (!is.null(legend) && length(curves) > 1L)
+    graphics::legend(legend, legend = style$label, col = style$col, lty = style$lty, lwd = style$lwd,
                      bty = "n")
   invisible(drawn)
 }

@@ -10,7 +10,7 @@ comparison, and returns the values drawn.
 \usage{
 plot_adf(case, c = 0, c0 = 0, g0 = 0, what = c("density", "distribution"), xlim = NULL,
          normal = FALSE, n = 201, col = NULL, legend = "topleft", main = NULL,
-         xlab = "x", ylab = NULL, method = "auto", verified = FALSE, ...)
+         xlab = "x", ylab = NULL, ylim = NULL, method = "auto", verified = FALSE, ...)
 }
 \arguments{
   \item{case}{the case, one of \code{"DK"}, \code{"DU"}, \code{"DT"}, \code{"DG"}, \code{"SK"},
@@ -29,6 +29,8 @@ plot_adf(case, c = 0, c0 = 0, g0 = 0, what = c("density", "distribution"), xlim 
   \item{legend}{where the legend goes (a keyword of \code{\link[graphics]{legend}}), or \code{NULL} for
     none. A single curve without the normal gets no legend.}
   \item{main, xlab, ylab}{titles; by default they name the law and the case.}
+  \item{ylim}{the range of the vertical axis; by default from 0 to just above the highest density, or
+    \eqn{[0, 1]}{[0, 1]} for the distribution function.}
   \item{method, verified}{passed on to \code{\link{dadf}} or \code{\link{padf}}.}
   \item{\dots}{further graphical parameters for \code{\link[graphics]{plot}}.}
 }
