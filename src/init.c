@@ -20,4 +20,5 @@ void R_init_urquel(DllInfo *dll) {
     R_registerRoutines(dll, NULL, call_methods, NULL, NULL);
     R_useDynamicSymbols(dll, FALSE);
     R_forceSymbols(dll, TRUE);
+    urq_r_install_poll();
 }

@@ -134,5 +134,5 @@ extern "C" int urq_adfmax(int kind, int npoints, const double *x, int model, dou
     if (kind == 1)
         for (int i = 0; i < npoints; ++i)
             if (values[i] < 0.0) values[i] = 0.0;
-    return 0;
+    return urq_check_interrupt(msg, msglen);
 }
