@@ -86,10 +86,11 @@ by 0.014, MacKinnon's asymptotic values by up to about \eqn{10^{-4}}{1e-4}).
 }
 \section{Threads}{
 Each computation shares its independent evaluations (points, nodes of a quadrature) among
-operating-system threads created for it, so a whole curve is one parallel request. The number of
-threads is set on first use from the environment variable \env{URQ_NTHREADS} (a positive integer) or
-the number of logical processors, and can be read or changed with \code{\link{urq_threads}}. Results do
-not depend on the number of threads.
+operating-system threads created for it, so a whole curve is one parallel request. When the package is
+loaded the number of threads is that of the environment variable \env{URQ_NTHREADS} (a positive integer)
+or of the logical processors, held within \env{OMP_THREAD_LIMIT} and within the two cores that
+\command{R CMD check --as-cran} allows; \code{\link{urq_threads}} reads or changes it. Results do not
+depend on the number of threads.
 }
 \references{
 Fuller, W. A. (1976). \emph{Introduction to Statistical Time Series}. Wiley.
