@@ -6,8 +6,8 @@
 \description{
 \pkg{urquel} computes the exact limiting (local-to-unity) distributions of Dickey-Fuller unit-root
 statistics: densities, distribution functions, quantiles, critical values, p-values, local power and
-moments of the t-statistic, the law of the ADFmax statistic, the laws of the point-optimal statistics and
-the Gaussian power envelope. There is no simulation and no response surface: each value is a numerical inversion of the
+moments of the t-statistic, the law of the ADFmax statistic, probabilities of rejection regions, the laws
+of the point-optimal statistics and the Gaussian power envelope. There is no simulation and no response surface: each value is a numerical inversion of the
 closed-form joint Laplace transform of the statistic's numerator and denominator, accurate to about
 \eqn{10^{-10}}{1e-10}, for any case and any local-to-unity parameter.
 }
@@ -67,6 +67,9 @@ with a message that says so. The GLS-detrended case DG detrends with the constan
     t-test, and the Gaussian power envelope that no invariant test exceeds.}
   \item{\code{\link{plot_adf}}}{a picture of the density or distribution function for several
     \eqn{c}{c}, with the standard normal beside it on request.}
+  \item{\code{\link{pregion}}}{the probability of a rejection region of case DK in the plane of
+    \eqn{B}{B} and \eqn{A}{A}, bounded by a line, a parabola or the boundary of a weighted-average-power
+    test.}
   \item{\code{\link{plincomb}}, \code{\link{pintsq}}}{the laws of the point-optimal combination
     \eqn{A - aB}{A - a B} and of \eqn{\int J^2}{int J^2}.}
   \item{\code{\link{urq_moments}}}{the moments \eqn{E[S^k]}{E[S^k]}.}
