@@ -5,11 +5,12 @@
 \title{Exact asymptotic distributions of Dickey-Fuller unit-root statistics}
 \description{
 \pkg{urquel} computes the exact limiting (local-to-unity) distributions of Dickey-Fuller unit-root
-statistics: densities, distribution functions, quantiles, critical values, p-values, local power and
-moments of the t-statistic, the law of the ADFmax statistic, probabilities of rejection regions, the laws
-of the point-optimal statistics and the Gaussian power envelope. There is no simulation and no response surface: each value is a numerical inversion of the
-closed-form joint Laplace transform of the statistic's numerator and denominator, accurate to about
-\eqn{10^{-10}}{1e-10}, for any case and any local-to-unity parameter.
+statistics: densities, distribution functions, quantiles, critical values, p-values, local power,
+confidence intervals for the local-to-unity parameter and moments of the t-statistic, the law of the
+ADFmax statistic, probabilities of rejection regions, the laws of the point-optimal statistics and the
+Gaussian power envelope. There is no simulation and no response surface: each value is a numerical
+inversion of the closed-form joint Laplace transform of the statistic's numerator and denominator,
+accurate to about \eqn{10^{-10}}{1e-10}, for any case and any local-to-unity parameter.
 }
 \section{The statistic}{
 Let \eqn{J}{J} be the Ornstein-Uhlenbeck process on \eqn{[0, 1]}{[0, 1]},
@@ -63,10 +64,17 @@ with a message that says so. The GLS-detrended case DG detrends with the constan
   \item{\code{\link{adf_critical}}, \code{\link{adf_pvalue}}}{exact critical values of the test of
     \eqn{c = c_0}{c = c0}, and the p-value \eqn{P_{c = c_0}(S \le s)}{P_(c = c0)(S <= s)} of an observed
     statistic \eqn{s}{s}, without the rounding or the range limits of a printed table.}
+  \item{\code{\link{adf_ci_c}}}{a confidence interval and a median-unbiased estimate of \eqn{c}{c}
+    (and of \eqn{\rho}{rho}) from an observed statistic.}
+  \item{\code{\link{adf_table}}, \code{\link{adfmax_table}}, \code{\link{pt_table}}}{exact tables of
+    critical values over cases, levels and a grid of \eqn{c}{c}, optionally spread over a cluster.}
   \item{\code{\link{adf_power}}, \code{\link{power_envelope}}}{the local power of the Dickey-Fuller
     t-test, and the Gaussian power envelope that no invariant test exceeds.}
-  \item{\code{\link{plot_adf}}}{a picture of the density or distribution function for several
-    \eqn{c}{c}, with the standard normal beside it on request.}
+  \item{\code{\link{ppt}}, \code{\link{qpt}}, \code{\link{pt_power}}}{the law, quantiles and power of
+    the point-optimal statistic \eqn{P_T}{P_T}.}
+  \item{\code{\link{plot_adf}}, \code{\link{plot_power}}}{pictures: the density or distribution
+    function for several \eqn{c}{c}, with the standard normal beside it on request; the power of the
+    DF, DF-GLS, \eqn{P_T}{P_T} and ADFmax tests against the envelope.}
   \item{\code{\link{pregion}}}{the probability of a rejection region of case DK in the plane of
     \eqn{B}{B} and \eqn{A}{A}, bounded by a line, a parabola or the boundary of a weighted-average-power
     test.}
