@@ -89,8 +89,9 @@ Values are accurate to about \eqn{10^{-10}}{1e-10} (absolute, for probabilities 
 parameter ranges above. The engine chooses, point by point, one of three inversions of the transform:
 a single integral along a line, a double integral over \eqn{\log B}{log B} and the numerator, or a
 contour integral (fixed starts in cases DU and DT). Where one evaluation is known to be fragile (for
-example \eqn{c_0 > 0}{c0 > 0} below the unit root in case DK), the result comes with a warning that
-names the region; \code{verified = TRUE} then computes doubtful values a second way and reports the
+example a fixed start with \eqn{c_0 > 0}{c0 > 0} far below the unit root, \eqn{c < -15}{c < -15}, in
+cases DU and DT, good to about \eqn{10^{-5}}{1e-5}), the result comes with a warning that names the
+region; \code{verified = TRUE} then computes doubtful values a second way and reports the
 points that the two do not confirm. The critical values printed in the literature come from simulation
 or response surfaces and differ from the exact ones in their last digits (Fuller's 1\% value of case DK
 by 0.014, MacKinnon's asymptotic values by up to about \eqn{10^{-4}}{1e-4}).
