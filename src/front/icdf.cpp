@@ -49,13 +49,13 @@ struct Law {
     const urq_double_opts *dopts;
 };
 
-// F (kind 2) or f (kind 1) at the points x[0..m-1] through the driver in one request, so that their nodes
-// share the driver's parallel loops; the driver's values do not depend on which points share a request,
-// so these are the values of m one-point requests. 0 on success.
-int eval(const Law &L, int kind, const std::vector<double> &x, std::vector<double> &v, char *msg, size_t msglen) {
+// F at the points x[0..m-1] through the driver in one request, so that their nodes share the driver's
+// parallel loops; the driver's values do not depend on which points share a request, so these are the
+// values of m one-point requests. 0 on success.
+int eval_cdf(const Law &L, const std::vector<double> &x, std::vector<double> &v, char *msg, size_t msglen) {
     v.assign(x.size(), 0.0);
     if (x.empty()) return 0;
-    return urq_dist(kind, static_cast<int>(x.size()), x.data(), L.model, L.c, L.c0, L.g0, L.stat, L.method,
+    return urq_dist(2, static_cast<int>(x.size()), x.data(), L.model, L.c, L.c0, L.g0, L.stat, L.method,
                     L.sopts, L.dopts, v.data(), nullptr, msg, msglen);
 }
 
@@ -104,7 +104,7 @@ int search(const Law &L, int n, const double *p, double m, double s, double tol1
             if (!S[i].hi_set) xs.push_back(S[i].hi), who.push_back(i), side.push_back(1);
         }
         if (xs.empty()) break;
-        if (eval(L, 2, xs, F, msg, msglen) != 0) return 1;
+        if (eval_cdf(L, xs, F, msg, msglen) != 0) return 1;
         for (size_t k = 0; k < xs.size(); ++k) {
             Search &q = S[who[k]];
             if (side[k] == 0) {
@@ -121,14 +121,19 @@ int search(const Law &L, int n, const double *p, double m, double s, double tol1
         }
     }
 
-    // Newton with bisection from x = z: F and f at every running search's iterate, one round per step.
+    // Newton with bisection from x = z: F and f at every running search's iterate, one round per step (one
+    // parallel loop for both where the driver allows).
     for (;;) {
         xs.clear();
         who.clear();
         for (size_t i = 0; i < S.size(); ++i)
             if (S[i].active) xs.push_back(S[i].x), who.push_back(i);
         if (xs.empty()) break;
-        if (eval(L, 2, xs, F, msg, msglen) != 0 || eval(L, 1, xs, f, msg, msglen) != 0) return 1;
+        F.assign(xs.size(), 0.0);
+        f.assign(xs.size(), 0.0);
+        if (urq_dist_pair(static_cast<int>(xs.size()), xs.data(), L.model, L.c, L.c0, L.g0, L.stat, L.method,
+                          L.sopts, L.dopts, F.data(), f.data(), msg, msglen) != 0)
+            return 1;
         for (size_t k = 0; k < xs.size(); ++k) {
             const size_t i = who[k];
             Search &q = S[i];
@@ -151,7 +156,7 @@ int search(const Law &L, int n, const double *p, double m, double s, double tol1
     if (values) {
         xs.clear();
         for (const Search &q : S) xs.push_back(q.D);
-        if (eval(L, 2, xs, F, msg, msglen) != 0) return 1;
+        if (eval_cdf(L, xs, F, msg, msglen) != 0) return 1;
         for (int i = 0; i < n; ++i) values[i] = F[static_cast<size_t>(i)];
     }
     return 0;

@@ -3,13 +3,15 @@
 // request of the driver per round. Neither may change a bit: the moments of any worker count are those of
 // one worker, concurrent callers on cold caches get the serial values, and the quantiles of a batch of
 // probabilities are those of the same probabilities asked one at a time (every method of the driver, and
-// verified mode). Run under ThreadSanitizer by scripts/sanitize.
+// verified mode), and F and f of one loop are those of two requests of the driver. Run under ThreadSanitizer by scripts/sanitize.
 #include "urquel.h"
 
+#include "front/front.h"
 #include "together.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -71,6 +73,62 @@ TEST(ConcurrencyMoments, ConcurrentCallersGiveTheSerialValues) {
         for (size_t c = 0; c < 2; ++c)
             EXPECT_TRUE(same_bits(conc[j + c * n], serial)) << kMomentCases[j].name << ", copy " << c;
     }
+}
+
+// F and f together against two requests of the driver, bit for bit: the shared loop (zero start, a
+// stationary start, model 4, the single integral named by the caller) and the paths that make two requests
+// (c0 != 0, verified mode, the double integral named by the caller, a non-finite point).
+TEST(ConcurrencyIcdf, DistributionAndDensityTogetherAreTheDriversValues) {
+    struct Row {
+        const char *name;
+        int model, stat;
+        double c, c0, g0;
+        int method, verified;
+        std::vector<double> x;
+    };
+    const Row rows[] = {
+        {"DU", 2, 0, 0.0, 0.0, 0.0, 0, 0, {-2.6, -1.0, 0.4}},
+        {"SU", 2, 1, -10.0, 0.0, 0.0, 0, 0, {-3.0, 0.5}},
+        {"DG", 4, 0, -7.0, 0.0, 0.0, 1, 0, {-2.5, -1.8}},
+        {"DK c0=1", 1, 0, -3.0, 1.0, 0.0, 0, 0, {-1.0, 0.2}},
+        {"DT verified", 3, 0, -5.0, 0.0, 0.0, 0, 1, {-4.0, -2.0}},
+        {"DK double", 1, 0, -10.0, 0.0, 0.0, 2, 0, {-3.0}},
+        {"DK inf", 1, 0, 0.0, 0.0, 0.0, 0, 0, {-1.6, INFINITY}},
+    };
+    urq_set_nworkers(4);
+    for (const Row &r : rows) {
+        urq_double_opts d;
+        urq_double_defaults(&d);
+        d.verified = r.verified;
+        const int n = static_cast<int>(r.x.size());
+        std::vector<double> F(r.x.size(), -1.0), f(r.x.size(), -1.0), F2(r.x.size(), -2.0), f2(r.x.size(), -2.0);
+        char msg[512] = {0};
+        ASSERT_EQ(urq_dist_pair(n, r.x.data(), r.model, r.c, r.c0, r.g0, r.stat, r.method, nullptr, &d, F.data(),
+                                f.data(), msg, sizeof msg),
+                  0)
+            << r.name << ": " << msg;
+        ASSERT_EQ(urq_dist(2, n, r.x.data(), r.model, r.c, r.c0, r.g0, r.stat, r.method, nullptr, &d, F2.data(),
+                           nullptr, msg, sizeof msg),
+                  0);
+        ASSERT_EQ(urq_dist(1, n, r.x.data(), r.model, r.c, r.c0, r.g0, r.stat, r.method, nullptr, &d, f2.data(),
+                           nullptr, msg, sizeof msg),
+                  0);
+        EXPECT_TRUE(same_bits(F, F2)) << r.name << ": distribution function";
+        EXPECT_TRUE(same_bits(f, f2)) << r.name << ": density";
+    }
+}
+
+// The driver's checks come first, with its messages.
+TEST(ConcurrencyIcdf, DistributionAndDensityTogetherFailAsTheDriver) {
+    const double x[] = {-1.0};
+    double F[1], f[1];
+    char msg[512] = {0};
+    EXPECT_EQ(urq_dist_pair(1, x, 5, 0.0, 0.0, 0.0, 0, 0, nullptr, nullptr, F, f, msg, sizeof msg), 1);
+    char ref[512] = {0};
+    EXPECT_EQ(urq_dist(2, 1, x, 5, 0.0, 0.0, 0.0, 0, 0, nullptr, nullptr, F, nullptr, ref, sizeof ref), 1);
+    EXPECT_STREQ(msg, ref);
+    EXPECT_EQ(urq_dist_pair(1, nullptr, 1, 0.0, 0.0, 0.0, 0, 0, nullptr, nullptr, F, f, msg, sizeof msg), 1);
+    EXPECT_STREQ(msg, "x and out must not be null");
 }
 
 struct IcdfCase {
