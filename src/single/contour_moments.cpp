@@ -34,12 +34,16 @@ void tail_series(cplx z, cplx A[3]) {
             const double f = static_cast<double>((k + 2 * j) * (k + 2 * j - 1)) / j;
             next[k] = -f * q2 * term[k];
         }
-        if (std::abs(next[2]) >= std::abs(term[2])) break;
+        // The tests compare squared moduli (1e-34 = (1e-17)²): the same decisions as the moduli, without a
+        // hypot per comparison, which cost as much as the rest of the series. For |z| so large that the
+        // squares underflow (|z| > 1e100) the first test stops the series after its first term, which is
+        // then exact to double precision.
+        if (std::norm(next[2]) >= std::norm(term[2])) break;
         for (int k = 0; k < 3; ++k) {
             A[k] += next[k];
             term[k] = next[k];
         }
-        if (std::abs(next[0]) < 1e-17 * std::abs(A[0]) && std::abs(next[2]) < 1e-17 * std::abs(A[2])) break;
+        if (std::norm(next[0]) < 1e-34 * std::norm(A[0]) && std::norm(next[2]) < 1e-34 * std::norm(A[2])) break;
     }
 }
 
@@ -47,7 +51,8 @@ void tail_series(cplx z, cplx A[3]) {
 // the caller adds the whole-line moments).
 void tail_from(cplx lam, cplx beta, cplx t, cplx w, double x, double c0, double lo, cplx *ex, cplx m[3],
                bool *whole) {
-    const cplx z = lo * lam + beta / (2.0 * lam);
+    const cplx il = 1.0 / lam;
+    const cplx z = lo * lam + 0.5 * beta * il;
     cplx A[3];
     *whole = z.real() < 0.0;
     if (*whole) {
@@ -58,7 +63,6 @@ void tail_from(cplx lam, cplx beta, cplx t, cplx w, double x, double c0, double 
         urq_gauss_tail(z, A);
     }
     *ex = -t * lo * lo - w * (c0 * lo * lo + x * lo + 0.5);
-    const cplx il = 1.0 / lam;
     const cplx a0 = A[0] * il, a1 = A[1] * il * il, a2 = A[2] * il * il * il;
     m[0] = a0;
     m[1] = a1 + lo * a0;
@@ -68,7 +72,7 @@ void tail_from(cplx lam, cplx beta, cplx t, cplx w, double x, double c0, double 
 }  // namespace
 
 void urq_gauss_tail(urq_complex z, urq_complex A[3]) {
-    if (std::abs(z) >= 6.0) {
+    if (std::norm(z) >= 36.0) {  // |z| >= 6, without a hypot
         tail_series(z, A);
         return;
     }
