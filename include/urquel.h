@@ -381,6 +381,17 @@ typedef struct urq_double_rec {
  */
 int urq_double(int kind, int npoints, const double *x, int model, double c, double c0, double g0, int stat,
                const urq_double_opts *opts, double *values, urq_double_rec *recs, char *msg, size_t msglen);
+/*
+ * values[i] = the density (kind 1) or distribution function (kind 2) at x[i] of the ADFmax statistic, the
+ * larger of the Dickey–Fuller t-statistics (c0 = 0) of the series and of the series reversed in time, in
+ * model 2 or 3 with the zero start (stat clear) or the stationary start, by the double integral of the
+ * two-sided event −q(B) <= A + 1/2 <= q(B), q(d) = x·sqrt(d) + 1/2; recs[i] as for urq_double (inner
+ * integrals always cross-checked). Non-finite points give NaN, 0 or 1 with an all-zero record; densities are
+ * clamped at 0. opts null: the defaults. Fails with a message for kind, model, the case's arguments and a
+ * missing t_*.
+ */
+int urq_adfmax(int kind, int npoints, const double *x, int model, double c, int stat, const urq_double_opts *opts,
+               double *values, urq_double_rec *recs, char *msg, size_t msglen);
 
 /*
  * Start-term pieces of the fixed and stationary start. urq_qpieces splits g²·Q(u, t) (models 2 and 3,

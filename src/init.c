@@ -8,6 +8,7 @@
 
 static const R_CallMethodDef call_methods[] = {
     CALLDEF(urq_r_moments, 6),
+    CALLDEF(urq_r_adfmax, 5),
     CALLDEF(urq_r_lincdf, 5),
     CALLDEF(urq_r_envelope, 3),
     CALLDEF(urq_r_threads, 1),

@@ -12,8 +12,12 @@
 
 #include "urquel.h"
 
+#include <cmath>
 #include <complex>
+#include <cstddef>
 #include <memory>
+#include <new>
+#include <vector>
 
 
 // ---- adaptive outer integrator ----
@@ -46,6 +50,11 @@ struct urq_seglist {
 // Appends a segment (doubling the arrays when full, from 256); false when memory runs out.
 bool urq_seglist_push(urq_seglist *list, double start, double width, int left, int right, int point);
 void urq_seglist_free(urq_seglist *list);
+// Frees the list when it goes out of scope, on every path.
+struct urq_seglist_guard {
+    urq_seglist *list;
+    ~urq_seglist_guard() { urq_seglist_free(list); }
+};
 
 // Per-point results of urq_adapt (caller-owned arrays of npoints entries).
 struct urq_adapt_result {
@@ -188,7 +197,56 @@ void urq_node_value(const urq_zero_params *p, double d, double x, urq_node_rec *
 
 // ---- zero-start driver ----
 
-// P(V²/2 − Y²/2 <= q) for independent V ~ N(0, 2a), Y ~ N(0, −2b).
+// The scale h = E[B] of model 1, (e^(2c) − 1 − 2c)/(4c²) (0.5 for |c| < 1e-8), that centres the outer range.
+double urq_zero_scale(double c);
+// The variances of the numerator's quadratic form at t = 0 (models 2–3): X = V²/2 − Y²/2 with
+// V ~ N(0, 2a), Y ~ N(0, −2b), the law behind the lower-tail term.
+void urq_form_ab(int model, double c, double *a, double *b);
+
+// Breakpoint lists of one point. Every append happens only while the list holds fewer than cap entries
+// (a pair counts as one append). urq_graded_breaks: the pairs p ± unit·2^j, j = 0 … jmax.
+// urq_crossing_breaks: a crossing s_r of width tau and its graded points at 2·tau·2^j up to the segment
+// width w. urq_clean_breaks: the entries in [lo, hi], less those within near of a zero without being equal
+// to it, sorted and unique.
+void urq_graded_breaks(std::vector<double> *br, size_t cap, double p, double unit, int jmax);
+void urq_crossing_breaks(std::vector<double> *br, size_t cap, double s_r, double tau, double w);
+std::vector<double> urq_clean_breaks(const std::vector<double> &br, double lo, double hi, const double *zeros,
+                                     int nz, double near);
+// [a, b] as max(ceil((b − a)/w), 1) equal segments of the point; the first is singular on the left when
+// left is set, the last on the right when right is set. False when memory runs out.
+bool urq_push_pieces(urq_seglist *list, double a, double b, double w, int left, int right, int point);
+// The crossings of the boundary sign·(c0·e^s + x·e^(s/2) + 1/2) with the conditional mean of X on the
+// table's grid, each refined by 6 Illinois steps; a crossing is kept (at most maxc) when its transition
+// width tau = sd/|slope| is below step, recorded as (cs, max(tau, 1e-6)). Returns the number kept.
+int urq_mean_crossings(int model, double c, double c0, double x, double sign, const urq_moment_tab &T,
+                       double step, int maxc, double *cs, double *ctau);
+
+// The node callback of the zero start (user: the call's urq_zero_params): the saddles of each segment's
+// nodes in order, one parallel task per segment, then the inner integrals, one task per node.
+void urq_zero_nodes(int m, const double *node, const int *point, double *value, double *error, void *user);
+
+// What the zero-start drivers share for one call: the outer rules, the conditional-moment table of the
+// range and the node parameters.
+struct urq_zero_setup {
+    double s_lo, s_hi;
+    int maxdepth;
+    const urq_ruleset *R;
+    std::shared_ptr<const urq_moment_tab> T;
+    urq_zero_params p;
+};
+// Fills z for the outer range [s_lo, s_hi] (order: the option, else 32 in model 1 and 64 in models 2–3, at
+// most 256; maxdepth at most 60). Returns 1 when ready, 0 when the options make no finite set of segments
+// or contours (width outside [1e-3, 1e3], ninner outside 1..65536, a range that is not finite or needs
+// over 1e5 segments), −1 when memory runs out.
+int urq_zero_prepare(int kind, int model, double c, double c0, const double *x, double s_lo, double s_hi,
+                     const urq_double_opts *opts, int two_sided, int verified, urq_zero_setup *z);
+// A zero-start record: the error (+inf for orders <= 3, which have no Legendre tail to estimate it from),
+// the counts, and status 2 when the error exceeds flagtol or the value is not finite, else 0.
+void urq_zero_record(urq_double_rec *r, int n, double err, int nsuspect, int nsplit, double value,
+                     double flagtol);
+
+// P(V²/2 − Y²/2 <= q) for independent V ~ N(0, 2a), Y ~ N(0, −2b), to rounding for every q (for q < 0
+// in the variable |V| that avoids the square-root end point at |Y| = sqrt(−2q)).
 double urq_lower_tail(double a, double b, double q);
 // The zero-start computation (g0 = 0, fixed start, models 1–3); opts filled. Writes values and records.
 // False only when memory ran out.
@@ -279,5 +337,48 @@ urq_start_saddle urq_start_saddle_find(const urq_start_params *p, double d, doub
 // False only when memory ran out.
 bool urq_double_start(int kind, int npoints, const double *x, int model, double c, double c0, double g0,
                       int stat, const urq_double_opts *opts, double *values, urq_double_rec *recs, int twosided);
+
+// ---- points of a batch ----
+
+// The values and records of a batch whose non-finite points take no method: NaN stays NaN; +inf gives 1 for
+// the distribution function (kind 2), and ±inf otherwise 0; their records are all zero. The finite points,
+// in order, go to batch(m, x, values, recs), which returns false when memory runs out; its results are
+// scattered back. False when the batch or an allocation failed.
+template <class Batch>
+bool urq_finite_points(int kind, int npoints, const double *x, double *values, urq_double_rec *recs,
+                       const Batch &batch) {
+    try {
+        std::vector<double> xf;
+        std::vector<int> at;
+        for (int i = 0; i < npoints; ++i) {
+            if (std::isfinite(x[i])) {
+                xf.push_back(x[i]);
+                at.push_back(i);
+                continue;
+            }
+            values[i] = std::isnan(x[i]) ? x[i] : (x[i] > 0.0 && kind == 2 ? 1.0 : 0.0);
+            recs[i] = {0.0, 0, 0, 0, 0};
+        }
+        const size_t m = xf.size();
+        std::vector<double> vf(m);
+        std::vector<urq_double_rec> rf(m);
+        if (!batch(static_cast<int>(m), xf.data(), vf.data(), rf.data())) return false;
+        for (size_t k = 0; k < m; ++k) {
+            values[at[k]] = vf[k];
+            recs[at[k]] = rf[k];
+        }
+        return true;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
+
+// ---- the ADFmax statistic ----
+
+// The zero-start computation of urq_adfmax (models 2–3, finite points, opts filled): each point integrated
+// on its own over [s_lo, f], f the zero of q(d) = x·sqrt(d) + 1/2, with breakpoints at the crossings of
+// both boundaries ±q with the conditional mean. False only when memory ran out.
+bool urq_adfmax_zero(int kind, int npoints, const double *x, int model, double c, const urq_double_opts *opts,
+                     double *values, urq_double_rec *recs);
 
 #endif

@@ -265,10 +265,7 @@ bool urq_double_start(int kind, int npoints, const double *x, int model, double 
                 continue;
             }
             urq_seglist list{};
-            struct ListGuard {
-                urq_seglist *l;
-                ~ListGuard() { urq_seglist_free(l); }
-            } lg{&list};
+            const urq_seglist_guard lg{&list};
             if (!point_segments(&p, xi, Q, s_lo, s_hi, w, v, &list)) return false;
             double val = 0.0, err = 0.0;
             int nsus = 0, nspl = 0;

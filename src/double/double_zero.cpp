@@ -25,37 +25,6 @@ using cd = std::complex<double>;
 constexpr int kMaxBreaks = 500;  // breakpoints of one point
 constexpr int kMaxCrossings = 8;
 
-// The node callback of one call.
-struct ZeroJob {
-    urq_zero_params p;
-};
-
-void zero_nodes(int m, const double *node, const int *point, double *value, double *error, void *user) {
-    const urq_zero_params *p = &static_cast<ZeroJob *>(user)->p;
-    const int n = p->n, nseg = m / n;
-    std::vector<urq_node_rec> recs(static_cast<size_t>(m));
-    // Phase 1: the saddles of a segment's nodes in order (each warm-starts the next).
-    auto seg = [&](int k) {
-        const size_t o = static_cast<size_t>(k) * static_cast<size_t>(n);
-        urq_node_saddles(p, n, node + o, point + o, recs.data() + o);
-    };
-    urq::parfor(nseg, seg);
-    // Phase 2: the inner integrals, one node at a time.
-    auto val = [&](int i) {
-        const size_t k = static_cast<size_t>(i);
-        urq_node_value(p, node[k], p->x[point[k]], &recs[k], &value[k], &error[k]);
-    };
-    urq::parfor(m, val);
-}
-
-// q(e^s) − mean at s (for the crossing search); NaN when the moment is not finite.
-double crossing_gap(int model, double c, double c0, double x, double bound, double s, double *sd) {
-    double mean, v;
-    urq_cond_moments(model, c, bound, s, &mean, &v);
-    if (sd) *sd = v;
-    return c0 * std::exp(s) + x * std::exp(s / 2.0) + 0.5 - mean;
-}
-
 // The breakpoints and segments of one point x.
 bool point_segments(int i, double x, int model, double c, double c0, double s_lo, double s_hi, double w,
                     double step, const urq_moment_tab &T, urq_seglist *list) {
@@ -64,12 +33,6 @@ bool point_segments(int i, double x, int model, double c, double c0, double s_lo
     br.reserve(kMaxBreaks + 1);
     auto add = [&](double v) {
         if (br.size() < kMaxBreaks) br.push_back(v);
-    };
-    auto add_pair = [&](double a, double b) {
-        if (br.size() < kMaxBreaks) {
-            br.push_back(a);
-            br.push_back(b);
-        }
     };
     // 1. Zeros of q in s: q = 0 at sqrt(d) = r.
     double z[2];
@@ -136,25 +99,134 @@ bool point_segments(int i, double x, int model, double c, double c0, double s_lo
         const int J = static_cast<int>(std::ceil(std::log2(w / U)));
         for (int k = 0; k < nz + (graded_star ? 1 : 0); ++k) {
             const double pz = k < nz ? z[k] : zstar;
-            for (int j = 0; j <= J; ++j) add_pair(pz - U * std::ldexp(1.0, j), pz + U * std::ldexp(1.0, j));
+            urq_graded_breaks(&br, kMaxBreaks, pz, U, J);
         }
     }
-    // 5. Crossings of q with the conditional mean of X, refined by Illinois steps on the table's interval.
+    // 5. Crossings of q with the conditional mean of X, each with its graded points.
+    double cs[kMaxCrossings], ctau[kMaxCrossings];
+    const int nc = urq_mean_crossings(model, c, c0, x, 1.0, T, step, kMaxCrossings, cs, ctau);
+    for (int k = 0; k < nc; ++k) urq_crossing_breaks(&br, kMaxBreaks, cs[k], ctau[k], w);
+    // 6. Inside the range, none within rounding of a zero, sorted, unique; nothing where q < 0 in model 1.
+    std::vector<double> keep =
+        urq_clean_breaks(br, s_lo, s_hi, z, nz, 1e-9 * std::fmin(std::fmax(U, 0.001), w));
+    if (excl)
+        keep.erase(std::remove_if(keep.begin(), keep.end(), [&](double v) { return v > z[0] && v < z[1]; }),
+                   keep.end());
+    // 7. Segments of at most w; ends at a zero of q use the clustered rule.
+    auto is_zero = [&](double v) {
+        for (int k = 0; k < nz; ++k)
+            if (v == z[k]) return true;
+        return false;
+    };
+    for (size_t k = 0; k + 1 < keep.size(); ++k) {
+        const double a = keep[k], b = keep[k + 1];
+        if (excl && a == z[0]) continue;
+        if (!urq_push_pieces(list, a, b, w, is_zero(a), is_zero(b), i)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+double urq_lower_tail(double a, double b, double q) {
+    const double B = -2.0 * b, sB = std::sqrt(B);
+    const double y0 = std::sqrt(std::fmax(-2.0 * q, 0.0));
+    const double *w = nullptr;
+    const double *xr = urq_rule(32, &w);
+    if (xr == nullptr) return urq::kNaN;
+    const double norm = 2.0 / std::sqrt(urq::kTwoPi * B), rta = 2.0 * std::sqrt(a);
+    // q >= 0: E over |Y| (half-normal) of P(|V| <= sqrt(Y² + 2q)) = erf(sqrt((Y² + 2q)/(4a))).
+    // q < 0: nothing below |Y| = y0, and the erf has a square-root branch point there that would cost the
+    // first panel its accuracy (1e-7 of the value); the variable v = sqrt(Y² − y0²), the bound of |V|,
+    // removes it: dy = (v/y) dv.
+    auto term = [&](double u) {
+        if (y0 == 0.0) return std::exp(-u * u / (2.0 * B)) * std::erf(std::sqrt(std::fmax(u * u + 2.0 * q, 0.0)) / rta);
+        const double y2 = y0 * y0 + u * u;
+        return std::exp(-y2 / (2.0 * B)) * std::erf(u / rta) * u / std::sqrt(y2);
+    };
+    double F = 0.0;
+    auto panel = [&](double lo, double hi) {
+        for (int j = 0; j < 32; ++j) F += w[j] * (hi - lo) * norm * term(lo + (hi - lo) * xr[j]);
+    };
+    // 40 panels of one standard deviation of Y. Either form has branch points at ±i·sqrt(2|q|) off the
+    // real axis at u = 0 (sqrt(u² + 2q), or u/sqrt(u² + y0²)); when that is closer than the first panel's
+    // length the panel is cut at sqrt(2|q|)·2^j, so that every piece lies at least its own length from them
+    // and keeps the rule's full accuracy (an uncut first panel loses up to 1e-7 as |q| -> 0). Below
+    // 1e-9·sd the feature's effect on the value is below the rounding of the sum.
+    const double s0 = std::fmax(std::sqrt(2.0 * std::fabs(q)), 1e-9 * sB);
+    double lo = 0.0;
+    if (q != 0.0)
+        for (double hi = s0; hi < sB; hi *= 2.0) {
+            panel(lo, hi);
+            lo = hi;
+        }
+    panel(lo, sB);
+    for (int k = 1; k < 40; ++k) panel(k * sB, (k + 1) * sB);
+    return F;
+}
+
+void urq_graded_breaks(std::vector<double> *br, size_t cap, double p, double unit, int jmax) {
+    for (int j = 0; j <= jmax; ++j)
+        if (br->size() < cap) {
+            br->push_back(p - unit * std::ldexp(1.0, j));
+            br->push_back(p + unit * std::ldexp(1.0, j));
+        }
+}
+
+void urq_crossing_breaks(std::vector<double> *br, size_t cap, double s_r, double tau, double w) {
+    if (br->size() < cap) br->push_back(s_r);
+    urq_graded_breaks(br, cap, s_r, 2.0 * tau, static_cast<int>(std::ceil(std::log2(w / (2.0 * tau)))));
+}
+
+std::vector<double> urq_clean_breaks(const std::vector<double> &br, double lo, double hi, const double *zeros,
+                                     int nz, double near) {
+    std::vector<double> keep;
+    keep.reserve(br.size());
+    for (double v : br) {
+        if (!(v >= lo && v <= hi)) continue;
+        bool drop = false;
+        for (int k = 0; k < nz; ++k)
+            if (v != zeros[k] && std::fabs(v - zeros[k]) < near) drop = true;
+        if (!drop) keep.push_back(v);
+    }
+    std::sort(keep.begin(), keep.end());
+    keep.erase(std::unique(keep.begin(), keep.end()), keep.end());
+    return keep;
+}
+
+bool urq_push_pieces(urq_seglist *list, double a, double b, double w, int left, int right, int point) {
+    const int m = std::max(static_cast<int>(std::ceil((b - a) / w)), 1);
+    for (int j = 0; j < m; ++j) {
+        const double lo = a + (b - a) * j / m, hi = a + (b - a) * (j + 1) / m;
+        if (!urq_seglist_push(list, lo, hi - lo, j == 0 && left, j == m - 1 && right, point)) return false;
+    }
+    return true;
+}
+
+int urq_mean_crossings(int model, double c, double c0, double x, double sign, const urq_moment_tab &T,
+                       double step, int maxc, double *cs, double *ctau) {
+    // G(s) = sign·q(e^s) − mean(s), NaN where the moment is not finite.
+    auto gap = [&](double s, double *sd) {
+        double mean, v;
+        urq_cond_moments(model, c, T.bound, s, &mean, &v);
+        if (sd) *sd = v;
+        return sign * (c0 * std::exp(s) + x * std::exp(s / 2.0) + 0.5) - mean;
+    };
     double G[kUrqMomentGrid];
     for (int k = 0; k < kUrqMomentGrid; ++k)
-        G[k] = c0 * std::exp(T.s[k]) + x * std::exp(T.s[k] / 2.0) + 0.5 - T.mean[k];
-    double cs[kMaxCrossings], ctau[kMaxCrossings];
+        G[k] = sign * (c0 * std::exp(T.s[k]) + x * std::exp(T.s[k] / 2.0) + 0.5) - T.mean[k];
     int nc = 0;
     for (int k = 0; k + 1 < kUrqMomentGrid; ++k) {
         const bool u0 = std::isfinite(G[k]) && std::isfinite(T.sd[k]);
         const bool u1 = std::isfinite(G[k + 1]) && std::isfinite(T.sd[k + 1]);
         if (!u0 || !u1 || (G[k] < 0.0) == (G[k + 1] < 0.0)) continue;
+        // Illinois regula falsi on the table's interval, 6 steps.
         double a = T.s[k], b = T.s[k + 1], Ga = G[k], Gb = G[k + 1], va = T.sd[k], vb = T.sd[k + 1];
         int last = 0;
         for (int it = 0; it < 6; ++it) {
             const double sp = a - Ga * (b - a) / (Gb - Ga);
             double vp;
-            const double Gp = crossing_gap(model, c, c0, x, T.bound, sp, &vp);
+            const double Gp = gap(sp, &vp);
             if (!std::isfinite(Gp)) break;
             if ((Gp < 0.0) == (Ga < 0.0)) {
                 a = sp;
@@ -172,157 +244,135 @@ bool point_segments(int i, double x, int model, double c, double c0, double s_lo
         }
         const double f = Ga / (Ga - Gb);
         const double sr = a + (b - a) * f, vr = va + (vb - va) * f;
-        const double slope = (crossing_gap(model, c, c0, x, T.bound, sr + 0.001, nullptr) -
-                              crossing_gap(model, c, c0, x, T.bound, sr - 0.001, nullptr)) /
-                             0.002;
+        const double slope = (gap(sr + 0.001, nullptr) - gap(sr - 0.001, nullptr)) / 0.002;
         const double tau = vr / std::fabs(slope);  // the transition width of P(X <= q) in s
-        if (tau < step && nc < kMaxCrossings) {
+        if (tau < step && nc < maxc) {
             cs[nc] = sr;
             ctau[nc] = std::fmax(tau, 1e-6);
             ++nc;
         }
     }
-    for (int k = 0; k < nc; ++k) {
-        add(cs[k]);
-        const int J = static_cast<int>(std::ceil(std::log2(w / (2.0 * ctau[k]))));
-        for (int j = 0; j <= J; ++j)
-            add_pair(cs[k] - 2.0 * ctau[k] * std::ldexp(1.0, j), cs[k] + 2.0 * ctau[k] * std::ldexp(1.0, j));
-    }
-    // 6. Inside the range, none within rounding of a zero, sorted, unique; nothing where q < 0 in model 1.
-    std::vector<double> keep;
-    keep.reserve(br.size());
-    const double near = 1e-9 * std::fmin(std::fmax(U, 0.001), w);
-    for (double v : br) {
-        if (!(v >= s_lo && v <= s_hi)) continue;
-        bool drop = false;
-        for (int k = 0; k < nz; ++k)
-            if (v != z[k] && std::fabs(v - z[k]) < near) drop = true;
-        if (!drop) keep.push_back(v);
-    }
-    std::sort(keep.begin(), keep.end());
-    keep.erase(std::unique(keep.begin(), keep.end()), keep.end());
-    if (excl)
-        keep.erase(std::remove_if(keep.begin(), keep.end(), [&](double v) { return v > z[0] && v < z[1]; }),
-                   keep.end());
-    // 7. Segments of at most w; ends at a zero of q use the clustered rule.
-    auto is_zero = [&](double v) {
-        for (int k = 0; k < nz; ++k)
-            if (v == z[k]) return true;
-        return false;
-    };
-    for (size_t k = 0; k + 1 < keep.size(); ++k) {
-        const double a = keep[k], b = keep[k + 1];
-        if (excl && a == z[0]) continue;
-        const int m = std::max(static_cast<int>(std::ceil((b - a) / w)), 1);
-        for (int j = 0; j < m; ++j) {
-            const double lo = a + (b - a) * j / m, hi = a + (b - a) * (j + 1) / m;
-            const int sl = j == 0 && is_zero(a), sr = j == m - 1 && is_zero(b);
-            if (!urq_seglist_push(list, lo, hi - lo, sl, sr, i)) return false;
-        }
-    }
-    return true;
+    return nc;
 }
 
-}  // namespace
+void urq_zero_nodes(int m, const double *node, const int *point, double *value, double *error, void *user) {
+    const urq_zero_params *p = static_cast<const urq_zero_params *>(user);
+    const int n = p->n, nseg = m / n;
+    std::vector<urq_node_rec> recs(static_cast<size_t>(m));
+    // Phase 1: the saddles of a segment's nodes in order (each warm-starts the next).
+    auto seg = [&](int k) {
+        const size_t o = static_cast<size_t>(k) * static_cast<size_t>(n);
+        urq_node_saddles(p, n, node + o, point + o, recs.data() + o);
+    };
+    urq::parfor(nseg, seg);
+    // Phase 2: the inner integrals, one node at a time.
+    auto val = [&](int i) {
+        const size_t k = static_cast<size_t>(i);
+        urq_node_value(p, node[k], p->x[point[k]], &recs[k], &value[k], &error[k]);
+    };
+    urq::parfor(m, val);
+}
 
-double urq_lower_tail(double a, double b, double q) {
-    const double B = -2.0 * b, sB = std::sqrt(B);
-    const double y0 = std::sqrt(std::fmax(-2.0 * q, 0.0));
-    const double *w = nullptr;
-    const double *xr = urq_rule(32, &w);
-    if (xr == nullptr) return urq::kNaN;
-    // E over |Y| (half-normal) of P(|V| <= sqrt(Y² + 2q)) = erf(sqrt((Y² + 2q)/(4a))), over 40 standard
-    // deviations in 40 panels of 32 nodes.
-    const double norm = 2.0 / std::sqrt(urq::kTwoPi * B);
-    double F = 0.0;
-    if (y0 == 0.0) {
-        for (int k = 0; k < 40; ++k)
-            for (int j = 0; j < 32; ++j) {
-                const double y = (k + xr[j]) * sB;
-                F += w[j] * sB * norm * std::exp(-y * y / (2.0 * B)) *
-                     std::erf(std::sqrt(std::fmax(y * y + 2.0 * q, 0.0) / (4.0 * a)));
-            }
-        return F;
-    }
-    // q < 0: nothing below |Y| = y0, and the erf has a square-root branch point there that would cost the
-    // first panel its accuracy (1e-7 of the value); v = sqrt(Y² − y0²) removes it: dy = (v/y) dv.
-    for (int k = 0; k < 40; ++k)
-        for (int j = 0; j < 32; ++j) {
-            const double v = (k + xr[j]) * sB, y2 = y0 * y0 + v * v;
-            F += w[j] * sB * norm * std::exp(-y2 / (2.0 * B)) * std::erf(v / (2.0 * std::sqrt(a))) * v / std::sqrt(y2);
-        }
-    return F;
+double urq_zero_scale(double c) {
+    return std::fabs(c) >= 1e-8 ? (std::exp(2.0 * c) - 1.0 - 2.0 * c) / (4.0 * c * c) : 0.5;
+}
+
+void urq_form_ab(int model, double c, double *a, double *b) {
+    urq_girs G;
+    urq_girsanov(model, c, cd(0.0, 0.0), &G);
+    const cd s = std::sqrt(G.q1 * G.q1 - 4.0 * G.q0 * G.q2);
+    *a = ((G.q1 + s) / (4.0 * G.q0)).real();
+    *b = (G.q2 / (G.q1 + s)).real();
+}
+
+int urq_zero_prepare(int kind, int model, double c, double c0, const double *x, double s_lo, double s_hi,
+                     const urq_double_opts *opts, int two_sided, int verified, urq_zero_setup *z) {
+    // Outer order (at most 256, the size of the integrator's coefficient buffer).
+    int n = opts->order > 0 ? opts->order : (model == 1 ? 32 : 64);
+    if (n > kUrqMaxOuterOrder) n = kUrqMaxOuterOrder;
+    const double w = opts->width;
+    z->s_lo = s_lo;
+    z->s_hi = s_hi;
+    z->maxdepth = std::min(opts->maxdepth, 60);
+    z->R = nullptr;
+    z->T.reset();
+    // Options that cannot make a finite set of segments or contours (the cross-check may refine a contour
+    // to 64 times ninner steps).
+    const bool usable = std::isfinite(s_lo) && std::isfinite(s_hi) && s_hi > s_lo && w >= 1e-3 && w <= 1e3 &&
+                        (s_hi - s_lo) / w <= 1e5 && opts->ninner >= 1 && opts->ninner <= 65536;
+    if (!usable) return 0;
+    z->R = urq_ruleset_get(n);
+    if (z->R) z->T = urq_moment_table(model, c, s_lo, s_hi);
+    if (!z->R || !z->T) return -1;
+    urq_zero_params &p = z->p;
+    p.model = model;
+    p.n = n;
+    p.ninner = opts->ninner;
+    p.c = c;
+    p.c0 = c0;
+    p.density = kind == 1;
+    p.x = x;
+    p.boundary = nullptr;
+    p.boundary_user = nullptr;
+    p.two_sided = two_sided;
+    p.verified = verified;
+    p.tstar1 = model == 1 ? (c == 1.0 ? 0.5 : urq_tstar1(c)) : 0.0;
+    p.b2 = model == 1 ? 0.0 : urq_quad_bound(c, model);
+    return 1;
+}
+
+void urq_zero_record(urq_double_rec *r, int n, double err, int nsuspect, int nsplit, double value,
+                     double flagtol) {
+    // Rules of order <= 3 have no Legendre tail to estimate their error from: nothing is known.
+    r->err = n > 3 ? err : urq::kInf;
+    r->nwarn = 0;
+    r->nbad = nsuspect;
+    r->nsplit = nsplit;
+    r->status = r->err > flagtol || !std::isfinite(value) ? 2 : 0;
 }
 
 bool urq_double_zero(int kind, int npoints, const double *x, int model, double c, double c0,
                      const urq_double_opts *opts, double *values, urq_double_rec *recs) {
     if (npoints <= 0) return true;
     try {
-        // 1. The scale h = E[B] of model 1, (e^(2c) − 1 − 2c)/(4c²).
-        const double h = std::fabs(c) >= 1e-8 ? (std::exp(2.0 * c) - 1.0 - 2.0 * c) / (4.0 * c * c) : 0.5;
-        // 2. Outer order (at most 256, the size of the integrator's coefficient buffer).
-        int n = opts->order > 0 ? opts->order : (model == 1 ? 32 : 64);
-        if (n > kUrqMaxOuterOrder) n = kUrqMaxOuterOrder;
-        // 3. Outer range in s.
+        // 1–3. The scale h = E[B] of model 1 and the outer range in s.
+        const double h = urq_zero_scale(c);
         const double s_hi = std::log(h) + opts->logpad;
         double s_lo;
         if (model == 1)
             s_lo = std::fmin(std::log(h) - opts->logcut, std::log(opts->cutoff));
         else
             s_lo = c < -20.0 ? std::fmin(std::log(h) - 3.0, std::log(opts->cutoff)) : std::log(opts->cutoff);
-        const double w = opts->width;
-        const int maxdepth = std::min(opts->maxdepth, 60);
-        // Options that cannot make a finite set of segments or contours (the cross-check may refine a contour
-        // to 64 times ninner steps): every value NaN, flagged.
-        const bool usable = std::isfinite(s_lo) && std::isfinite(s_hi) && s_hi > s_lo && w >= 1e-3 && w <= 1e3 &&
-                            (s_hi - s_lo) / w <= 1e5 && opts->ninner >= 1 && opts->ninner <= 65536;
-        const urq_ruleset *R = usable ? urq_ruleset_get(n) : nullptr;
-        std::shared_ptr<const urq_moment_tab> T;
-        if (R) T = urq_moment_table(model, c, s_lo, s_hi);
-        if (!R || !T) {
+        urq_zero_setup z;
+        const int ready = urq_zero_prepare(kind, model, c, c0, x, s_lo, s_hi, opts, 0, opts->verified != 0, &z);
+        if (ready != 1) {
+            // options that make no finite computation (or no memory for the rule set): every value NaN, flagged
             for (int i = 0; i < npoints; ++i) {
                 values[i] = urq::kNaN;
                 recs[i] = {urq::kInf, 2, 0, 0, 0};
             }
-            return !usable;  // a usable request without its rule set or table: memory ran out
+            return ready == 0;
         }
+        const int n = z.p.n;
+        const urq_ruleset *R = z.R;
         // 4. Segments of every point.
         urq_seglist list{};
-        struct ListGuard {
-            urq_seglist *l;
-            ~ListGuard() { urq_seglist_free(l); }
-        } lg{&list};
+        const urq_seglist_guard lg{&list};
         for (int i = 0; i < npoints; ++i)
-            if (!point_segments(i, x[i], model, c, c0, s_lo, s_hi, w, opts->step, *T, &list)) return false;
+            if (!point_segments(i, x[i], model, c, c0, s_lo, s_hi, opts->width, opts->step, *z.T, &list))
+                return false;
         // 5. The outer integral of all points together.
-        ZeroJob job;
-        urq_zero_params &p = job.p;
-        p.model = model;
-        p.n = n;
-        p.ninner = opts->ninner;
-        p.c = c;
-        p.c0 = c0;
-        p.density = kind == 1;
-        p.x = x;
-        p.boundary = nullptr;
-        p.boundary_user = nullptr;
-        p.two_sided = 0;
-        p.verified = opts->verified != 0;
-        p.tstar1 = model == 1 ? (c == 1.0 ? 0.5 : urq_tstar1(c)) : 0.0;
-        p.b2 = model == 1 ? 0.0 : urq_quad_bound(c, model);
         std::vector<double> err(static_cast<size_t>(npoints));
         std::vector<int> nsus(static_cast<size_t>(npoints)), nspl(static_cast<size_t>(npoints));
         urq_adapt_result res{values, err.data(), nsus.data(), nspl.data(), 0};
         const double *cx = model == 1 ? R->x1 : R->x2, *cw = model == 1 ? R->w1 : R->w2;
         if (!urq_adapt(list.count, list.start, list.width, list.sing_left, list.sing_right, list.point, npoints,
-                       R->x, R->w, cx, cw, R, zero_nodes, &job, opts->qtol, maxdepth, &res))
+                       R->x, R->w, cx, cw, R, urq_zero_nodes, &z.p, opts->qtol, z.maxdepth, &res))
             return false;
         // 6. Models 2–3, distribution function: P(X <= q(d_lo)), below the outer range.
         if (kind == 2 && model != 1) {
-            urq_girs G;
-            urq_girsanov(model, c, cd(0.0, 0.0), &G);
-            const cd s = std::sqrt(G.q1 * G.q1 - 4.0 * G.q0 * G.q2);
-            const double a = ((G.q1 + s) / (4.0 * G.q0)).real(), b = (G.q2 / (G.q1 + s)).real();
+            double a, b;
+            urq_form_ab(model, c, &a, &b);
             const double dlo = std::exp(s_lo);
             for (int i = 0; i < npoints; ++i)
                 values[i] += urq_lower_tail(a, b, x[i] * std::sqrt(dlo) + 0.5 + c0 * dlo);
@@ -330,28 +380,17 @@ bool urq_double_zero(int kind, int npoints, const double *x, int model, double c
         // 7. Records.
         for (int i = 0; i < npoints; ++i) {
             urq_double_rec &r = recs[i];
-            // Rules of order <= 3 have no Legendre tail to estimate their error from: nothing is known.
-            r.err = n > 3 ? err[static_cast<size_t>(i)] : urq::kInf;
-            r.nwarn = 0;
-            r.nbad = nsus[static_cast<size_t>(i)];
-            r.nsplit = nspl[static_cast<size_t>(i)];
-            bool touch = false;
+            const size_t k = static_cast<size_t>(i);
+            urq_zero_record(&r, n, err[k], nsus[k], nspl[k], values[i], opts->flagtol);
             if (kind == 1 && model == 1 && c0 > 0.0) {
-                // x = −sqrt(2c0): q touches 0 at its minimum, where the density of J(1)²/2 is infinite.
+                // x = −sqrt(2c0): q touches 0 at its minimum, where the density of J(1)²/2 is infinite:
+                // the exact value, not an inaccurate one.
                 const double r2 = std::sqrt(2.0 * c0);
                 if (std::fmax(r2, 1.0) * 1.7763568394002505e-15 >= std::fabs(r2 + x[i])) {
                     values[i] = urq::kInf;
-                    touch = true;
+                    r.status = 0;
                 }
             }
-            if (touch)
-                r.status = 0;  // the exact value, not an inaccurate one
-            else if (r.err > opts->flagtol)
-                r.status = 2;
-            else if (!std::isfinite(values[i]))
-                r.status = 2;
-            else
-                r.status = 0;
         }
         return true;
     } catch (const std::bad_alloc &) {
@@ -382,34 +421,12 @@ extern "C" int urq_double(int kind, int npoints, const double *x, int model, dou
     {
         if (npoints > 0 && (x == nullptr || values == nullptr || recs == nullptr))
             return urq_fail(msg, msglen, "the double integral needs the points, values and records arrays");
-        // Non-finite points take no method: NaN stays NaN, −∞ gives 0, +∞ gives 1 (distribution function)
-        // or 0 (density).
-        try {
-            std::vector<double> xf;
-            std::vector<int> at;
-            for (int i = 0; i < npoints; ++i) {
-                if (std::isfinite(x[i])) {
-                    xf.push_back(x[i]);
-                    at.push_back(i);
-                    continue;
-                }
-                values[i] = std::isnan(x[i]) ? x[i] : (x[i] > 0.0 && kind == 2 ? 1.0 : 0.0);
-                recs[i] = {0.0, 0, 0, 0, 0};
-            }
-            const int m = static_cast<int>(xf.size());
-            std::vector<double> vf(xf.size());
-            std::vector<urq_double_rec> rf(xf.size());
-            const bool done = zero ? urq_double_zero(kind, m, xf.data(), model, c, c0, opts, vf.data(), rf.data())
-                                   : urq_double_start(kind, m, xf.data(), model, c, c0, g0, stat, opts, vf.data(),
-                                                      rf.data(), 0);
-            if (!done) return urq_fail(msg, msglen, "out of memory");
-            for (int k = 0; k < m; ++k) {
-                values[at[static_cast<size_t>(k)]] = vf[static_cast<size_t>(k)];
-                recs[at[static_cast<size_t>(k)]] = rf[static_cast<size_t>(k)];
-            }
-        } catch (const std::bad_alloc &) {
-            return urq_fail(msg, msglen, "out of memory");
-        }
+        const bool done = urq_finite_points(kind, npoints, x, values, recs, [&](int m, const double *xf, double *vf,
+                                                                                 urq_double_rec *rf) {
+            return zero ? urq_double_zero(kind, m, xf, model, c, c0, opts, vf, rf)
+                        : urq_double_start(kind, m, xf, model, c, c0, g0, stat, opts, vf, rf, 0);
+        });
+        if (!done) return urq_fail(msg, msglen, "out of memory");
         return 0;
     }
 }

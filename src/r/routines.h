@@ -25,6 +25,7 @@ void urq_engine_fail(int status, const char *msg);
 
 
 SEXP urq_r_moments(SEXP p, SEXP model, SEXP c, SEXP c0, SEXP g0, SEXP stat);
+SEXP urq_r_adfmax(SEXP kind, SEXP x, SEXP model, SEXP c, SEXP stat);
 SEXP urq_r_lincdf(SEXP b, SEXP a, SEXP model, SEXP c, SEXP cbar);
 SEXP urq_r_envelope(SEXP c, SEXP model, SEXP alpha);
 SEXP urq_r_threads(SEXP n);

@@ -1,0 +1,138 @@
+// The ADFmax statistic: the larger of the Dickey–Fuller t-statistics of a series and of the series in
+// reverse order, with an intercept (model 2) or an intercept and trend (model 3). With X = A + 1/2 and B as
+// for the t-statistic, time reversal maps the numerator A = (J_m(1)² − J_m(0)² − 1)/2 to −A − 1 and keeps B,
+// so the statistic is at most x exactly when −q(B) <= X <= q(B), q(d) = x·sqrt(d) + 1/2:
+//   P(ADFmax <= x) = P(X <= q(B)) − P(X <= −q(B)),
+// and the density is the x-derivative of that. Both are the double integral over s = log d run two-sided:
+// every inner value is the sum of those at q and at −q (the derivative of the boundary −q has the opposite
+// sign), and the outer range ends at the zero of q, beyond which the event is empty. The zero start places
+// its own breakpoints at the crossings of both boundaries with the conditional mean of X and always
+// cross-checks its inner contours; the stationary start is the by-parts computation of double_start.cpp in
+// its two-sided mode. Checked against a simulation of the discrete statistic in test_adfmax_mc.cpp.
+#include "double/double.h"
+#include "front/front.h"
+#include "special/special.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr size_t kMaxBreaks = 590;   // breakpoints of one point
+constexpr int kMaxCrossings = 8;     // per boundary sign
+
+// The segments of one point: [s_lo, u], u the zero f of q when it lies inside the range (a singular end of
+// the integrand, where P(−q <= X <= q | B) vanishes like a square root), else s_hi.
+bool point_segments(double x, double f, const urq_zero_setup &z, double w, double step, urq_seglist *list) {
+    const double s_lo = z.s_lo, s_hi = z.s_hi;
+    const bool inside = s_lo < f && f < s_hi;
+    const double u = inside ? f : s_hi;
+    std::vector<double> br;
+    br.reserve(kMaxBreaks + 1);
+    br.push_back(s_lo);
+    br.push_back(s_hi);
+    if (inside) br.push_back(f);
+    // Crossings of q and of −q with the conditional mean of X: there P(X <= ±q | B) turns from 0 to 1 within
+    // a few standard deviations, a transition the graded points resolve.
+    for (double sign : {1.0, -1.0}) {
+        double cs[kMaxCrossings], ctau[kMaxCrossings];
+        const int nc =
+            urq_mean_crossings(z.p.model, z.p.c, 0.0, x, sign, *z.T, step, kMaxCrossings, cs, ctau);
+        for (int k = 0; k < nc; ++k) urq_crossing_breaks(&br, kMaxBreaks, cs[k], ctau[k], w);
+    }
+    const std::vector<double> keep = urq_clean_breaks(br, s_lo, u, &f, inside ? 1 : 0, 1e-9);
+    for (size_t k = 0; k + 1 < keep.size(); ++k) {
+        const double a = keep[k], b = keep[k + 1];
+        if (!urq_push_pieces(list, a, b, w, inside && a == f, inside && b == f, 0)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool urq_adfmax_zero(int kind, int npoints, const double *x, int model, double c, const urq_double_opts *opts,
+                     double *values, urq_double_rec *recs) {
+    if (npoints <= 0) return true;
+    try {
+        const double s_lo = std::log(opts->cutoff);
+        const double s_hi = std::log(urq_zero_scale(c)) + opts->logpad;
+        // Two-sided, with the cross-check of every inner integral whatever the option says.
+        urq_zero_setup z;
+        const int ready = urq_zero_prepare(kind, model, c, 0.0, x, s_lo, s_hi, opts, 1, 1, &z);
+        if (ready != 1) {
+            // options that make no finite computation (or no memory for the rule set): every value NaN, flagged
+            for (int i = 0; i < npoints; ++i) {
+                values[i] = urq::kNaN;
+                recs[i] = {urq::kInf, 2, 0, 0, 0};
+            }
+            return ready == 0;
+        }
+        const urq_ruleset *R = z.R;
+        double a, b;
+        urq_form_ab(model, c, &a, &b);
+        const double sdlo = std::sqrt(std::exp(s_lo));
+        for (int i = 0; i < npoints; ++i) {
+            const double xi = x[i];
+            recs[i] = {0.0, 0, 0, 0, 0};
+            // q(e^f) = 0: beyond f the boundary is negative and the event empty.
+            const double f = xi < 0.0 ? 2.0 * std::log(-1.0 / (2.0 * xi)) : urq::kInf;
+            if (s_lo >= f) {
+                values[i] = 0.0;
+                continue;
+            }
+            urq_seglist list{};
+            const urq_seglist_guard lg{&list};
+            if (!point_segments(xi, f, z, opts->width, opts->step, &list)) return false;
+            z.p.x = x + i;
+            double val = 0.0, err = 0.0;
+            int nsus = 0, nspl = 0;
+            urq_adapt_result res{&val, &err, &nsus, &nspl, 0};
+            if (!urq_adapt(list.count, list.start, list.width, list.sing_left, list.sing_right, list.point, 1, R->x,
+                           R->w, R->x2, R->w2, R, urq_zero_nodes, &z.p, opts->qtol, z.maxdepth, &res))
+                return false;
+            if (kind == 2) {
+                // Below the outer range, P(−L <= X <= L) at L = q(d_lo) > 0 in closed form (urq_lower_tail
+                // takes the negative boundary −L in the variable |V|, free of the square-root end point).
+                const double L = xi * sdlo + 0.5;
+                val += urq_lower_tail(a, b, L) - urq_lower_tail(a, b, -L);
+            }
+            values[i] = val;
+            urq_zero_record(&recs[i], z.p.n, err, nsus, nspl, val, opts->flagtol);
+        }
+        return true;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
+
+extern "C" int urq_adfmax(int kind, int npoints, const double *x, int model, double c, int stat,
+                          const urq_double_opts *opts, double *values, urq_double_rec *recs, char *msg,
+                          size_t msglen) {
+    if (kind != 1 && kind != 2) return urq_fail(msg, msglen, "kind must be 1 (density) or 2 (distribution function)");
+    if (model != 2 && model != 3)
+        return urq_fail(msg, msglen, "the ADFmax statistic: model must be 2 (constant) or 3 (constant and trend)");
+    if (urq_check_args(model, c, 0.0, 0.0, stat, msg, msglen) != 0) return 1;
+    const bool st = urq::stationary(stat);
+    if (st && !std::isfinite(urq_tstar(model, c, 0)))
+        return urq_failf(msg, msglen, "no zero of D(0, t) was found (t_*), c = %g", c);
+    urq_double_opts def;
+    if (opts == nullptr) {
+        urq_double_defaults(&def);
+        opts = &def;
+    }
+    if (npoints > 0 && (x == nullptr || values == nullptr || recs == nullptr))
+        return urq_fail(msg, msglen, "the ADFmax statistic needs the points, values and records arrays");
+    const bool done =
+        urq_finite_points(kind, npoints, x, values, recs, [&](int m, const double *xf, double *vf, urq_double_rec *rf) {
+            return st ? urq_double_start(kind, m, xf, model, c, 0.0, 0.0, 1, opts, vf, rf, 1)
+                      : urq_adfmax_zero(kind, m, xf, model, c, opts, vf, rf);
+        });
+    if (!done) return urq_fail(msg, msglen, "out of memory");
+    // The two-sided sums of a density can dip below 0 by their rounding where the density is negligible.
+    if (kind == 1)
+        for (int i = 0; i < npoints; ++i)
+            if (values[i] < 0.0) values[i] = 0.0;
+    return 0;
+}
