@@ -14,8 +14,11 @@ arg_number <- function(x, name, finite = FALSE) {
   as.double(x)
 }
 
+# At most 2^30 - 1 points, the engine's count being an int with room for its own index arithmetic.
 arg_points <- function(x, name) {
   if (!is.numeric(x)) stop(sprintf("%s must be a numeric vector", name), call. = FALSE)
+  if (length(x) > 1073741823)
+    stop(sprintf("%s is too long (at most 2^30 - 1 points per call)", name), call. = FALSE)
   storage.mode(x) <- "double"
   x
 }

@@ -39,3 +39,75 @@ warn_nan <- function(v, x, what) {
                     paste(format(x[bad][seq_len(min(5L, sum(bad)))]), collapse = ", ")), call. = FALSE)
   invisible(v)
 }
+
+# Evaluation in groups of equal parameters. The points x and the parameter vectors in `pars` (a named
+# list) are recycled to their common length (0 if any is empty), and `fun(points, values)` runs once per
+# distinct parameter row (`values` a named list of single numbers), so that a curve at one parameter
+# setting stays one engine request. Rows with an NA or NaN parameter are not evaluated. Returns the
+# recycled points, the results of `fun` (one list per group) and the indices of each group.
+param_groups <- function(x, pars, fun) {
+  len <- if (length(x) == 0L || any(lengths(pars) == 0L)) 0L else max(length(x), lengths(pars))
+  x <- rep_len(x, len)
+  pars <- lapply(pars, rep_len, len)
+  ok <- Reduce(`&`, lapply(pars, function(v) !is.na(v)), rep_len(TRUE, len))
+  # %.17g tells apart every two distinct doubles
+  key <- do.call(paste, lapply(pars, function(v) sprintf("%.17g", v)))
+  index <- split(which(ok), factor(key[ok], levels = unique(key[ok])))
+  res <- lapply(index, function(i) fun(x[i], lapply(pars, `[[`, i[1L])))
+  list(x = x, results = res, index = unname(index), ok = ok)
+}
+
+# The values of every group of param_groups scattered back into one vector (NA where a parameter was
+# NA); `part` picks the element of each group's result.
+gather_groups <- function(g, part = 1L, na = NA_real_) {
+  v <- rep_len(na, length(g$x))
+  for (k in seq_along(g$index)) v[g$index[[k]]] <- g$results[[k]][[part]]
+  v
+}
+
+# The engine's accuracy report of one call as one R warning: the number of values that it could not
+# vouch for (by default those that the second evaluation of verified mode did not confirm), and the texts
+# for parameter regions where a single evaluation is known to be fragile.
+warn_accuracy <- function(what, count, texts, counted = "not confirmed by the second evaluation") {
+  texts <- unique(texts[nzchar(texts)])
+  parts <- if (count > 0) sprintf("%d value%s %s", count, if (count > 1) "s" else "", counted)
+  parts <- c(parts, texts)
+  if (length(parts)) warning(paste0(what, ": ", paste(parts, collapse = "; ")), call. = FALSE)
+  invisible(NULL)
+}
+
+# Quantiles at the lower-tail probabilities pl, recycled with the parameters `pars` as in param_groups:
+# 0 and 1 give -Inf and Inf, NaN and values outside [0, 1] give NaN, and `solve(p, par)` finds the others,
+# returning list(quantiles, convergence flags, the engine's warning text). One warning per call for each
+# of the engine's texts, the quantiles that did not converge and the probabilities outside [0, 1].
+quantile_groups <- function(pl, pars, solve, what) {
+  g <- param_groups(pl, pars, function(p, par) {
+    q <- rep_len(NaN, length(p))
+    q[!is.na(p) & p == 0] <- -Inf
+    q[!is.na(p) & p == 1] <- Inf
+    conv <- rep_len(TRUE, length(p))
+    text <- ""
+    inner <- which(!is.na(p) & p > 0 & p < 1)
+    if (length(inner)) {
+      r <- solve(p[inner], par)
+      q[inner] <- r[[1]]
+      conv[inner] <- r[[2]]
+      text <- r[[3]]
+    }
+    list(q, conv, text)
+  })
+  warn_accuracy(what, 0L, vapply(g$results, `[[`, "", 3L))
+  conv <- gather_groups(g, 2L, na = TRUE)
+  if (any(!conv)) {
+    bad <- format(g$x[!conv][seq_len(min(5L, sum(!conv)))])
+    warning(sprintf("%s: the quantile did not converge at %d probabilit%s (p = %s)", what, sum(!conv),
+                    if (sum(!conv) > 1L) "ies" else "y", paste(bad, collapse = ", ")), call. = FALSE)
+  }
+  if (any(g$ok & !is.na(g$x) & (g$x < 0 | g$x > 1)))
+    warning(sprintf("%s: probabilities outside [0, 1] give NaN", what), call. = FALSE)
+  list(values = gather_groups(g), x = g$x)
+}
+
+# Whose attributes a recycled result takes: the user's first argument when the result has its length,
+# else the plain recycled points.
+shape_source <- function(x, recycled) if (length(recycled) == length(x)) x else recycled

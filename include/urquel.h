@@ -394,6 +394,17 @@ int urq_adfmax(int kind, int npoints, const double *x, int model, double c, int 
                double *values, urq_double_rec *recs, char *msg, size_t msglen);
 
 /*
+ * The probability *prob of a rejection region of case DK with the zero start (model 1, g0 = 0): the event
+ * A <= b(B), or B <= v0 when v0 > 0, for the boundary type 1 (line b(d) = par[0]·d + par[1]), 2 (parabola
+ * par[1]·d + par[0]·sqrt(d)) or 3 (the weighted-average-power test with k = par[0] > 0, omega = par[1] > 0),
+ * with its error estimate and status in *rec. brks: nbrks extra outer breakpoints (values of B; those
+ * outside the outer range are ignored). opts null: the defaults with order 32. A NaN v0 or a non-finite
+ * par of a line or parabola gives NaN with status 2.
+ */
+int urq_region(int type, const double *par, double v0, int nbrks, const double *brks, double c,
+               const urq_double_opts *opts, double *prob, urq_double_rec *rec, char *msg, size_t msglen);
+
+/*
  * Start-term pieces of the fixed and stationary start. urq_qpieces splits g²·Q(u, t) (models 2 and 3,
  * urq_qstart when record is nonzero, else urq_qstart_d) into q0 + x·(u/2)/(1 − p·u) − y·(u/2)/(1 + r·u), the
  * log-moment function of the noncentral parts of V²/2 and −Y²/2 (p = 2·rhoa, r = −2·rhob); g = 0 gives

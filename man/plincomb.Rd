@@ -3,66 +3,86 @@
 \alias{pintsq}
 \title{Distribution of the point-optimal linear combination and of the integrated square}
 \description{
-Distribution functions of functionals of the Ornstein-Uhlenbeck process \eqn{dJ = cJ\,dr + dW} on
-\eqn{[0, 1]} started at \eqn{J(0) = 0}. \code{plincomb} gives \eqn{P(A - aB \le q)}, where
-\eqn{A = \int J_m\,dJ} and \eqn{B = \int J_m^2} are the numerator and denominator of the Dickey-Fuller
-statistic; point-optimal unit-root tests reject for small values of this combination. \code{pintsq} gives
-\eqn{P(\int_0^1 J^2 \le q)}.
+Distribution functions of functionals of the Ornstein-Uhlenbeck process
+\eqn{dJ = cJ\,dr + dW}{dJ = c J dr + dW} on \eqn{[0, 1]}{[0, 1]} started at \eqn{J(0) = 0}{J(0) = 0}.
+\code{plincomb} gives \eqn{P(A - aB \le q)}{P(A - a B <= q)}, where
+\eqn{A = \int J_m\,dJ}{A = int J_m dJ} and \eqn{B = \int J_m^2}{B = int J_m^2} are the numerator and
+denominator of the Dickey-Fuller statistic; point-optimal unit-root tests reject for small values of
+this combination. \code{pintsq} gives \eqn{P(\int_0^1 J^2 \le q)}{P(int_0^1 J^2 <= q)}.
 }
 \usage{
-plincomb(q, a, c = 0, model = 1, cbar = -13.5, lower.tail = TRUE)
-pintsq(q, c = 0, lower.tail = TRUE)
+plincomb(q, a, c = 0, model = 1, cbar = -13.5, lower.tail = TRUE, log.p = FALSE)
+pintsq(q, c = 0, lower.tail = TRUE, log.p = FALSE)
 }
 \arguments{
-  \item{q}{numeric vector of points. \code{Inf}, \code{-Inf} and \code{NaN} give 1, 0 and \code{NaN}.}
-  \item{a}{the coefficient of \eqn{B}, a single finite number.}
+  \item{q}{numeric vector of points (at most \eqn{2^{30} - 1}{2^30 - 1}). \code{Inf} and \code{-Inf}
+    give 1 and 0, \code{NA} gives \code{NA} and \code{NaN} gives \code{NaN}.}
+  \item{a}{the coefficient of \eqn{B}{B}, a single finite number.}
   \item{c}{the local-to-unity parameter of the process, a single finite number.}
-  \item{model}{1 for no deterministic terms (case DK, \eqn{J_m = J}) or 4 for GLS detrending of a linear
-    trend (case DG).}
-  \item{cbar}{the constant \eqn{\bar c} of the GLS detrending (model 4 only; ignored for model 1).}
-  \item{lower.tail}{if \code{TRUE} the probabilities \eqn{P(X \le q)}, otherwise \eqn{P(X > q)}.}
+  \item{model}{the case: \code{"DK"} (or 1) for no deterministic terms, \eqn{J_m = J}{J_m = J}, or
+    \code{"DG"} (or 4) for GLS detrending of a linear trend. See \sQuote{Cases}.}
+  \item{cbar}{the constant \eqn{\bar c}{cbar} of the GLS detrending (case DG only; ignored for DK).}
+  \item{lower.tail}{if \code{TRUE} the probabilities \eqn{P(X \le q)}{P(X <= q)}, otherwise
+    \eqn{P(X > q)}{P(X > q)}.}
+  \item{log.p}{if \code{TRUE} the logarithms of the probabilities.}
+}
+\section{Cases}{
+A case names the deterministic terms removed from the process and its start. The first letter is the
+start: \code{D} a fixed start \eqn{J(0) = g_0}{J(0) = g0} (the zero start when \eqn{g_0 = 0}{g0 = 0}),
+\code{S} a stationary start \eqn{J(0) \sim N(0, -1/(2c))}{J(0) ~ N(0, -1/(2c))}. The second is the
+model: \code{K} no deterministic terms (model 1), \code{U} an intercept (model 2), \code{T} an
+intercept and a linear trend (model 3), \code{G} a GLS-detrended linear trend (model 4). The seven cases
+are DK, DU, DT, DG, SK, SU and ST; these functions use the zero start of DK and DG.
 }
 \details{
 The characteristic function is inverted by the Gil-Pelaez formula with the trapezoid rule in
 \eqn{\mathrm{asinh}(\lambda u)}{asinh(lambda u)}, the node set chosen to suit the law from its standard
-deviation \eqn{s} (read from the characteristic function near 0). Laws with \eqn{0.05 \le s \le 10} use
-60001 nodes up to \eqn{u = 4000} (\eqn{\lambda = 1}); a narrower law, such as those of strongly
-mean-reverting \eqn{c} (\eqn{B} concentrates near \eqn{1/(-2c)} with a spread shrinking like
-\eqn{|c|^{-3/2}}), is inverted on the same nodes in the scaled variable (\eqn{\lambda = s/0.05}), and a
-wider one starts the node spacing on its own scale. The characteristic function is computed once per call;
-each point then costs one sine and cosine per node, about 1 to 2 ms of CPU with 60001 nodes, and the points
-of a call are shared among the worker threads (\code{\link{urq_threads}}). When a call asks for more
-points within 12 standard deviations of the mean than twice the number of steps of \eqn{s/64} spanning
-them (for example 10000 points spread over a few standard deviations), those points are interpolated
-(degree 7) from the sums on that regular grid instead, each to within \eqn{10^{-12}} of its value asked
-alone (points whose interpolation error estimate exceeds that are tried on grids 8 and 64 times finer, or
-summed directly); the cost is then that of the grids. Laws with \eqn{a = 0} are always summed point by point.
+deviation \eqn{s}{s} (read from the characteristic function near 0). Laws with
+\eqn{0.05 \le s \le 10}{0.05 <= s <= 10} use 60001 nodes up to \eqn{u = 4000}{u = 4000}
+(\eqn{\lambda = 1}{lambda = 1}); a narrower law, such as those of strongly mean-reverting \eqn{c}{c}
+(\eqn{B}{B} concentrates near \eqn{1/(-2c)}{1/(-2c)} with a spread shrinking like
+\eqn{|c|^{-3/2}}{|c|^(-3/2)}), is inverted on the same nodes in the scaled variable
+(\eqn{\lambda = s/0.05}{lambda = s/0.05}), and a wider one starts the node spacing on its own scale. The
+characteristic function is computed once per call; each point then costs one sine and cosine per node,
+about 1 to 2 ms of CPU with 60001 nodes, and the points of a call are shared among the worker threads
+(\code{\link{urq_threads}}). When a call asks for more points within 12 standard deviations of the mean
+than twice the number of steps of \eqn{s/64}{s/64} spanning them (for example 10000 points spread over a
+few standard deviations), those points are interpolated (degree 7) from the sums on that regular grid
+instead, each to within \eqn{10^{-12}}{1e-12} of its value asked alone (points whose interpolation error
+estimate exceeds that are tried on grids 8 and 64 times finer, or summed directly); the cost is then that
+of the grids. Laws with \eqn{a = 0}{a = 0} are always summed point by point. A long call can be
+interrupted (Ctrl-C); it stops within a fraction of a second.
 
-Values are probabilities in \eqn{[0, 1]}, exactly 0 below the support (\eqn{q \le 0} for
-\code{pintsq}, \eqn{q \le -1/2} for \code{plincomb} with \eqn{a \le 0}) and 0 or 1 beyond 60 standard
-deviations from the mean. The absolute error is about \eqn{10^{-13}} (the mean and variance recovered from the distribution
-function match their closed forms to \eqn{10^{-10}} for \eqn{c} from 0 down to -1000); points more than
-12 standard deviations from the mean are summed on a second node set of a quarter of the step, at four
-times the cost. For \eqn{a = 0}, and more generally when \eqn{|a|} is below about
-\eqn{0.02\sqrt{|c|}}{0.02 sqrt(|c|)} (for example \eqn{a = -2.5} with \eqn{c} below about
-\eqn{-10^5}), the numerator's chi-square part dominates, the characteristic function decays slowly and the
-error is about \eqn{10^{-5}}, and
-larger within 0.01 of \eqn{q = -1/2}, where the law has a square-root edge (\eqn{10^{-3}} at
-\eqn{c = 0}, \eqn{7 \cdot 10^{-3}}{7e-3} at \eqn{c = -20}).
+Values are probabilities in \eqn{[0, 1]}{[0, 1]} (sums that overshoot by rounding are clamped, so that
+upper tails are never negative), exactly 0 below the support (\eqn{q \le 0}{q <= 0} for
+\code{pintsq}, \eqn{q \le -1/2}{q <= -1/2} for \code{plincomb} with \eqn{a \le 0}{a <= 0}) and 0 or 1
+beyond 60 standard deviations from the mean. The absolute error is about \eqn{10^{-13}}{1e-13} (the mean
+and variance recovered from the distribution function match their closed forms to
+\eqn{10^{-10}}{1e-10} for \eqn{c}{c} from 0 down to -1000); points more than 12 standard deviations from
+the mean are summed on a second node set of a quarter of the step, at four times the cost. For
+\eqn{a = 0}{a = 0}, and more generally when \eqn{|a|}{|a|} is below about
+\eqn{0.02\sqrt{|c|}}{0.02 sqrt(|c|)} (for example \eqn{a = -2.5}{a = -2.5} with \eqn{c}{c} below about
+\eqn{-10^5}{-1e5}), the numerator's chi-square part dominates, the characteristic function decays slowly
+and the error is about \eqn{10^{-5}}{1e-5}, and larger within 0.01 of \eqn{q = -1/2}{q = -1/2}, where the
+law has a square-root edge (\eqn{10^{-3}}{1e-3} at \eqn{c = 0}{c = 0}, \eqn{7 \cdot 10^{-3}}{7e-3} at
+\eqn{c = -20}{c = -20}).
 
-For positive \eqn{c} the laws have two scales, a spread of order \eqn{e^{2c}/c^2} and a fine structure of
-order \eqn{1/c^2}, which no node set of this kind resolves together; where the sum would be aliased beyond
-about \eqn{10^{-9}} the finite points give \code{NaN}: typically for \eqn{c} above about 1.5 (for
-example \code{pintsq} and \code{plincomb(q, a = -2.5)} at \eqn{c = 2}, and model 4 with
-\eqn{a = -6.28} at \eqn{c = 5}). Every \eqn{c \le 0} is carried.
+For positive \eqn{c}{c} the laws have two scales, a spread of order \eqn{e^{2c}/c^2}{exp(2c)/c^2} and a
+fine structure of order \eqn{1/c^2}{1/c^2}, which no node set of this kind resolves together; where the
+sum would be aliased beyond about \eqn{10^{-9}}{1e-9} the finite points give \code{NaN}, with a warning:
+typically for \eqn{c}{c} above about 1.5 (for example \code{pintsq} and \code{plincomb(q, a = -2.5)} at
+\eqn{c = 2}{c = 2}, and model 4 with \eqn{a = -6.28}{a = -6.28} at \eqn{c = 5}{c = 5}). Every
+\eqn{c \le 0}{c <= 0} is carried.
 
-In case DK the point-optimal statistic \eqn{P_T} of the constant case with alternative \eqn{\bar c}
-has the limit \eqn{\bar c^2 B - \bar c J(1)^2}, so \eqn{P(P_T \le p)} is
-\code{plincomb((p + cbar) / (-2 * cbar), a = cbar / 2)}. In case DG the trend-case statistic has the limit
-\eqn{\bar c^2 B + (1 - \bar c) J_m(1)^2}, and \eqn{P(P_T \le p)} is
-\code{plincomb((p - 1 + cbar) / (2 * (1 - cbar)), a = cbar^2 / (2 * (cbar - 1)), model = 4, cbar = cbar)}.
+In case DK the point-optimal statistic \eqn{P_T}{P_T} of the constant case with alternative
+\eqn{\bar c}{cbar} has the limit \eqn{\bar c^2 B - \bar c J(1)^2}{cbar^2 B - cbar J(1)^2}, so
+\eqn{P(P_T \le p)}{P(P_T <= p)} is \code{plincomb((p + cbar) / (-2 * cbar), a = cbar / 2)}. In case DG
+the trend-case statistic has the limit
+\eqn{\bar c^2 B + (1 - \bar c) J_m(1)^2}{cbar^2 B + (1 - cbar) J_m(1)^2}, and
+\eqn{P(P_T \le p)}{P(P_T <= p)} is
+\code{plincomb((p - 1 + cbar) / (2 * (1 - cbar)), a = cbar^2 / (2 * (cbar - 1)), model = "DG", cbar = cbar)}.
 }
-\value{A numeric vector of probabilities with the attributes of \code{q}.}
+\value{A numeric vector of probabilities (or their logarithms) with the attributes of \code{q}.}
 \seealso{\code{\link{power_envelope}}}
 \examples{
 ## 5\% critical value of P_T (constant case, cbar = -7) lies near 3.3
@@ -71,6 +91,6 @@ plincomb((c(3.2, 3.4) + cbar) / (-2 * cbar), a = cbar / 2)
 
 ## the law of the integral of a squared Brownian motion, and its mean 1/2
 pintsq(c(0.1, 0.5, 1, 2))
-integrate(function(q) 1 - pintsq(q), 0, Inf)
+integrate(function(q) pintsq(q, lower.tail = FALSE), 0, Inf)
 }
 \keyword{distribution}

@@ -3,18 +3,26 @@
 \title{Worker threads of the engine}
 \description{
 Reads or sets the number of operating-system threads that each computation of the engine uses.
-The count is fixed on first use from the environment variable \env{URQ_NTHREADS} (when it holds a
-positive integer) or the number of logical processors.
 }
 \usage{
 urq_threads(n = NULL)
 }
 \arguments{
-  \item{n}{\code{NULL} to read the current count, or a positive whole number of threads to use.}
+  \item{n}{\code{NULL} to read the current count, or a positive whole number of threads to use. A count
+    above four times the number of logical processors is capped there, with a warning: more threads
+    only take turns on the processors.}
 }
-\value{The worker count in force after the call, an integer.}
+\details{
+When the package is loaded the count is the value of the environment variable \env{URQ_NTHREADS} (when
+it holds a positive integer) or the number of logical processors, but at most the value of
+\env{OMP_THREAD_LIMIT} when that is set, and at most 2 when \env{_R_CHECK_LIMIT_CORES_} is set to
+anything but \code{"false"} (as \command{R CMD check --as-cran} does). The results do not depend on the
+count.
+}
+\value{With \code{n = NULL}, the current count, an integer. Otherwise the count before the call,
+invisibly, so that it can be restored.}
 \examples{
-old <- urq_threads()
-urq_threads(2)
+old <- urq_threads(2)
+urq_threads()
 urq_threads(old)
 }

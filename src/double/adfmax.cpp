@@ -11,6 +11,7 @@
 // its two-sided mode. Checked against a simulation of the discrete statistic in test_adfmax_mc.cpp.
 #include "double/double.h"
 #include "front/front.h"
+#include "parallel/parallel.h"
 #include "special/special.h"
 
 #include <algorithm>
@@ -73,7 +74,8 @@ bool urq_adfmax_zero(int kind, int npoints, const double *x, int model, double c
         double a, b;
         urq_form_ab(model, c, &a, &b);
         const double sdlo = std::sqrt(std::exp(s_lo));
-        for (int i = 0; i < npoints; ++i) {
+        // After an interrupt the points still to come are not started (the request fails).
+        for (int i = 0; i < npoints && !urq_interrupted(); ++i) {
             const double xi = x[i];
             recs[i] = {0.0, 0, 0, 0, 0};
             // q(e^f) = 0: beyond f the boundary is negative and the event empty.
@@ -134,5 +136,5 @@ extern "C" int urq_adfmax(int kind, int npoints, const double *x, int model, dou
     if (kind == 1)
         for (int i = 0; i < npoints; ++i)
             if (values[i] < 0.0) values[i] = 0.0;
-    return 0;
+    return urq_check_interrupt(msg, msglen);
 }

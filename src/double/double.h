@@ -4,9 +4,10 @@
 // moment_table.cpp), the zero-start log-integrands and node values (zero_integrands.cpp), and the zero-start
 // driver with its breakpoints (double_zero.cpp); for a fixed start g0 != 0 and the stationary start the
 // start-term pieces and the numerator law (start_pieces.cpp, nc_law.cpp), the set-up with the saddle search
-// of l(t) − t·d (start_params.cpp) and the driver with its parabolic contours (double_start.cpp). Public
-// (urquel.h): urq_double, urq_double_rec, urq_qpieces and urq_Pkap; the rest is reachable by the engine
-// tests.
+// of l(t) − t·d (start_params.cpp) and the driver with its parabolic contours (double_start.cpp); the
+// ADFmax statistic (adfmax.cpp) and the rejection regions of case DK (region.cpp). Public (urquel.h):
+// urq_double, urq_double_rec, urq_adfmax, urq_region, urq_qpieces and urq_Pkap; the rest is reachable by
+// the engine tests.
 #ifndef URQ_DOUBLE_DOUBLE_H
 #define URQ_DOUBLE_DOUBLE_H
 
@@ -252,6 +253,25 @@ double urq_lower_tail(double a, double b, double q);
 // False only when memory ran out.
 bool urq_double_zero(int kind, int npoints, const double *x, int model, double c, double c0,
                      const urq_double_opts *opts, double *values, urq_double_rec *recs);
+
+// ---- rejection regions of case DK ----
+
+// A boundary b(d) of the region A <= b(B): type 1 the line p1·d + p2, type 2 the parabola
+// p2·d + p1·sqrt(d), type 3 the weighted-average-power boundary m(d)·sqrt(1/omega² + d) with k = p1,
+// omega = p2.
+struct urq_region_params {
+    int type;
+    double p1, p2;
+};
+// b(d) + 1/2, the boundary of X = A + 1/2 that the zero-start node evaluation of model 1 integrates.
+double urq_region_boundary(double d, const urq_region_params *params);
+// The weighted-average-power root m(d): h(m) = m²/2 + log erfc(m/sqrt 2) = log(omega²·d + 1)/2 + log k,
+// by bisection on [−60, 60] to a bracket of 1e-11 (60 when the root lies beyond).
+double urq_wap_root(double d, double k, double omega);
+// P(B <= v) of model 1, zero start, by Gil-Pelaez inversion on 60001 nodes u = sinh(j·eta) up to 4000
+// (scaled for laws narrower than sd 0.05), or above v = 10·E[B] as 1 − P(B > v) inverted on the line
+// Re t = t*/2.
+double urq_region_bcdf(double c, double v);
 
 // ---- fixed and stationary start: the start-term pieces and the numerator law ----
 

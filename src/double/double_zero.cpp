@@ -427,6 +427,6 @@ extern "C" int urq_double(int kind, int npoints, const double *x, int model, dou
                         : urq_double_start(kind, m, xf, model, c, c0, g0, stat, opts, vf, rf, 0);
         });
         if (!done) return urq_fail(msg, msglen, "out of memory");
-        return 0;
+        return urq_check_interrupt(msg, msglen);
     }
 }

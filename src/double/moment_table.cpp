@@ -102,8 +102,10 @@ std::shared_ptr<const urq_moment_tab> urq_moment_table(int model, double c, doub
         auto body = [w](int k) { urq_cond_moments(w->model, w->c, w->bound, w->s[k], &w->mean[k], &w->sd[k]); };
         urq::parfor(kUrqMomentGrid, body);
         builds.fetch_add(1, std::memory_order_relaxed);
-        // The table is complete before it is published; a reader of the slot's previous table keeps it.
+        // The table is complete before it is published; a reader of the slot's previous table keeps it. A
+        // loop stopped by an interrupt leaves it incomplete: it serves the failing request only.
         std::shared_ptr<const urq_moment_tab> done = std::move(tab);
+        if (urq_interrupted()) return done;
         if (slots_used < kSlots)
             slots[slots_used++] = done;
         else

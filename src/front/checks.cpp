@@ -4,6 +4,7 @@
 // ranges over which the numerical methods have been checked, not mathematical limits. Each rule and each
 // boundary is a row of tests/engine/test_checks.cpp.
 #include "front/front.h"
+#include "parallel/parallel.h"
 #include "special/special.h"
 #include "transform/transform.h"
 
@@ -53,6 +54,10 @@ bool fixed_start_in_range(int model, double c, double g0) {
 extern "C" int urq_fail(char *msg, size_t msglen, const char *text) {
     if (msg != nullptr && msglen > 0) std::snprintf(msg, msglen, "%s", text);
     return 1;
+}
+
+extern "C" int urq_check_interrupt(char *msg, size_t msglen) {
+    return urq_interrupted() ? urq_fail(msg, msglen, "interrupted") : 0;
 }
 
 extern "C" int urq_failf(char *msg, size_t msglen, const char *fmt, ...) {

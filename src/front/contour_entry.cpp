@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "front/front.h"
+#include "parallel/parallel.h"
 #include "single/single.h"
 #include "special/special.h"
 
@@ -35,6 +36,8 @@ int urq_contour_lev(int kind, int n, const double *x, int model, double c, doubl
             v = urq::kNaN;
         } else if (std::isinf(x[i])) {
             v = (x[i] > 0.0 && kind == 2) ? 1.0 : 0.0;
+        } else if (urq_interrupted()) {
+            v = urq::kNaN;
         } else {
             const double xc = std::min(std::max(x[i], -kFarX), kFarX);
             v = urq_contour_point(kind, xc, model, c, c0, g0, lev, &e, &f, &nd, &lv);
@@ -45,7 +48,7 @@ int urq_contour_lev(int kind, int n, const double *x, int model, double c, doubl
         if (nodes) nodes[i] = nd;
         if (levels) levels[i] = lv;
     }
-    return 0;
+    return urq_check_interrupt(msg, msglen);
 }
 
 int urq_contour(int kind, int n, const double *x, int model, double c, double c0, double g0, int lev,

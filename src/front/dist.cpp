@@ -267,8 +267,9 @@ extern "C" int urq_dist(int kind, int n, const double *x, int model, double c, d
     if (n <= 0) return 0;
     const Request q{kind, model, c, c0, g0, stat, method, sopts, dopts, urq::stationary(stat)};
     try {
-        return dopts->verified ? verified_mode(q, n, x, out, count, msg, msglen)
-                               : plain_mode(q, n, x, out, msg, msglen);
+        const int rc = dopts->verified ? verified_mode(q, n, x, out, count, msg, msglen)
+                                       : plain_mode(q, n, x, out, msg, msglen);
+        return rc != 0 ? rc : urq_check_interrupt(msg, msglen);
     } catch (const std::bad_alloc &) {
         return urq_fail(msg, msglen, "out of memory");
     }

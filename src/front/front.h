@@ -18,6 +18,10 @@ int urq_failf(char *msg, size_t msglen, const char *fmt, ...)
 #endif
     ;
 
+// The status of an entry point whose loops have run: 0, or 1 with "interrupted" when the host's poll
+// reported an interrupt meanwhile (the loops then stopped early and the outputs are incomplete).
+int urq_check_interrupt(char *msg, size_t msglen);
+
 // method 0 automatic, 1 single integral, 2 double integral, 3 contour integral: whether the method exists
 // for the case (model 4 has the single integral only; the contour integral needs a fixed start g0 != 0 in
 // model 2 or 3).

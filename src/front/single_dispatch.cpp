@@ -3,6 +3,7 @@
 // point by the single integral (no method choice, no clamping; the points of the integral for c0 = g0 = 0
 // share one parallel loop).
 #include "front/front.h"
+#include "parallel/parallel.h"
 #include "single/single.h"
 #include "special/special.h"
 
@@ -11,6 +12,8 @@
 
 extern "C" double urq_single_value(int kind, double x, int model, double c, double c0, double g0, int stat,
                                    const urq_single_opts *opts) {
+    // After an interrupt the points still to come of a request are not started (the request fails).
+    if (urq_interrupted()) return urq::kNaN;
     // NaN != 0 holds: a NaN c0 or g0 goes to the general integral.
     if (c0 != 0.0 || g0 != 0.0 || opts->general) return urq_single_value_gen(kind, x, model, c, c0, g0, stat, opts);
     return urq_single_value_c0(kind, x, model, c, stat, opts);
@@ -41,7 +44,7 @@ extern "C" int urq_single(int kind, int n, const double *x, int model, double c,
             for (int i = 0; i < n; ++i)
                 if (!std::isfinite(x[i])) out[i] = std::isnan(x[i]) ? urq::kNaN : (x[i] > 0 && kind == 2 ? 1.0 : 0.0);
             for (size_t k = 0; k < at.size(); ++k) out[at[k]] = vs[k];
-            return 0;
+            return urq_check_interrupt(msg, msglen);
         } catch (...) {
         }
     }
@@ -52,5 +55,5 @@ extern "C" int urq_single(int kind, int n, const double *x, int model, double c,
         else if (v == -urq::kInf) out[i] = 0.0;
         else out[i] = urq_single_value(kind, v, model, c, c0, g0, stat, opts);
     }
-    return 0;
+    return urq_check_interrupt(msg, msglen);
 }

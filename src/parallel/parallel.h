@@ -1,9 +1,31 @@
 // Parallel execution inside the engine: the public loop (urq_parfor, urquel.h) for callable objects, so that
-// a subsystem can hand a lambda with its captured job to the workers without a cast at every call site.
+// a subsystem can hand a lambda with its captured job to the workers without a cast at every call site;
+// and the host's interrupt poll, through which a long computation stops on the host's request (Ctrl-C in R).
 #ifndef URQ_PARALLEL_PARALLEL_H
 #define URQ_PARALLEL_PARALLEL_H
 
 #include "urquel.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Returns nonzero when the host asks the running computation to stop.
+typedef int (*urq_host_poll)(void);
+
+// Installs the host's poll (null removes it) and clears the interrupt flag. Only the installing thread
+// (R's main thread) ever calls the poll: its parallel loops call it between their units of work and while
+// they wait for their workers, at most every 100 ms; worker threads never call it.
+void urq_set_host_poll(urq_host_poll poll);
+
+// Nonzero once the poll has reported an interrupt: from then on every parallel loop stops handing out
+// units (bodies already running finish), and the entry points that run loops fail with "interrupted".
+// The flag is process-wide and stays set until urq_clear_interrupt.
+int urq_interrupted(void);
+void urq_clear_interrupt(void);
+
+#ifdef __cplusplus
+}
 
 namespace urq {
 
@@ -15,5 +37,6 @@ void parfor(int n, F &f) {
 }
 
 }  // namespace urq
+#endif
 
 #endif

@@ -1,12 +1,17 @@
 // The worker count and the parallel loop. urq_parfor runs n independent iterations on up to w threads
 // created for this call only (the caller works as one of them); indices are handed out dynamically in
 // pairs of consecutive indices by one atomic fetch-and-add per pair, so uneven bodies spread over the
-// workers at the cost of one atomic operation per two iterations. Tested in tests/engine/test_parfor.cpp.
+// workers at the cost of one atomic operation per two iterations. The host's thread polls for an interrupt
+// between its units and while it waits for the workers; once one is reported no further units are handed
+// out, so a loop stops within one unit per worker of the request. Tested in tests/engine/test_parfor.cpp
+// and tests/engine/test_interrupt.cpp.
 #include "parallel/parallel.h"
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -16,19 +21,86 @@ namespace {
 // second host thread) is well defined, relaxed order is enough since it guards no other data.
 std::atomic<int> g_nworkers{0};
 
+// The host's poll and the interrupt it reported. The flag is only ever raised by the poll and read by every
+// loop before each claim (a relaxed load: it orders nothing, a late sighting only costs one more unit).
+std::atomic<urq_host_poll> g_poll{nullptr};
+std::atomic<int> g_interrupted{0};
+
+// The thread that installed the poll, the only one that calls it (R's API belongs to R's main thread), and
+// the time of its latest poll: a poll costs a check of R's event queue, so it is made at most every 100 ms.
+thread_local bool t_host = false;
+thread_local double t_last_poll = 0.0;
+constexpr double kPollInterval = 0.1;
+
+// On the host's thread: polls the host if the interval has passed since its latest poll.
+bool poll_host(double now) {
+    if (now - t_last_poll < kPollInterval) return false;
+    t_last_poll = now;
+    const urq_host_poll poll = g_poll.load(std::memory_order_relaxed);
+    if (poll == nullptr || poll() == 0) return false;
+    g_interrupted.store(1, std::memory_order_relaxed);
+    return true;
+}
+
+// The host's thread reads the clock once every `stride` of its units of one loop. A clock read can cost
+// as much as a short body (100 ns on a virtual machine, against 40 ns bodies: a quarter of the loop's
+// time), so the stride doubles, up to 64, while the units between two reads took under 1 ms in all; it
+// starts at 1 in every loop, so that the first unit of a loop of long units is followed by a read.
+struct Pacer {
+    int stride = 1;
+    int left = 1;
+    double last = 0.0;
+};
+constexpr int kMaxStride = 64;
+constexpr double kShortUnits = 1e-3;
+
+// True once an interrupt is pending; on the host's thread, polls when the pacer and the interval allow.
+bool stop_requested(Pacer &p) {
+    if (g_interrupted.load(std::memory_order_relaxed) != 0) return true;
+    if (!t_host || --p.left > 0) return false;
+    const double now = urq_wtime();
+    if (now - p.last < kShortUnits && p.stride < kMaxStride) p.stride *= 2;
+    p.left = p.stride;
+    p.last = now;
+    return poll_host(now);
+}
+
 struct LoopState {
     int n;
     urq_body body;
     void *ctx;
     std::atomic<int> next;
+    // Started threads still running, so that the host's thread can poll while it waits for them.
+    std::mutex lock;
+    std::condition_variable done;
+    int running = 0;
 };
 
 void work(LoopState *s) {
-    for (;;) {
+    Pacer pace;
+    while (!stop_requested(pace)) {
         const int k = s->next.fetch_add(2, std::memory_order_relaxed);
         if (k >= s->n) return;
         s->body(k, s->ctx);
         if (k + 1 < s->n) s->body(k + 1, s->ctx);
+    }
+}
+
+void worker(LoopState *s) {
+    work(s);
+    std::lock_guard<std::mutex> g(s->lock);
+    if (--s->running == 0) s->done.notify_one();
+}
+
+// The host's thread, its own share done, polls every interval until the workers have finished their units.
+void wait_polling(LoopState *s) {
+    std::unique_lock<std::mutex> g(s->lock);
+    while (s->running > 0) {
+        s->done.wait_for(g, std::chrono::duration<double>(kPollInterval));
+        if (s->running == 0) break;
+        g.unlock();
+        if (g_interrupted.load(std::memory_order_relaxed) == 0) poll_host(urq_wtime());
+        g.lock();
     }
 }
 
@@ -57,7 +129,8 @@ extern "C" void urq_parfor(int n, urq_body body, void *ctx) {
     if (n <= 0 || body == nullptr) return;
     const int w = urq_nworkers();
     if (w <= 1 || n <= 1) {
-        for (int i = 0; i < n; ++i) body(i, ctx);
+        Pacer pace;
+        for (int i = 0; i < n && !stop_requested(pace); ++i) body(i, ctx);
         return;
     }
     LoopState state;
@@ -69,13 +142,37 @@ extern "C" void urq_parfor(int n, urq_body body, void *ctx) {
     std::vector<std::thread> threads;
     try {
         threads.reserve(static_cast<size_t>(extra));
-        for (int k = 0; k < extra; ++k) threads.emplace_back(work, &state);
+        for (int k = 0; k < extra; ++k) {
+            {
+                std::lock_guard<std::mutex> g(state.lock);
+                ++state.running;
+            }
+            try {
+                threads.emplace_back(worker, &state);
+            } catch (...) {
+                std::lock_guard<std::mutex> g(state.lock);
+                --state.running;
+                throw;
+            }
+        }
     } catch (...) {
         // Fewer threads than asked (resource exhaustion): the started ones and the caller finish the loop.
     }
     work(&state);
+    if (t_host) wait_polling(&state);
     for (auto &t : threads) t.join();
 }
+
+extern "C" void urq_set_host_poll(urq_host_poll poll) {
+    t_host = poll != nullptr;
+    t_last_poll = 0.0;
+    g_poll.store(poll, std::memory_order_relaxed);
+    g_interrupted.store(0, std::memory_order_relaxed);
+}
+
+extern "C" int urq_interrupted(void) { return g_interrupted.load(std::memory_order_relaxed); }
+
+extern "C" void urq_clear_interrupt(void) { g_interrupted.store(0, std::memory_order_relaxed); }
 
 extern "C" double urq_wtime(void) {
     using clock = std::chrono::steady_clock;

@@ -160,8 +160,9 @@ extern "C" int urq_power_envelope(int n, const double *cbar, int model, double a
         EnvCtx ctx{cbar, model, alpha, N, umax, opts == nullptr, out, status, flo, fhi};
         urq_parfor(n, alt_body, &ctx);
     }
-    int rc = 0;
-    for (int i = 0; i < n; ++i) {
+    // An interrupted loop leaves alternatives without a status.
+    int rc = urq_check_interrupt(msg, msglen);
+    for (int i = 0; i < n && rc == 0; ++i) {
         if (status[i] == 1) {
             rc = urq_failf(msg, msglen,
                            "no sign change on [-50, 50] (%g, %g) in the bisection for the critical value at c = %g",

@@ -504,6 +504,13 @@ double urq_lin_cdf(urq_lin *s, double b, bool parallel) {
     return std::min(1.0, std::max(0.0, 0.5 - sum / kPi));
 }
 
+namespace {
+
+int lincdf_points(int n, const double *b, double a, int model, double c, double cbar, const urq_gp_opts *opts,
+                  double *out, char *msg, size_t msglen);
+
+}  // namespace
+
 extern "C" {
 
 void urq_gp_defaults(urq_gp_opts *opts) {
@@ -512,8 +519,20 @@ void urq_gp_defaults(urq_gp_opts *opts) {
     opts->umax = kDefaultUmax;
 }
 
+// An interrupt during the preparation of the characteristic function or the sums fails the request,
+// whichever way the points went.
 int urq_lincdf(int n, const double *b, double a, int model, double c, double cbar, const urq_gp_opts *opts,
                double *out, char *msg, size_t msglen) {
+    const int rc = lincdf_points(n, b, a, model, c, cbar, opts, out, msg, msglen);
+    return rc != 0 ? rc : urq_check_interrupt(msg, msglen);
+}
+
+}  // extern "C"
+
+namespace {
+
+int lincdf_points(int n, const double *b, double a, int model, double c, double cbar, const urq_gp_opts *opts,
+                  double *out, char *msg, size_t msglen) {
     if (model != 1 && model != 4) return urq_fail(msg, msglen, "the case must be DK (model 1) or DG (model 4)");
     if (!std::isfinite(c)) return urq_fail(msg, msglen, "c must be a finite real scalar");
     if (model == 4 && std::isnan(a)) return urq_fail(msg, msglen, "P(V < b) is available in case DK only");
@@ -641,4 +660,4 @@ int urq_lincdf(int n, const double *b, double a, int model, double c, double cba
     return 0;
 }
 
-}  // extern "C"
+}  // namespace

@@ -196,6 +196,38 @@ Outcome convention(const Call &call, const Messages &allowed, const std::string 
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// Outputs of the double-integral entry points (urq_double, urq_adfmax): n values and n records, each array
+// between canaries.
+
+struct DoubleOutputs {
+    explicit DoubleOutputs(std::size_t n) : v(n), r(n) {}
+    guard::Array<double> v;
+    guard::Array<urq_double_rec> r;
+};
+
+// What a successful call guarantees: every slot written and nothing outside the outputs; each status one of
+// the mask `statuses` (bit s for status s); counts not negative, and nwarn 0 unless nwarn_ok; an accepted
+// value at a finite point finite (a density may be +inf when inf_density_ok); an accepted distribution
+// function within [−1e-6, 1 + 1e-6]. *why says what failed.
+inline bool sane_double_outputs(int kind, const std::vector<double> &x, DoubleOutputs &g, unsigned statuses,
+                                bool nwarn_ok, bool inf_density_ok, std::string *why) {
+    if (!g.v.intact() || !g.r.intact()) return *why = "write outside the outputs", false;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (g.v.untouched(i) || g.r.untouched(i)) return *why = "slot " + std::to_string(i) + " not written", false;
+        const urq_double_rec &r = g.r[i];
+        if (r.status < 0 || r.status > 31 || !((statuses >> r.status) & 1u))
+            return *why = "status " + std::to_string(r.status), false;
+        if (r.nsplit < 0 || r.nbad < 0 || r.nwarn < 0 || (!nwarn_ok && r.nwarn != 0)) return *why = "counts", false;
+        const double v = g.v[i];
+        if (r.status == 0 && std::isfinite(x[i]) && !std::isfinite(v) && !(inf_density_ok && kind == 1 && v == kInf))
+            return *why = "accepted non-finite value at x " + show(x[i]), false;
+        if (r.status == 0 && kind == 2 && std::isfinite(v) && (v < -1e-6 || v > 1 + 1e-6))
+            return *why = "accepted F = " + show(v), false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // Isolation: a call in a forked child with a time limit. The child runs body(report), which appends a line to
 // report for each property violated, and exits through exit() so that LeakSanitizer runs at its end. The
 // parent turns a timeout, a signal, a nonzero exit or a report into a failure of the named case.

@@ -93,12 +93,8 @@ TEST(ConcurrencyDoubleStart, ColdCachesGiveSerialResults) {
 
 TEST(ConcurrencyDoubleStart, ResultsDoNotDependOnTheWorkerCount) {
     const std::vector<Job> js = jobs();
-    urq_set_nworkers(1);
-    std::vector<std::vector<double>> serial;
-    for (const Job &j : js) serial.push_back(run(j));
-    std::vector<std::vector<double>> conc(js.size());
-    run_while_toggling_workers(js.size(), [&](size_t k) { conc[k] = run(js[k]); });
-    for (size_t j = 0; j < js.size(); ++j) EXPECT_TRUE(same_bits(conc[j], serial[j])) << name(js[j]);
+    const auto runs = serial_and_toggled(js.size(), [&](size_t k) { return run(js[k]); });
+    for (size_t j = 0; j < js.size(); ++j) EXPECT_TRUE(same_bits(runs.second[j], runs.first[j])) << name(js[j]);
 }
 
 }  // namespace

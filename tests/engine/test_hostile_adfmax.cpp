@@ -25,11 +25,7 @@ Messages adfmax_messages() {
     return m;
 }
 
-struct Guarded {
-    explicit Guarded(size_t n) : v(n), r(n) {}
-    guard::Array<double> v;
-    guard::Array<urq_double_rec> r;
-};
+using Guarded = DoubleOutputs;
 
 int call(int kind, const std::vector<double> &x, int model, double c, int stat, const urq_double_opts *o,
          Guarded &g, char *msg, size_t len) {
@@ -99,22 +95,12 @@ TEST(HostileAdfmax, CountsAndNullArrays) {
     tally.add(9);
 }
 
-// What a successful call guarantees: every slot written, a status of 0 to 3, an accepted value finite, a
-// density never negative, a distribution function within [−1e-6, 1 + 1e-6] when accepted.
+// What a successful call guarantees (hostile.h), with any of the statuses 0 to 3 of the two starts, and a
+// density never negative.
 bool sane(int kind, const std::vector<double> &x, Guarded &g, std::string *why) {
-    if (!g.v.intact() || !g.r.intact()) return *why = "write outside the outputs", false;
-    for (size_t i = 0; i < x.size(); ++i) {
-        if (g.v.untouched(i) || g.r.untouched(i)) return *why = "slot " + std::to_string(i) + " not written", false;
-        const urq_double_rec &r = g.r[i];
-        if (r.status < 0 || r.status > 3) return *why = "status " + std::to_string(r.status), false;
-        if (r.nsplit < 0 || r.nbad < 0 || r.nwarn < 0) return *why = "counts", false;
-        const double v = g.v[i];
-        if (kind == 1 && v < 0.0) return *why = "negative density at x " + show(x[i]), false;
-        if (r.status == 0 && std::isfinite(x[i]) && !std::isfinite(v))
-            return *why = "accepted non-finite value at x " + show(x[i]), false;
-        if (r.status == 0 && kind == 2 && std::isfinite(v) && (v < -1e-6 || v > 1 + 1e-6))
-            return *why = "accepted F = " + show(v), false;
-    }
+    if (!sane_double_outputs(kind, x, g, 0xfu, true, false, why)) return false;
+    for (size_t i = 0; i < x.size(); ++i)
+        if (kind == 1 && g.v[i] < 0.0) return *why = "negative density at x " + show(x[i]), false;
     return true;
 }
 

@@ -3,6 +3,7 @@
 // every extreme of the double range, seeded random cases, and option records with absurd values. Every answer
 // is an exact message or values with records (status 0 or 2), nothing written outside the caller's arrays
 // (guard.h canaries) and no hang: the calls run in forked children with a time limit (hostile.h).
+#include "absurd_double_opts.h"
 #include "hostile.h"
 
 namespace {
@@ -28,11 +29,7 @@ Messages double_messages() {
 }
 
 // A call with guarded outputs: n points, values and records between canaries.
-struct Guarded {
-    explicit Guarded(size_t n) : v(n), r(n) {}
-    guard::Array<double> v;
-    guard::Array<urq_double_rec> r;
-};
+using Guarded = DoubleOutputs;
 
 int call(int kind, const std::vector<double> &x, int model, double c, double c0, double g0, int stat,
          const urq_double_opts *o, Guarded &g, char *msg, size_t len) {
@@ -99,19 +96,7 @@ TEST(HostileDouble, CountsAndNullArrays) {
 // What a successful call guarantees: every slot written, statuses 0 or 2, an accepted value finite (or
 // ±∞ only at the touching point of model 1), a distribution function within [−1e-6, 1 + 1e-6] when accepted.
 bool sane(int kind, const std::vector<double> &x, Guarded &g, std::string *why) {
-    if (!g.v.intact() || !g.r.intact()) return *why = "write outside the outputs", false;
-    for (size_t i = 0; i < x.size(); ++i) {
-        if (g.v.untouched(i) || g.r.untouched(i)) return *why = "slot " + std::to_string(i) + " not written", false;
-        const urq_double_rec &r = g.r[i];
-        if (r.status != 0 && r.status != 2) return *why = "status " + std::to_string(r.status), false;
-        if (r.nsplit < 0 || r.nbad < 0 || r.nwarn != 0) return *why = "counts", false;
-        const double v = g.v[i];
-        if (r.status == 0 && std::isfinite(x[i]) && !std::isfinite(v) && !(kind == 1 && v == kInf))
-            return *why = "accepted non-finite value at x " + std::to_string(x[i]), false;
-        if (r.status == 0 && kind == 2 && std::isfinite(v) && (v < -1e-6 || v > 1 + 1e-6))
-            return *why = "accepted F = " + std::to_string(v), false;
-    }
-    return true;
+    return sane_double_outputs(kind, x, g, 1u << 0 | 1u << 2, false, true, why);
 }
 
 TEST(HostileDouble, ExtremePoints) {
@@ -163,45 +148,7 @@ TEST(HostileDouble, SeededCases) {
 // orders 1..3 have no error estimate, so their points are flagged.
 TEST(HostileDouble, OptionRecords) {
     Tally tally("urq_double option records");
-    using Edit = std::function<void(urq_double_opts &)>;
-    struct Row {
-        const char *name;
-        Edit edit;
-        bool unusable;
-    };
-    const Row rows[] = {
-        {"order INT_MAX", [](urq_double_opts &o) { o.order = INT_MAX; }, false},
-        {"order -5", [](urq_double_opts &o) { o.order = -5; }, false},
-        {"order 1", [](urq_double_opts &o) { o.order = 1; }, false},  // no error estimate: flagged
-        {"order 3", [](urq_double_opts &o) { o.order = 3; }, false},
-        {"order 257", [](urq_double_opts &o) { o.order = 257; }, false},
-        {"ninner 0", [](urq_double_opts &o) { o.ninner = 0; }, true},
-        {"ninner -1", [](urq_double_opts &o) { o.ninner = -1; }, true},
-        {"ninner INT_MAX", [](urq_double_opts &o) { o.ninner = INT_MAX; }, true},
-        {"ninner 65537", [](urq_double_opts &o) { o.ninner = 65537; }, true},
-        {"ninner 1", [](urq_double_opts &o) { o.ninner = 1; }, false},
-        {"maxdepth INT_MAX", [](urq_double_opts &o) { o.maxdepth = INT_MAX; }, false},
-        {"maxdepth -1", [](urq_double_opts &o) { o.maxdepth = -1; }, false},
-        {"width 0", [](urq_double_opts &o) { o.width = 0; }, true},
-        {"width NaN", [](urq_double_opts &o) { o.width = kNaN; }, true},
-        {"width Inf", [](urq_double_opts &o) { o.width = kInf; }, true},
-        {"width 1e-300", [](urq_double_opts &o) { o.width = 1e-300; }, true},
-        {"qtol NaN", [](urq_double_opts &o) { o.qtol = kNaN; }, false},
-        {"qtol -1", [](urq_double_opts &o) { o.qtol = -1; }, false},
-        {"step NaN", [](urq_double_opts &o) { o.step = kNaN; }, false},
-        {"step Inf", [](urq_double_opts &o) { o.step = kInf; }, false},
-        {"flagtol NaN", [](urq_double_opts &o) { o.flagtol = kNaN; }, false},
-        {"logcut NaN", [](urq_double_opts &o) { o.logcut = kNaN; }, false},
-        {"logcut -1e300", [](urq_double_opts &o) { o.logcut = -1e300; }, false},
-        {"logpad NaN", [](urq_double_opts &o) { o.logpad = kNaN; }, true},
-        {"logpad 1e300", [](urq_double_opts &o) { o.logpad = 1e300; }, true},
-        {"logpad -1e300", [](urq_double_opts &o) { o.logpad = -1e300; }, true},
-        {"cutoff 0", [](urq_double_opts &o) { o.cutoff = 0; }, false},
-        {"cutoff -1", [](urq_double_opts &o) { o.cutoff = -1; }, false},
-        {"cutoff Inf", [](urq_double_opts &o) { o.cutoff = kInf; }, false},
-        {"verified INT_MIN", [](urq_double_opts &o) { o.verified = INT_MIN; }, false},
-    };
-    for (const Row &row : rows) {
+    for (const OptsRow &row : absurd_double_opts()) {
         for (int model : {1, 2}) {
             ++tally;
             const std::string what = std::string(row.name) + ", model " + std::to_string(model);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "urquel.h"
@@ -53,6 +54,18 @@ void run_while_toggling_workers(std::size_t n, const Body &body) {
     for (auto &t : threads) t.join();
     done.store(true);
     toggler.join();
+}
+
+// result(k) for k = 0..n−1, first one after another with one worker (the serial reference), then all at
+// once on n threads while the worker count changes: {serial, concurrent}.
+template <class Result>
+std::pair<std::vector<std::vector<double>>, std::vector<std::vector<double>>> serial_and_toggled(std::size_t n,
+                                                                                               const Result &result) {
+    urq_set_nworkers(1);
+    std::vector<std::vector<double>> serial, conc(n);
+    for (std::size_t k = 0; k < n; ++k) serial.push_back(result(k));
+    run_while_toggling_workers(n, [&](std::size_t k) { conc[k] = result(k); });
+    return {serial, conc};
 }
 
 #endif

@@ -52,10 +52,27 @@ test_that("engine failures carry the engine's message", {
 })
 
 test_that("the user function checks its arguments", {
-  expect_error(urq_moments(1.5, 1, 0), "p must be a single whole number", fixed = TRUE)
-  expect_error(urq_moments(2, 1, 0, stat = NA), "stat must be TRUE or FALSE", fixed = TRUE)
-  expect_error(urq_moments(2, 1, "a"), "c must be a single number", fixed = TRUE)
-  expect_error(urq_moments(0, 1, 0), "p must be a positive integer", fixed = TRUE)
+  bad <- list(
+    list(list(1.5, 1, 0), "p must be a single whole number"),
+    list(list(2, 1, 0, stat = NA), "stat must be TRUE or FALSE"),
+    list(list(2, 1, "a"), "c must be a single number"),
+    list(list(0, 1, 0), "p must be a positive integer"),
+    # refused before the engine allocates p moments (every order from 64 on would be NaN)
+    list(list(64, 1, 0), "p must be at most 63 (moments of order 64 and above are not available)"),
+    list(list(.Machine$integer.max, 1, 0), "p must be at most 63"),
+    list(list(2, "XX", 0), 'model must be one of "DK", "DU", "DT", "DG", "SK", "SU", "ST"'),
+    list(list(2, 5, 0), 'model must be one of "DK"'),
+    list(list(2, "DU", -5, stat = TRUE), "stat = TRUE contradicts case DU")
+  )
+  for (case in bad) expect_error(do.call(urq_moments, case[[1]]), case[[2]], fixed = TRUE)
+})
+
+test_that("cases by name give the moments of their model and start", {
+  expect_identical(urq_moments(3, "SK", c = -5), urq_moments(3, 1, c = -5, stat = TRUE))
+  expect_identical(urq_moments(2, "du", c = -2), urq_moments(2, 2, c = -2))
+  m <- urq_moments(63, "DT", c = -3)
+  expect_named(m, c("moments", "errors"))
+  expect_length(m$moments, 63L)
 })
 
 test_that("the routine is registered with six arguments", {

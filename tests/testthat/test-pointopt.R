@@ -60,6 +60,60 @@ test_that("P_T critical values and the power envelope", {
   expect_true(is.nan(e[[3]]))
   expect_named(e, c("a", "b", "n", "d"))
   expect_identical(e[[4]], power_envelope(-5))
+  # cases by name; DU has the envelope of DK (invariance to the intercept)
+  expect_identical(power_envelope(-7, model = "DU"), power_envelope(-7))
+  expect_identical(power_envelope(-13.5, model = "dg"), power_envelope(-13.5, model = 4))
+  expect_identical(plincomb(0.1, a = -6.28, model = "DG"), plincomb(0.1, a = -6.28, model = 4))
+})
+
+test_that("the probabilities follow R's conventions: NA, clamping, tails and logs", {
+  q <- c(-0.3, NA, 0.1, NaN, 40)
+  p <- plincomb(q, a = -3.5)
+  expect_identical(is.na(p) & !is.nan(p), c(FALSE, TRUE, FALSE, FALSE, FALSE))
+  expect_true(is.nan(p[[4]]))
+  # far in the upper tail the sum may exceed 1 by rounding: clamped, so that the upper tail is never negative
+  upper <- plincomb(q, a = -3.5, lower.tail = FALSE)
+  expect_true(all(upper[c(1, 3, 5)] >= 0 & upper[c(1, 3, 5)] <= 1))
+  expect_equal(upper[c(1, 3)], 1 - p[c(1, 3)], tolerance = 1e-15)
+  expect_identical(plincomb(q, a = -3.5, log.p = TRUE), log(p))
+  expect_identical(pintsq(c(0.5, NA), log.p = TRUE, lower.tail = FALSE),
+                   log(1 - pintsq(c(0.5, NA))))
+  expect_identical(pintsq(c(a = NA_real_)), c(a = NA_real_))
+  expect_identical(pintsq(-1), 0)
+  expect_identical(pintsq(Inf, lower.tail = FALSE), 0)
+})
+
+test_that("NaN from finite points comes with a warning", {
+  # a law of two scales (c = 2) is refused point by point with NaN
+  expect_warning(p <- pintsq(c(1, NaN, 3), c = 2), "pintsq: NaN at 2 points (1, 3)", fixed = TRUE)
+  expect_true(all(is.nan(p)))
+  expect_silent(pintsq(NaN))
+})
+
+test_that("an alternative the engine refuses is NA with a warning, the others keep their values", {
+  # a stand-in for the engine that refuses one alternative with the engine's message
+  compute <- function(x) {
+    if (any(x == -2000)) stop("no sign change on [-50, 50] (0.1, 0.2) in the bisection for the critical ",
+                              "value at c = -2000", call. = FALSE)
+    x / 10
+  }
+  expect_warning(v <- urquel:::each_or_na(c(-7, -2000, -13.5), compute),
+                 "power_envelope: NA at cbar = -2000 (no sign change on [-50, 50] (0.1, 0.2) in the bisection for the critical value)",
+                 fixed = TRUE)
+  expect_identical(v, c(-0.7, NA, -1.35))
+  expect_silent(v <- urquel:::each_or_na(c(-7, -13.5), compute))
+  expect_identical(v, c(-0.7, -1.35))
+  # non-finite alternatives take no computation; -Inf is the limit 1 (the engine alone gives NaN there)
+  e <- power_envelope(c(NA, -Inf, Inf, NaN, -7))
+  expect_identical(e[1:3], c(NA, 1, 0.05))
+  expect_true(is.nan(e[[4]]))
+  expect_identical(e[[5]], power_envelope(-7))
+})
+
+test_that("too long a vector is refused with the user's name", {
+  # a compact integer sequence of 2^30 elements costs no memory; its length is checked before conversion
+  expect_error(pintsq(seq_len(2^30)), "q is too long", fixed = TRUE)
+  expect_error(power_envelope(seq_len(2^30)), "cbar is too long", fixed = TRUE)
 })
 
 test_that("the routines report the engine's messages", {
@@ -75,9 +129,8 @@ test_that("the routines report the engine's messages", {
   )
   for (case in bad) expect_error(case[[1]](), case[[2]], fixed = TRUE)
   # The same engine messages through the user functions.
-  expect_error(plincomb(0.1, a = -3.5, model = 2), "the case must be DK (model 1) or DG (model 4)", fixed = TRUE)
-  expect_error(power_envelope(-7, model = 2), "the case must be DK (or DU; model 1) or DG (model 4)",
-               fixed = TRUE)
+  expect_error(plincomb(0.1, a = -3.5, model = 2), 'model must be one of "DK", "DG"', fixed = TRUE)
+  expect_error(power_envelope(-7, model = 3), 'model must be one of "DK", "DU", "DG"', fixed = TRUE)
 })
 
 test_that("the routines read their arguments in order with the shared rules", {
@@ -101,14 +154,17 @@ test_that("the user functions check their arguments before the engine", {
     list(function() plincomb(0, a = NA), "a must be a single finite number"),
     list(function() plincomb(0, a = Inf), "a must be a single finite number"),
     list(function() plincomb(0, a = 1, c = c(1, 2)), "c must be a single finite number"),
-    list(function() plincomb(0, a = 1, model = 1.5), "model must be a single whole number"),
+    list(function() plincomb(0, a = 1, model = 1.5), 'model must be one of "DK", "DG"'),
+    list(function() plincomb(0, a = 1, model = "SK"), 'model must be one of "DK", "DG"'),
+    list(function() plincomb(0, a = 1, log.p = 1), "log.p must be TRUE or FALSE"),
+    list(function() pintsq(0, lower.tail = "no"), "lower.tail must be TRUE or FALSE"),
     list(function() plincomb(0, a = 1, model = 4, cbar = NaN), "cbar must be a single finite number"),
     list(function() plincomb(0, a = 1, lower.tail = NA), "lower.tail must be TRUE or FALSE"),
     list(function() pintsq(0, c = Inf), "c must be a single finite number"),
     list(function() power_envelope("x"), "cbar must be a numeric vector"),
     list(function() power_envelope(-7, alpha = 0), "alpha must be a single number strictly between 0 and 1"),
     list(function() power_envelope(-7, alpha = 1), "alpha must be a single number strictly between 0 and 1"),
-    list(function() power_envelope(-7, model = NA), "model must be a single whole number")
+    list(function() power_envelope(-7, model = NA), 'model must be one of "DK", "DU", "DG"')
   )
   for (case in bad) expect_error(case[[1]](), case[[2]], fixed = TRUE)
 })
@@ -118,7 +174,7 @@ test_that("results do not depend on the worker count", {
   on.exit(urq_threads(old))
   urq_threads(1)
   one <- c(plincomb(c(-0.4, 0, 0.3), a = -6.28, model = 4), power_envelope(c(-3, -10)))
-  urq_threads(4)
+  urq_threads(min(4L, urquel:::core_limit()))  # within R CMD check's limit of cores
   four <- c(plincomb(c(-0.4, 0, 0.3), a = -6.28, model = 4), power_envelope(c(-3, -10)))
   expect_identical(one, four)
 })
@@ -141,7 +197,8 @@ test_that("strongly mean-reverting laws are probabilities with the closed-form m
   # below the support of A - aB (a <= 0) the value is exactly 0
   expect_identical(plincomb(-0.51, a = -2.5, c = -200), 0)
   # a law of two scales (c = 2) is refused rather than answered with aliased sums
-  expect_true(all(is.nan(pintsq(c(1, 3, 10), c = 2))))
+  expect_warning(p <- pintsq(c(1, 3, 10), c = 2), "pintsq: NaN at 3 points")
+  expect_true(all(is.nan(p)))
 })
 
 test_that("the envelope reaches 1 far out without failing", {

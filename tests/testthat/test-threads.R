@@ -7,9 +7,54 @@ test_that("NULL reports the count without changing it; a positive integer sets i
   expect_true(is.integer(old) && length(old) == 1L && old >= 1L)
   expect_identical(threads_routine(2L), 2L)
   expect_identical(threads_routine(NULL), 2L)
-  expect_identical(urq_threads(3), 3L)
-  expect_identical(urq_threads(), 3L)
+  # setting returns the previous count, invisibly; reading is visible
+  expect_invisible(urq_threads(3))
+  expect_identical(urq_threads(4), 3L)
+  expect_visible(urq_threads())
+  expect_identical(urq_threads(), 4L)
   threads_routine(old)
+})
+
+test_that("a count far beyond the processors is capped with a warning", {
+  old <- threads_routine(NULL)
+  on.exit(threads_routine(old))
+  cap <- 4L * parallel::detectCores()
+  expect_warning(urq_threads(1e5), sprintf("capped at %d", cap), fixed = TRUE)
+  expect_identical(threads_routine(NULL), cap)
+  expect_silent(urq_threads(cap))
+  expect_error(urq_threads(2.5), "n must be a single whole number", fixed = TRUE)
+})
+
+test_that("the limit of cores on load follows OMP_THREAD_LIMIT and R CMD check", {
+  limit <- urquel:::core_limit
+  big <- .Machine$integer.max
+  cases <- list(
+    list(c("", ""), big),
+    list(c("3", ""), 3L),
+    list(c("0", ""), big),         # not a limit
+    list(c("many", ""), big),
+    list(c("", "TRUE"), 2L),
+    list(c("", "true"), 2L),
+    list(c("", "warn"), 2L),       # any other non-empty value limits too
+    list(c("", "false"), big),
+    list(c("", "FALSE"), big),
+    list(c("1", "TRUE"), 1L),
+    list(c("8", "TRUE"), 2L)
+  )
+  for (case in cases) expect_identical(limit(case[[1]]), case[[2]], info = paste(case[[1]], collapse = "|"))
+})
+
+test_that("a fresh session under R CMD check's core limit starts with at most 2 workers", {
+  rscript <- file.path(R.home("bin"), "Rscript")
+  lib <- dirname(system.file(package = "urquel"))
+  run <- function(env) {
+    out <- system2(rscript, c("-e", shQuote(sprintf(
+      "cat(urquel::urq_threads())"))), stdout = TRUE, env = c(sprintf("R_LIBS=%s", lib), env))
+    as.integer(out)
+  }
+  expect_identical(run(c("_R_CHECK_LIMIT_CORES_=TRUE", "URQ_NTHREADS=6", "OMP_THREAD_LIMIT=64")), 2L)
+  expect_identical(run(c("OMP_THREAD_LIMIT=3", "URQ_NTHREADS=6", "_R_CHECK_LIMIT_CORES_=false")), 3L)
+  expect_identical(run(c("URQ_NTHREADS=1", "_R_CHECK_LIMIT_CORES_=TRUE", "OMP_THREAD_LIMIT=64")), 1L)
 })
 
 test_that("bad counts fail with the reader's and the routine's messages", {

@@ -1,0 +1,124 @@
+# The local-to-unity distribution of the ADFmax statistic max(A/sqrt(B), (-A - 1)/sqrt(B)), the larger of
+# the Dickey-Fuller t-ratios of the regression forward and backward in time, cases DU, DT, SU and ST:
+# density and distribution function by the engine's two-sided double integral, quantiles by a safeguarded
+# root search on the distribution function.
+
+adfmax_cases <- c("DU", "DT", "SU", "ST")
+
+# The engine's density (kind 1) or distribution function (kind 2) at x, recycled with c; one warning for
+# the values whose error estimate exceeds the engine's flag tolerance (1e-10) or that are not finite.
+adfmax_dist <- function(kind, x, case, c, what) {
+  cs <- arg_case(case, adfmax_cases)
+  c <- as.vector(arg_points(c, "c"))
+  g <- param_groups(x, list(c = c), function(xi, p) {
+    r <- .Call(urq_r_adfmax, kind, xi, cs$model, p$c, as.integer(cs$stat))
+    list(r[[1]], sum(r[[3]] != 0L))
+  })
+  warn_accuracy(what, sum(vapply(g$results, `[[`, 0L, 2L)), character(),
+                "with an error estimate above 1e-10 or not finite")
+  v <- gather_groups(g)
+  warn_nan(v, g$x, what)
+  list(values = v, x = shape_source(x, g$x))
+}
+
+dadfmax <- function(x, case, c = 0, log = FALSE) {
+  x <- arg_points(x, "x")
+  log <- arg_flag(log, "log")
+  r <- adfmax_dist(1L, x, case, c, "dadfmax")
+  density_out(r$values, r$x, log)
+}
+
+padfmax <- function(q, case, c = 0, lower.tail = TRUE, log.p = FALSE) {
+  q <- arg_points(q, "q")
+  lower.tail <- arg_flag(lower.tail, "lower.tail")
+  log.p <- arg_flag(log.p, "log.p")
+  r <- adfmax_dist(2L, q, case, c, "padfmax")
+  prob_out(r$values, r$x, lower.tail, log.p)
+}
+
+# Quantiles by a bracketing search on the distribution function: the bracket [lo, hi] is widened until it
+# holds the level, then narrowed by regula falsi (Illinois variant, so neither end stays fixed) with a
+# bisection every third step, until it is shorter than tol. All probabilities of a call advance together,
+# so each step is one engine request.
+qadfmax <- function(p, case, c = 0, lower.tail = TRUE, log.p = FALSE, tol = 1e-10) {
+  p <- arg_points(p, "p")
+  lower.tail <- arg_flag(lower.tail, "lower.tail")
+  log.p <- arg_flag(log.p, "log.p")
+  tol <- arg_number(tol, "tol", finite = TRUE)
+  if (tol <= 0) tol <- 1e-10
+  cs <- arg_case(case, adfmax_cases)
+  c <- as.vector(arg_points(c, "c"))
+  r <- quantile_groups(prob_in(p, lower.tail, log.p), list(c = c), function(pi, par) {
+    F <- function(x) .Call(urq_r_adfmax, 2L, x, cs$model, par$c, as.integer(cs$stat))[[1]]
+    r <- root_search(F, pi, tol)
+    list(r$x, r$converged, "")
+  }, "qadfmax")
+  shape_like(r$values, shape_source(p, r$x))
+}
+
+# The roots x of F(x) = p for a nondecreasing F, all p together (each step is one call of F on the
+# points still open). The bracket [lo, hi] starts at [-4, 0] and is widened (tripled, the other end moved
+# to the old one) until F(lo) <= p <= F(hi), at most 60 times; it is then narrowed by regula falsi in its
+# Illinois form (the value kept at an end that stays twice is halved, which makes the convergence
+# superlinear from both sides), with a bisection whenever two steps have not halved the bracket, so that
+# it shrinks at least geometrically whatever the noise of F, until it is shorter than tol (or 200 steps).
+root_search <- function(F, p, tol) {
+  n <- length(p)
+  lo <- rep_len(-4, n)
+  hi <- rep_len(0, n)
+  v <- F(c(lo, hi)) - c(p, p)
+  flo <- v[seq_len(n)]
+  fhi <- v[n + seq_len(n)]
+  for (k in seq_len(60L)) {
+    below <- which(flo > 0)
+    above <- which(fhi < 0 & !(flo > 0))
+    if (!length(below) && !length(above)) break
+    w <- hi - lo
+    hi[below] <- lo[below]
+    fhi[below] <- flo[below]
+    lo[below] <- lo[below] - 2 * w[below]
+    lo[above] <- hi[above]
+    flo[above] <- fhi[above]
+    hi[above] <- hi[above] + 2 * w[above]
+    v <- F(c(lo[below], hi[above])) - c(p[below], p[above])
+    flo[below] <- v[seq_along(below)]
+    fhi[above] <- v[length(below) + seq_along(above)]
+  }
+  open <- !is.na(flo) & !is.na(fhi) & flo <= 0 & fhi >= 0
+  x <- ifelse(open & flo == 0, lo, ifelse(open & fhi == 0, hi, NaN))
+  converged <- open & (flo == 0 | fhi == 0)
+  open <- open & !converged
+  last <- integer(n)
+  # the bracket's width two steps back, and the steps since
+  w_ref <- hi - lo
+  since <- integer(n)
+  for (it in seq_len(200L)) {
+    i <- which(open)
+    if (!length(i)) break
+    xi <- hi[i] - fhi[i] * (hi[i] - lo[i]) / (fhi[i] - flo[i])
+    slow <- since[i] >= 2L & hi[i] - lo[i] > w_ref[i] / 2
+    mid <- slow | !is.finite(xi) | xi <= lo[i] | xi >= hi[i]
+    xi[mid] <- (lo[i][mid] + hi[i][mid]) / 2
+    f <- F(xi) - p[i]
+    up <- !is.na(f) & f > 0
+    # Illinois: an end that stays for a second step has its value halved
+    flo[i][up & last[i] == 1L] <- flo[i][up & last[i] == 1L] / 2
+    fhi[i][!up & last[i] == -1L] <- fhi[i][!up & last[i] == -1L] / 2
+    hi[i][up] <- xi[up]
+    fhi[i][up] <- f[up]
+    lo[i][!up] <- xi[!up]
+    flo[i][!up] <- f[!up]
+    last[i] <- ifelse(up, 1L, -1L)
+    x[i] <- xi
+    since[i] <- since[i] + 1L
+    reset <- since[i] >= 2L
+    w_ref[i][reset] <- hi[i][reset] - lo[i][reset]
+    since[i][reset] <- 0L
+    done <- hi[i] - lo[i] < tol | (!is.na(f) & f == 0)
+    converged[i] <- done
+    # a NaN of F ends the search at that probability without a quantile
+    x[i][is.na(f)] <- NaN
+    open[i] <- !done & !is.na(f)
+  }
+  list(x = x, converged = converged)
+}

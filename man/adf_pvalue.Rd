@@ -1,0 +1,32 @@
+\name{adf_pvalue}
+\alias{adf_pvalue}
+\title{Exact p-value of a Dickey-Fuller t-statistic}
+\description{
+The asymptotic p-value \eqn{P_{c = c_0}(S \le s)}{P_{c=c0}(S <= s)} of an observed Dickey-Fuller
+t-statistic \eqn{s} for the hypothesis \eqn{c = c_0}{c = c0} (by default the unit root, \eqn{c_0 = 0}{c0 =
+0}) against the stationary side \eqn{c < c_0}{c < c0}: the lower tail of the exact limit law under the
+hypothesis.
+}
+\usage{
+adf_pvalue(stat, case, c0 = 0, ...)
+}
+\arguments{
+  \item{stat}{numeric vector of observed statistics.}
+  \item{case}{the case, as in \code{\link{padf}}.}
+  \item{c0}{the local-to-unity parameter of the hypothesis, a single finite number.}
+  \item{\dots}{further arguments of \code{\link{padf}}: \code{g0}, \code{method}, \code{verified},
+    \code{log.p}.}
+}
+\details{
+This is \code{padf(stat, case, c = c0, c0 = c0, ...)}. The p-value is computed wherever the statistic
+lies, not bounded to the range of a table: tiny p-values come out as computed, with the absolute
+accuracy of about \eqn{10^{-10}}{1e-10} of \code{\link{padf}} (use \code{log.p = TRUE} for their logarithm).
+}
+\value{A numeric vector of p-values with the attributes of \code{stat}.}
+\seealso{\code{\link{padf}}, \code{\link{adf_critical}}}
+\examples{
+adf_pvalue(c(-3.5, -2.9, -1.2), "DU")
+## a statistic far in the tail
+adf_pvalue(-5, "DT")
+}
+\keyword{htest}

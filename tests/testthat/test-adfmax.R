@@ -1,0 +1,62 @@
+# dadfmax, padfmax and qadfmax: the engine's values through the user functions, the identities between
+# density, distribution function and quantiles, the bound by the one-sided statistic, the root search on a
+# closed form, and the conventions of R's distributions.
+adfmax_routine <- function(kind, x, model, c = 0, stat = 0L)
+  .Call(urquel:::urq_r_adfmax, kind, x, model, c, stat)
+
+test_that("the user functions give the routine's values bit for bit", {
+  x <- c(-3.2, -1.9, 0.5)
+  for (k in list(list("DU", 2L, 0L, 0), list("ST", 3L, 1L, -6))) {
+    expect_identical(dadfmax(x, k[[1]], c = k[[4]]), adfmax_routine(1L, x, k[[2]], k[[4]], k[[3]])[[1]])
+    expect_identical(padfmax(x, k[[1]], c = k[[4]]), adfmax_routine(2L, x, k[[2]], k[[4]], k[[3]])[[1]])
+  }
+})
+
+test_that("density, distribution function and quantiles agree, and ADFmax lies above S", {
+  # The double integral's values carry error estimates below 1e-10; the search stops on a bracket shorter
+  # than 1e-10, so the round trip is within 1e-9.
+  p <- c(0.05, 0.5)
+  q <- qadfmax(p, "DT", c = -3)
+  expect_lt(max(abs(padfmax(q, "DT", c = -3) - p)), 1e-9)
+  # Five-point central difference, h = 0.01: truncation h^4/30 f^(5) and rounding 1e-10/h below 2e-8.
+  x <- c(-2.6, -1.4)
+  h <- 0.01
+  F <- function(d) padfmax(x + d, "SU", c = -4)
+  deriv <- (8 * (F(h) - F(-h)) - (F(2 * h) - F(-2 * h))) / (12 * h)
+  expect_lt(max(abs(dadfmax(x, "SU", c = -4) - deriv)), 2e-8)
+  # ADFmax <= x needs S = A/sqrt(B) <= x, so its distribution function lies below that of S (computed by
+  # the single integral) wherever the backward statistic can exceed x.
+  x <- c(-3, -2, -1, 0)
+  expect_true(all(padfmax(x, "DU") < padf(x, "DU")))
+})
+
+test_that("the root search finds closed-form quantiles", {
+  # normal laws whose quantiles lie inside, below and far above the starting bracket [-4, 0]
+  cases <- list(list(-2, 0.7), list(-30, 2), list(40, 3))
+  p <- c(1e-6, 0.01, 0.5, 0.999999)
+  for (k in cases) {
+    r <- urquel:::root_search(function(x) pnorm(x, k[[1]], k[[2]]), p, 1e-10)
+    expect_true(all(r$converged))
+    expect_lt(max(abs(r$x - qnorm(p, k[[1]], k[[2]]))), 1e-10)
+  }
+  r <- urquel:::root_search(function(x) ifelse(x < -1, pnorm(x), NaN), c(0.01, 0.9), 1e-10)
+  expect_identical(r$converged, c(FALSE, FALSE))
+  expect_true(all(is.nan(r$x)))
+})
+
+test_that("R's conventions and clear messages", {
+  x <- c(a = -Inf, b = NA, c = NaN, d = Inf)
+  expect_identical(padfmax(x, "DU"), c(a = 0, b = NA, c = NaN, d = 1))
+  expect_identical(padfmax(numeric(), "DU"), numeric())
+  expect_identical(qadfmax(c(0, 1, NA), "DU"), c(-Inf, Inf, NA))
+  lo <- padfmax(-2, "DU", c = c(0, -5))
+  expect_identical(lo, c(padfmax(-2, "DU"), padfmax(-2, "DU", c = -5)))
+  expect_identical(padfmax(-2, "DU", c = c(0, -5), lower.tail = FALSE, log.p = TRUE), log(1 - lo))
+  expect_identical(dadfmax(-2, "DU", log = TRUE), log(dadfmax(-2, "DU")))
+  expect_error(padfmax(-2, "DK"), 'case must be one of "DU", "DT", "SU", "ST"', fixed = TRUE)
+  expect_error(padfmax(-2, "SU", c = 0), "a stationary start (cases SK, SU, ST) requires c <= -1e-4",
+               fixed = TRUE)
+  expect_error(qadfmax(0.5, "DU", tol = "a"), "tol must be a single finite number", fixed = TRUE)
+  expect_warning(urquel:::warn_accuracy("padfmax", 1L, character(), "with an error estimate above 1e-10"),
+                 "^padfmax: 1 value with an error estimate above 1e-10$")
+})
