@@ -308,7 +308,7 @@ int urq_dist_pair(int n, const double *x, int model, double c, double c0, double
             f[k] = vs[m + k];
         }
         clamp_densities(1, n, f);
-        return 0;
+        return urq_check_interrupt(msg, msglen);
     } catch (const std::bad_alloc &) {
         return urq_fail(msg, msglen, "out of memory");
     }

@@ -201,6 +201,8 @@ int moments_impl(const Case &cs, int p, double *moments, double *errors, char *m
         }
     };
     urq::parfor(K + 1, node);
+    // An interrupt from the host stops the loop early: the rows it left out are not summed.
+    if (urq_check_interrupt(msg, msglen) != 0) return 1;
 
     std::vector<double> sum_all((size_t)pc, 0.0), sum_even((size_t)pc, 0.0);
     for (int i = 0; i <= K; ++i) {
