@@ -22,18 +22,27 @@ constexpr double kSqrtPi = 2.0 * urq::kSqrtPiHalf;  // sqrt(pi), exact doubling
 // The asymptotic series A_k ≈ Σ_j (−1)^j·(k + 2j)!/j!·q^(k+2j+1), q = 1/(2z), all three together,
 // stopped when the increments of A_0 and A_2 fall below 1e-17 of their sums or the terms of A_2 stop
 // decreasing (the series diverges: its smallest term is the accuracy).
+constexpr int kSeriesTerms = 200;
+
+// The ratios (k + 2j)(k + 2j − 1)/j of consecutive terms, each the one rounded quotient, formed once.
+struct TermRatios {
+    double f[kSeriesTerms][3];
+    TermRatios() {
+        for (int j = 1; j < kSeriesTerms; ++j)
+            for (int k = 0; k < 3; ++k) f[j][k] = static_cast<double>((k + 2 * j) * (k + 2 * j - 1)) / j;
+    }
+};
+const TermRatios kRatios;
+
 void tail_series(cplx z, cplx A[3]) {
     const cplx q = 0.5 / z;
     const cplx q2 = q * q;
     cplx term[3] = {q, q2, 2.0 * q2 * q};  // j = 0: k!·q^(k+1)
     for (int k = 0; k < 3; ++k) A[k] = term[k];
-    for (int j = 1; j < 200; ++j) {
+    for (int j = 1; j < kSeriesTerms; ++j) {
         cplx next[3];
-        for (int k = 0; k < 3; ++k) {
-            // term_j / term_(j−1) = −(k + 2j)(k + 2j − 1)/j · q²
-            const double f = static_cast<double>((k + 2 * j) * (k + 2 * j - 1)) / j;
-            next[k] = -f * q2 * term[k];
-        }
+        // term_j / term_(j−1) = −(k + 2j)(k + 2j − 1)/j · q²
+        for (int k = 0; k < 3; ++k) next[k] = -kRatios.f[j][k] * q2 * term[k];
         // The tests compare squared moduli (1e-34 = (1e-17)²): the same decisions as the moduli, without a
         // hypot per comparison, which cost as much as the rest of the series. For |z| so large that the
         // squares underflow (|z| > 1e100) the first test stops the series after its first term, which is
