@@ -16,6 +16,8 @@ arg_number <- function(x, name, finite = FALSE) {
 
 # At most 2^30 - 1 points, the engine's count being an int with room for its own index arithmetic.
 arg_points <- function(x, name) {
+  # A logical vector of NA only (the type of a bare NA) is missing data, as it is for pnorm.
+  if (is.logical(x) && all(is.na(x))) storage.mode(x) <- "double"
   if (!is.numeric(x)) stop(sprintf("%s must be a numeric vector", name), call. = FALSE)
   if (length(x) > 1073741823)
     stop(sprintf("%s is too long (at most 2^30 - 1 points per call)", name), call. = FALSE)

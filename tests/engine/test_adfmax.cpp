@@ -57,10 +57,10 @@ bool same_bits(const std::vector<double> &a, const std::vector<double> &b) {
 }
 
 TEST(Adfmax, DensityIsTheDerivativeOfTheDistributionFunction) {
-    // Central differences at h and h/2 combined by Richardson: the truncation error is about
-    // h⁴·|F⁽⁵⁾|/480 < 1e-10 for h = 0.01 (|F⁽⁵⁾| is of order 10 here), and the distribution function's own
-    // error (about 1e-14) is magnified by 1/h to 1e-12; 1e-9 leaves room for both.
-    const double h = 0.01;
+    // Central differences at h and h/2 combined by Richardson: the truncation error is O(h⁴), measured
+    // 4e-10 at h = 0.01 and 2.4e-11 at h = 0.005 (the factor 16 of h⁴); the distribution function's own
+    // error (about 1e-14) is magnified by 1/h to 2e-12. With h = 0.005, 2e-10 leaves room for both.
+    const double h = 0.005;
     const double xs[] = {-2.6, -1.4};
     for (const Case &k : kCases)
         for (double x : xs) {
@@ -68,7 +68,7 @@ TEST(Adfmax, DensityIsTheDerivativeOfTheDistributionFunction) {
             const Result f = run(1, k, {x});
             const double d1 = (F.v[1] - F.v[0]) / (2 * h), d2 = (F.v[3] - F.v[2]) / h;
             const double rich = (4.0 * d2 - d1) / 3.0;
-            EXPECT_NEAR(f.v[0], rich, 1e-9) << show(k) << " x " << x;
+            EXPECT_NEAR(f.v[0], rich, 2e-10) << show(k) << " x " << x;
             EXPECT_EQ(f.r[0].status, 0) << show(k) << " x " << x;
             for (const urq_double_rec &r : F.r) EXPECT_EQ(r.status, 0) << show(k) << " x " << x;
         }

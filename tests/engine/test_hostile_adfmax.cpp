@@ -4,6 +4,7 @@
 // absurd values. Every answer is an exact message or values with records, every slot written, nothing
 // written outside the caller's arrays (guard.h canaries), densities never negative, and no hang: the calls
 // run in forked children with a time limit (hostile.h).
+#include "absurd_double_opts.h"
 #include "hostile.h"
 
 namespace {
@@ -155,50 +156,30 @@ TEST(HostileAdfmax, SeededCases) {
     });
 }
 
-// Absurd option records: a result in bounded time, the record itself unchanged. Options that cannot make a
-// finite set of segments or contours give NaN with status 2: for the zero start a width outside [1e-3, 1e3],
-// ninner outside 1..65536, an outer range [log cutoff, log h + logpad] that is not finite; for the
-// stationary start its own limits (ninner 2..16384, a finite range, emin and decay usable).
+// Absurd option records (absurd_double_opts.h, and the two contour-shape fields only the stationary start
+// reads): a result in bounded time, the record itself unchanged. Options that cannot make a finite set of
+// segments or contours give NaN with status 2. The zero start differs from urq_double's only in its range,
+// which begins at log(cutoff) whatever the model and c; the stationary start has its own limits (ninner in
+// 2..16384, a finite range, a finite emin and a positive decay).
 TEST(HostileAdfmax, OptionRecords) {
     Tally tally("urq_adfmax option records");
-    using Edit = std::function<void(urq_double_opts &)>;
-    struct Row {
+    std::vector<OptsRow> rows = absurd_double_opts();
+    rows.push_back({"emin NaN", [](urq_double_opts &o) { o.emin = kNaN; }, false});
+    rows.push_back({"decay 0", [](urq_double_opts &o) { o.decay = 0; }, false});
+    struct Differs {
         const char *name;
-        Edit edit;
         bool unusable_zero, unusable_stat;
     };
-    const Row rows[] = {
-        {"order INT_MAX", [](urq_double_opts &o) { o.order = INT_MAX; }, false, false},
-        {"order -5", [](urq_double_opts &o) { o.order = -5; }, false, false},
-        {"order 1", [](urq_double_opts &o) { o.order = 1; }, false, false},
-        {"order 257", [](urq_double_opts &o) { o.order = 257; }, false, false},
-        {"ninner 0", [](urq_double_opts &o) { o.ninner = 0; }, true, true},
-        {"ninner -1", [](urq_double_opts &o) { o.ninner = -1; }, true, true},
-        {"ninner INT_MAX", [](urq_double_opts &o) { o.ninner = INT_MAX; }, true, true},
-        {"ninner 1", [](urq_double_opts &o) { o.ninner = 1; }, false, true},
-        {"maxdepth INT_MAX", [](urq_double_opts &o) { o.maxdepth = INT_MAX; }, false, false},
-        {"maxdepth -1", [](urq_double_opts &o) { o.maxdepth = -1; }, false, false},
-        {"width 0", [](urq_double_opts &o) { o.width = 0; }, true, true},
-        {"width NaN", [](urq_double_opts &o) { o.width = kNaN; }, true, true},
-        {"width Inf", [](urq_double_opts &o) { o.width = kInf; }, true, true},
-        {"qtol NaN", [](urq_double_opts &o) { o.qtol = kNaN; }, false, false},
-        {"step NaN", [](urq_double_opts &o) { o.step = kNaN; }, false, false},
-        {"step Inf", [](urq_double_opts &o) { o.step = kInf; }, false, false},
-        {"flagtol NaN", [](urq_double_opts &o) { o.flagtol = kNaN; }, false, false},
-        {"logcut NaN", [](urq_double_opts &o) { o.logcut = kNaN; }, false, false},
-        {"logpad NaN", [](urq_double_opts &o) { o.logpad = kNaN; }, true, true},
-        {"logpad 1e300", [](urq_double_opts &o) { o.logpad = 1e300; }, true, true},
-        {"logpad -1e300", [](urq_double_opts &o) { o.logpad = -1e300; }, true, true},
-        {"cutoff 0", [](urq_double_opts &o) { o.cutoff = 0; }, true, true},
-        {"cutoff -1", [](urq_double_opts &o) { o.cutoff = -1; }, true, false},
-        {"cutoff Inf", [](urq_double_opts &o) { o.cutoff = kInf; }, true, false},
-        {"emin NaN", [](urq_double_opts &o) { o.emin = kNaN; }, false, true},
-        {"decay 0", [](urq_double_opts &o) { o.decay = 0; }, false, true},
-        {"verified INT_MIN", [](urq_double_opts &o) { o.verified = INT_MIN; }, false, false},
+    const Differs differs[] = {
+        {"ninner 1", false, true}, {"cutoff 0", true, true}, {"cutoff -1", true, false},
+        {"cutoff Inf", true, false}, {"emin NaN", false, true}, {"decay 0", false, true},
     };
-    for (const Row &row : rows)
+    for (const OptsRow &row : rows)
         for (int stat : {0, 1}) {
             ++tally;
+            bool unusable = row.unusable;
+            for (const Differs &d : differs)
+                if (std::strcmp(d.name, row.name) == 0) unusable = stat ? d.unusable_stat : d.unusable_zero;
             const std::string what = std::string(row.name) + ", stat " + std::to_string(stat);
             expect_isolated(what, 300, [&](Report &rep) {
                 urq_double_opts o;
@@ -212,7 +193,7 @@ TEST(HostileAdfmax, OptionRecords) {
                 const int st = call(2, x, 3, -4.0, stat, og.data(), g, msg, sizeof msg);
                 std::string why;
                 bool ok = st == 0 && og.intact() && std::memcmp(og.data(), &o, sizeof o) == 0 && sane(2, x, g, &why);
-                if (ok && (stat ? row.unusable_stat : row.unusable_zero))
+                if (ok && unusable)
                     for (size_t i = 0; i < x.size(); ++i) ok = ok && std::isnan(g.v[i]) && g.r[i].status == 2;
                 rep.require(ok, what + ": status " + std::to_string(st) + " " + msg + " " + why);
             });

@@ -153,6 +153,9 @@ test_that("NA, NaN, infinities, shapes and zero length", {
   expect_identical(names(p), names(x))
   expect_identical(unname(p[1:4]), c(0, NA, NaN, 1))
   expect_identical(unname(d[1:4]), c(0, NA, NaN, 0))
+  # A bare NA is logical: missing data, as for pnorm(NA).
+  expect_identical(padf(NA, "DK"), NA_real_)
+  expect_identical(qadf(c(NA, NA), "DK"), c(NA_real_, NA_real_))
   m <- matrix(c(-2, -1, 0, 1), 2)
   expect_identical(dim(padf(m, "DK")), c(2L, 2L))
   expect_identical(padf(numeric(), "DK"), numeric())

@@ -1,0 +1,79 @@
+# The point-optimal statistic P_T of a unit root against the local alternative cbar, in its local-to-unity
+# limit. With J the Ornstein-Uhlenbeck process of parameter c started at 0:
+#   constant (case DK): P_T -> cbar^2 B - cbar J(1)^2,                 B = int J^2,
+#   trend    (case DG): P_T -> cbar^2 B_g + (1 - cbar) J_g(1)^2,       J_g the GLS-detrended process.
+# Ito's formula gives J(1)^2 = 2A + 1 for A = int J dJ (and likewise J_g(1)^2 = 2 A_g + 1), so P_T is an
+# increasing affine function of the combination L = A - aB:
+#   DK: P_T = -2 cbar L - cbar,             a = cbar / 2,
+#   DG: P_T = 2 (1 - cbar) L + (1 - cbar),  a = cbar^2 / (2 (cbar - 1)),
+# and P(P_T <= p) = P(L <= b(p)) is the point-optimal law of plincomb. Both limits are non-negative.
+
+pt_cases <- c("DK", "DG")
+
+# The alternative of the classical tests: cbar = -7 with a constant, -13.5 with a trend.
+pt_cbar_default <- function(case) if (case == "DK") -7 else -13.5
+
+# The case name and the checked alternative (a single finite negative number).
+pt_setting <- function(case, cbar) {
+  case <- arg_case(case, pt_cases)$case
+  if (is.null(cbar)) cbar <- pt_cbar_default(case)
+  cbar <- arg_number(cbar, "cbar", finite = TRUE)
+  if (cbar >= 0) stop("cbar must be negative", call. = FALSE)
+  list(case = case, cbar = cbar)
+}
+
+# P(P_T <= q) at the points q for the process parameter c.
+pt_law <- function(q, s, c) {
+  cb <- s$cbar
+  if (s$case == "DK")
+    plincomb((q + cb) / (-2 * cb), a = cb / 2, c = c, model = 1)
+  else
+    plincomb((q - 1 + cb) / (2 * (1 - cb)), a = cb^2 / (2 * (cb - 1)), c = c, model = 4, cbar = cb)
+}
+
+ppt <- function(q, case = "DK", c = 0, cbar = NULL, lower.tail = TRUE, log.p = FALSE) {
+  q <- arg_points(q, "q")
+  s <- pt_setting(case, cbar)
+  c <- arg_number(c, "c", finite = TRUE)
+  lower.tail <- arg_flag(lower.tail, "lower.tail")
+  log.p <- arg_flag(log.p, "log.p")
+  prob_out(pt_law(q, s, c), q, lower.tail, log.p)
+}
+
+# Quantiles of all probabilities together by the bracketing regula falsi of root_search: every round is
+# one call of the law at all the open points, so the characteristic function is prepared once per round
+# rather than once per point and round. The law is accurate to about 1e-13, so a bracket of 1e-11 in q
+# leaves an error below the law's own for any density above 0.01. The law is 0 below 0, where the
+# search's first bracket lies.
+pt_quantile <- function(p, s, c, tol = 1e-11) {
+  q <- rep(NA_real_, length(p))
+  q[!is.na(p) & p <= 0] <- 0
+  q[!is.na(p) & p >= 1] <- Inf
+  inner <- which(!is.na(p) & p > 0 & p < 1)
+  if (length(inner)) q[inner] <- root_search(function(x) pt_law(x, s, c), p[inner], tol)$x
+  q
+}
+
+qpt <- function(p, case = "DK", c = 0, cbar = NULL, lower.tail = TRUE, log.p = FALSE) {
+  if (!is.numeric(p)) stop("p must be a numeric vector", call. = FALSE)
+  s <- pt_setting(case, cbar)
+  c <- arg_number(c, "c", finite = TRUE)
+  lower.tail <- arg_flag(lower.tail, "lower.tail")
+  log.p <- arg_flag(log.p, "log.p")
+  shape_like(pt_quantile(prob_in(p, lower.tail, log.p), s, c), p)
+}
+
+arg_alpha <- function(alpha) {
+  if (!is.numeric(alpha) || length(alpha) != 1L || !is.finite(alpha) || alpha <= 0 || alpha >= 1)
+    stop("alpha must be a single number strictly between 0 and 1", call. = FALSE)
+  as.double(alpha)
+}
+
+# Local power P_c(P_T < k) of the test that rejects below its critical value k at c = 0.
+pt_power <- function(c, case = "DK", alpha = 0.05, cbar = NULL) {
+  c <- arg_points(c, "c")
+  s <- pt_setting(case, cbar)
+  alpha <- arg_alpha(alpha)
+  k <- pt_quantile(alpha, s, 0)
+  shape_like(vapply(c, function(cj) if (is.na(cj)) NA_real_ else pt_law(k, s, cj), 0), c)
+}

@@ -1,0 +1,24 @@
+# Grids spread over a cluster of R processes give the serial values bit for bit.
+
+test_that("a two-worker PSOCK cluster gives the serial tables and curves", {
+  # R CMD check on CRAN (no NOT_CRAN) may not start processes; every other run does the test
+  if (nzchar(Sys.getenv("_R_CHECK_PACKAGE_NAME_")) && !identical(Sys.getenv("NOT_CRAN"), "true"))
+    skip("On CRAN")
+  skip_if_not_installed("parallel")
+  cl <- parallel::makePSOCKcluster(2)
+  on.exit(parallel::stopCluster(cl))
+  # one engine thread per worker keeps the test to the two cores it may have
+  parallel::clusterCall(cl, function() Sys.setenv(URQ_NTHREADS = "1"))
+  runs <- list(
+    function(cl) adf_table(cases = c("DU", "SU"), c = c(0, -4), probs = 0.05, cl = cl),
+    function(cl) pt_table(c = c(0, -3), probs = 0.05, cl = cl),
+    function(cl) adfmax_table(cases = "DT", c = c(0, -6), probs = 0.05, cl = cl),
+    function(cl) power_curves("DU", cbar = c(-1, -6), cl = cl)
+  )
+  for (run in runs) expect_identical(run(cl), run(NULL))
+  # the workers loaded the package and computed there
+  w <- parallel::clusterCall(cl, function()
+    list(pid = Sys.getpid(), loaded = "urquel" %in% loadedNamespaces()))
+  expect_false(any(vapply(w, `[[`, 0L, "pid") == Sys.getpid()))
+  expect_true(all(vapply(w, `[[`, FALSE, "loaded")))
+})
