@@ -171,6 +171,7 @@ int search(const Law &L, int n, const double *p, double m, double s, double tol1
     // for F accurate to ~1e-16 absolutely) F is rounding noise around 0 or 1, the bracket closes on a sign
     // change of that noise and the step test passes at a point that is no quantile. Such a point is
     // reported as not converged unless F there matches p to 10%.
+    if (values == nullptr && converged == nullptr) return 0;
     xs.clear();
     for (const Search &q : S) xs.push_back(q.D);
     if (eval_cdf(L, xs, F, msg, msglen) != 0) return 1;
