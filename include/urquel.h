@@ -398,8 +398,8 @@ int urq_adfmax(int kind, int npoints, const double *x, int model, double c, int 
  * A <= b(B), or B <= v0 when v0 > 0, for the boundary type 1 (line b(d) = par[0]·d + par[1]), 2 (parabola
  * par[1]·d + par[0]·sqrt(d)) or 3 (the weighted-average-power test with k = par[0] > 0, omega = par[1] > 0),
  * with its error estimate and status in *rec. brks: nbrks extra outer breakpoints (values of B; those
- * outside the outer range are ignored). opts null: the defaults with order 32. A NaN v0 or a non-finite
- * par of a line or parabola gives NaN with status 2.
+ * outside the outer range are ignored). opts null: the defaults with order 32. A NaN v0, a non-finite par
+ * of a line or parabola, or a boundary that is not a number in the outer range gives NaN with status 2.
  */
 int urq_region(int type, const double *par, double v0, int nbrks, const double *brks, double c,
                const urq_double_opts *opts, double *prob, urq_double_rec *rec, char *msg, size_t msglen);

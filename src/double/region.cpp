@@ -5,7 +5,8 @@
 // of 2001 points in s = log d and refined by bisection to 1e-13 (the integrand behaves like sqrt(q) there,
 // hence the clustered rule), and at the caller's breakpoints. The outer range starts at v0 when v0 > 0;
 // P(B <= v0) is added by Gil-Pelaez inversion of the closed-form law of B. Checked against the law of
-// A − a·B (lines) and an independent quadrature (parabolas) in test_region.cpp.
+// A − a·B (lines), the general single integral of the statistic (parabolas), mpmath (the law of B for
+// narrow laws, the weighted-average-power root) in test_region.cpp.
 #include "double/double.h"
 #include "front/front.h"
 #include "parallel/parallel.h"
@@ -38,10 +39,6 @@ double wap_h(double m) {
     urq_faddw(&w, &z);
     return std::log(w.real());
 }
-
-}  // namespace
-
-namespace {
 
 // sd(B) for model 1 with the zero start: Var B = 2·∫∫ Cov(J(r), J(s))² dr ds with
 // Cov = (e^(c(r+s)) − e^(c|r−s|))/(2c), in closed form; used for c < −5 only, where nothing cancels.
@@ -293,7 +290,7 @@ extern "C" int urq_region(int type, const double *par, double v0, int nbrks, con
         if (v0 > 0.0) value += urq_region_bcdf(c, v0);
         *prob = value;
         urq_zero_record(rec, z.p.n, err, nsus, nspl, value, opts->flagtol);
-        return 0;
+        return urq_check_interrupt(msg, msglen);
     } catch (const std::bad_alloc &) {
         return urq_fail(msg, msglen, "out of memory");
     }

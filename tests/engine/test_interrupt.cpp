@@ -166,6 +166,13 @@ std::vector<Entry> entries() {
                  return urq_adfmax(2, 2, x, 2, -3.0, 0, nullptr, out, recs.data(), msg, len);
              });
          }},
+        {"urq_region", [] {
+             const double par[] = {-1.5, 0.5};
+             urq_double_rec rec;
+             return capture(1, [&](double *out, char *msg, size_t len) {
+                 return urq_region(2, par, 0.05, 0, nullptr, -3.0, nullptr, out, &rec, msg, len);
+             });
+         }},
         {"urq_single", [] {
              const std::vector<double> x = grid(-2.0, 0.5, 4);
              return capture(4, [&](double *out, char *msg, size_t len) {

@@ -59,8 +59,9 @@ double single_cdf(double x, double c, double c0) {
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// Both methods reach about 1e-12 here (measured worst 6e-14); 1e-9 is the accuracy the engine promises
-// for a probability, with room for either method's error.
+// 1e-9, the accuracy the engine promises for a probability. The parabolas agree to 2e-14; the lines to
+// 3.6e-10 at worst (c = −6, a = 0.25, b = −0.45), which is the cut of the reference at u = 4000 (its
+// characteristic function decays slowly for small a): with umax = 64000 it agrees with the region to 1e-15.
 constexpr double kTol = 1e-9;
 
 struct LineCase {
