@@ -1,8 +1,8 @@
 // Time of one whole ADFmax request: the distribution-function curve at 13 points from −4.5 to 1.5 (the span
 // of the usual critical values and the body of the law), in cases DU and DT with the zero start at c = 0 and
-// with the stationary start at c = −5, with one worker and with all. The zero start integrates its points
-// one at a time, each level of a point's outer integral in two parallel loops (saddles per segment, inner
-// integrals per node); the stationary start runs the segments of a level in parallel. Caches are warm.
+// with the stationary start at c = −5, with one worker and with all. Both starts integrate the segments of
+// all points together, each level of the outer integral in parallel loops (the zero start: saddles per
+// segment, then inner integrals per node; the stationary start: one unit per segment). Caches are warm.
 // Arguments: case, workers (0 = all).
 #include <benchmark/benchmark.h>
 

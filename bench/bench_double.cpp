@@ -1,6 +1,8 @@
 // Time of one batch of 50 points of the zero-start double integral (the driver hands all double-integral
 // points of a request over in one batch), plain and verified, with one worker and with all, for DK, DU and DT
-// (distribution function and density). Arguments: case, verified, workers (0 = all).
+// (distribution function and density). Arguments: case, verified, workers (0 = all). BM_double_curve: the
+// distribution function of DK at c = −10, c0 = −1 (where the driver's automatic choice is the double
+// integral) at the 13 points x = −4, −3.5, …, 2 in one batch. Arguments: workers (0 = all).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -46,6 +48,26 @@ void BM_double(benchmark::State &st) {
     st.counters["flagged"] = flagged;
 }
 
+void BM_double_curve(benchmark::State &st) {
+    const int hw = static_cast<int>(std::thread::hardware_concurrency());
+    urq_set_nworkers(st.range(0) == 0 ? (hw > 0 ? hw : 1) : static_cast<int>(st.range(0)));
+    urq_double_opts o;
+    urq_double_defaults(&o);
+    std::vector<double> x(13), v(13);
+    std::vector<urq_double_rec> r(13);
+    for (int i = 0; i < 13; ++i) x[static_cast<size_t>(i)] = -4.0 + 0.5 * i;
+    char msg[512];
+    for (auto _ : st) {
+        if (urq_double(2, 13, x.data(), 1, -10.0, -1.0, 0.0, 0, &o, v.data(), r.data(), msg, sizeof msg) != 0) {
+            st.SkipWithError(msg);
+            break;
+        }
+        benchmark::DoNotOptimize(v.data());
+    }
+    st.SetLabel("DK cdf c=-10 c0=-1 workers=" + std::to_string(urq_nworkers()));
+}
+
+BENCHMARK(BM_double_curve)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_double)->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Moments: one urq_moments call (p = 2, as the quantile search asks) per case: zero start below, at and
 // above the unit root (the last with its real-axis radius search), stationary and fixed starts, and a
-// c0 != 0 request; p = 8 for the cost of more orders on the same circles. Single-threaded by design.
+// c0 != 0 request; p = 8 for the cost of more orders on the same circles. Parallel over the log-t nodes (URQ_NTHREADS sets the worker count).
 // Run: build-*/bench_moments
 #include <benchmark/benchmark.h>
 

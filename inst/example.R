@@ -1,5 +1,6 @@
-# What urquel computes, printed from R: moments of the Dickey-Fuller t-statistic, the law of int J^2 and
-# the Gaussian power envelope of the point-optimal tests.
+# What urquel computes, printed from R: moments of the Dickey-Fuller t-statistic, the law of int J^2, the
+# Gaussian power envelope of the point-optimal tests, and the exact critical values and a p-value of the
+# Dickey-Fuller t-test beside the published ones.
 library(urquel)
 cat(sprintf("urquel: %d worker threads\n\n", urq_threads()))
 
@@ -20,3 +21,19 @@ cat("\nGaussian power envelope at size 5% (DK: no deterministic terms, DG: GLS-d
 cbar <- c(0, -2, -5, -7, -10, -13.5, -15, -20, -25)
 print(data.frame(cbar = cbar, DK = round(power_envelope(cbar, model = 1), 4),
                  DG = round(power_envelope(cbar, model = 4), 4)), row.names = FALSE)
+
+cat("\nExact critical values of the Dickey-Fuller t-test (c = 0, zero start) beside the published ones:\n")
+cat("MacKinnon (2010, Table 2, asymptotic response surface) and Fuller (1976, Table 8.5.2)\n")
+alpha <- c(0.01, 0.05, 0.10)
+published <- list(
+  DU = list(mackinnon = c(-3.43035, -2.86154, -2.56677), fuller = c(-3.43, -2.86, -2.57)),
+  DT = list(mackinnon = c(-3.95877, -3.41049, -3.12705), fuller = c(-3.96, -3.41, -3.12)))
+for (case in names(published)) {
+  q <- qadf(alpha, case)
+  for (i in seq_along(alpha))
+    cat(sprintf("  %s %3.0f%%   exact %10.6f   MacKinnon %9.5f   Fuller %6.2f\n", case, 100 * alpha[i],
+                q[i], published[[case]]$mackinnon[i], published[[case]]$fuller[i]))
+}
+
+cat("\nP-value of the statistic -2.86 in case DU (Fuller's 5% critical value):\n")
+cat(sprintf("  exact %.6f   published 0.05\n", adf_pvalue(-2.86, "DU")))

@@ -15,7 +15,8 @@ adf_table(cases = c("DK", "DU", "DT", "DG"), c = 0,
           probs = c(0.01, 0.025, 0.05, 0.10, 0.90, 0.95, 0.975, 0.99), cl = NULL, ...)
 pt_table(cases = c("DK", "DG"), c = 0, probs = c(0.01, 0.025, 0.05, 0.10), cbar = NULL,
          cl = NULL)
-adfmax_table(cases = c("DU", "DT"), c = 0, probs = c(0.01, 0.025, 0.05, 0.10), cl = NULL, ...)
+adfmax_table(cases = c("DU", "DT"), c = 0, probs = c(0.01, 0.025, 0.05, 0.10),
+             cl = NULL, ...)
 }
 \arguments{
   \item{cases}{the cases of the statistic: for \code{adf_table} any of \code{"DK"}, \code{"DU"},

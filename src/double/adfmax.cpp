@@ -24,9 +24,10 @@ namespace {
 constexpr size_t kMaxBreaks = 590;   // breakpoints of one point
 constexpr int kMaxCrossings = 8;     // per boundary sign
 
-// The segments of one point: [s_lo, u], u the zero f of q when it lies inside the range (a singular end of
+// The segments of one point (index point of the request): [s_lo, u], u the zero f of q when it lies inside the range (a singular end of
 // the integrand, where P(−q <= X <= q | B) vanishes like a square root), else s_hi.
-bool point_segments(double x, double f, const urq_zero_setup &z, double w, double step, urq_seglist *list) {
+bool point_segments(double x, double f, const urq_zero_setup &z, double w, double step, int point,
+                    urq_seglist *list) {
     const double s_lo = z.s_lo, s_hi = z.s_hi;
     const bool inside = s_lo < f && f < s_hi;
     const double u = inside ? f : s_hi;
@@ -46,7 +47,7 @@ bool point_segments(double x, double f, const urq_zero_setup &z, double w, doubl
     const std::vector<double> keep = urq_clean_breaks(br, s_lo, u, &f, inside ? 1 : 0, 1e-9);
     for (size_t k = 0; k + 1 < keep.size(); ++k) {
         const double a = keep[k], b = keep[k + 1];
-        if (!urq_push_pieces(list, a, b, w, inside && a == f, inside && b == f, 0)) return false;
+        if (!urq_push_pieces(list, a, b, w, inside && a == f, inside && b == f, point)) return false;
     }
     return true;
 }
@@ -71,37 +72,46 @@ bool urq_adfmax_zero(int kind, int npoints, const double *x, int model, double c
             return ready == 0;
         }
         const urq_ruleset *R = z.R;
-        double a, b;
-        urq_form_ab(model, c, &a, &b);
-        const double sdlo = std::sqrt(std::exp(s_lo));
-        // After an interrupt the points still to come are not started (the request fails).
-        for (int i = 0; i < npoints && !urq_interrupted(); ++i) {
+        // The segments of every point in one list, integrated together: the levels of all points share
+        // the parallel loops. Each point keeps its own breakpoints, and the integrator accumulates a point's
+        // segments in the order it would alone, so a value does not depend on the other points of the request.
+        urq_seglist list{};
+        const urq_seglist_guard lg{&list};
+        std::vector<char> empty(static_cast<size_t>(npoints), 0);
+        for (int i = 0; i < npoints; ++i) {
             const double xi = x[i];
-            recs[i] = {0.0, 0, 0, 0, 0};
             // q(e^f) = 0: beyond f the boundary is negative and the event empty.
             const double f = xi < 0.0 ? 2.0 * std::log(-1.0 / (2.0 * xi)) : urq::kInf;
             if (s_lo >= f) {
-                values[i] = 0.0;
+                empty[static_cast<size_t>(i)] = 1;
                 continue;
             }
-            urq_seglist list{};
-            const urq_seglist_guard lg{&list};
-            if (!point_segments(xi, f, z, opts->width, opts->step, &list)) return false;
-            z.p.x = x + i;
-            double val = 0.0, err = 0.0;
-            int nsus = 0, nspl = 0;
-            urq_adapt_result res{&val, &err, &nsus, &nspl, 0};
-            if (!urq_adapt(list.count, list.start, list.width, list.sing_left, list.sing_right, list.point, 1, R->x,
-                           R->w, R->x2, R->w2, R, urq_zero_nodes, &z.p, opts->qtol, z.maxdepth, &res))
-                return false;
+            if (!point_segments(xi, f, z, opts->width, opts->step, i, &list)) return false;
+        }
+        std::vector<double> err(static_cast<size_t>(npoints));
+        std::vector<int> nsus(static_cast<size_t>(npoints)), nspl(static_cast<size_t>(npoints));
+        urq_adapt_result res{values, err.data(), nsus.data(), nspl.data(), 0};
+        z.p.x = x;
+        if (!urq_adapt(list.count, list.start, list.width, list.sing_left, list.sing_right, list.point, npoints,
+                       R->x, R->w, R->x2, R->w2, R, urq_zero_nodes, &z.p, opts->qtol, z.maxdepth, &res))
+            return false;
+        double a, b;
+        urq_form_ab(model, c, &a, &b);
+        const double sdlo = std::sqrt(std::exp(s_lo));
+        for (int i = 0; i < npoints; ++i) {
+            const size_t k = static_cast<size_t>(i);
+            if (empty[k]) {
+                values[i] = 0.0;
+                recs[i] = {0.0, 0, 0, 0, 0};
+                continue;
+            }
             if (kind == 2) {
                 // Below the outer range, P(−L <= X <= L) at L = q(d_lo) > 0 in closed form (urq_lower_tail
                 // takes the negative boundary −L in the variable |V|, free of the square-root end point).
-                const double L = xi * sdlo + 0.5;
-                val += urq_lower_tail(a, b, L) - urq_lower_tail(a, b, -L);
+                const double L = x[i] * sdlo + 0.5;
+                values[i] += urq_lower_tail(a, b, L) - urq_lower_tail(a, b, -L);
             }
-            values[i] = val;
-            urq_zero_record(&recs[i], z.p.n, err, nsus, nspl, val, opts->flagtol);
+            urq_zero_record(&recs[i], z.p.n, err[k], nsus[k], nspl[k], values[i], opts->flagtol);
         }
         return true;
     } catch (const std::bad_alloc &) {

@@ -304,9 +304,7 @@ struct urq_start_params {
     unsigned char byparts;  // distribution function integrated by parts (stationary start)
     unsigned char single;   // model 1 with a fixed start: X + g0²/2 = J(1)²/2 >= 0
     unsigned char density;  // kind 1
-    double x;               // the point being integrated
     urq_start_piece pieces0;  // the pieces at t = 0 (by parts, kind 2)
-    urq_counter nwarn, nbad;  // counters of the current point
     unsigned char twosided;   // two-sided mode
     unsigned char verified;
 };

@@ -10,8 +10,8 @@
 // where a vertex left of t = 0 picks up the residue p_0(q(d)). Each contour sum is checked against the sum
 // with twice the step; in verified mode a node that fails the test is recomputed with 2 and 4 times the
 // steps, and the nodes that still fail are counted (nbad), as are the contour nodes where the quadratic
-// form of X has the wrong orientation (nwarn). Points are integrated one at a time; the segments of a level
-// run in parallel. Measured against the single integral in test_double_start.cpp.
+// form of X has the wrong orientation (nwarn). The segments of all points are integrated together, those of a
+// level in parallel; a point's value and counts are those it has alone. Measured against the single integral in test_double_start.cpp.
 #include "double/double.h"
 #include "parallel/parallel.h"
 #include "special/special.h"
@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -84,6 +85,13 @@ ContourSums contour_sums(const urq_start_params *p, double d, double q, double t
     return s;
 }
 
+// The points of one request for the node callback, with the counts of each (added by concurrent segments).
+struct StartBatch {
+    const urq_start_params *p;
+    const double *x;
+    urq_counter *nwarn, *nbad;
+};
+
 struct NodeState {
     double d, q, theta, sigma;
     bool active;
@@ -99,11 +107,13 @@ bool fails(const urq_start_params *p, const ContourSums &s, double M) {
     return bad(s.value, s.coarse) || (p->twosided && bad(s.value2, s.coarse2));
 }
 
-// One outer segment of n nodes: saddles in order (each from the previous active one), contours, the
-// convergence test with the verified recomputation, the residue and the factor q'(d) of the by-parts form.
-void start_segment(urq_start_params *p, int n, const double *node, double *value, double *error) {
+// One outer segment of n nodes of the point x: saddles in order (each from the previous active one),
+// contours, the convergence test with the verified recomputation, the residue and the factor q'(d) of the
+// by-parts form. The point's counts receive the segment's.
+void start_segment(const urq_start_params *p, double x, int n, const double *node, double *value, double *error,
+                   urq_counter *nwarn_point, urq_counter *nbad_point) {
     std::vector<NodeState> ns(static_cast<size_t>(n));
-    const double x = p->x, c0 = p->c0, g0 = p->g0;
+    const double c0 = p->c0, g0 = p->g0;
     double warm = 0.0;
     int nwarn = 0;
     for (int j = 0; j < n; ++j) {
@@ -166,24 +176,25 @@ void start_segment(urq_start_params *p, int n, const double *node, double *value
         }
         value[j] = p->twosided ? v + v2 : v;
     }
-    p->nwarn += nwarn;
-    p->nbad += nbad;
+    *nwarn_point += nwarn;
+    *nbad_point += nbad;
 }
 
-void start_nodes(int m, const double *node, const int *, double *value, double *error, void *user) {
-    urq_start_params *p = static_cast<urq_start_params *>(user);
-    const int n = p->order, nseg = m / n;
+void start_nodes(int m, const double *node, const int *point, double *value, double *error, void *user) {
+    const StartBatch *b = static_cast<const StartBatch *>(user);
+    const int n = b->p->order, nseg = m / n;
     auto seg = [&](int k) {
         const size_t o = static_cast<size_t>(k) * static_cast<size_t>(n);
-        start_segment(p, n, node + o, value + o, error + o);
+        const int i = point[o];
+        start_segment(b->p, b->x[i], n, node + o, value + o, error + o, &b->nwarn[i], &b->nbad[i]);
     };
     urq::parfor(nseg, seg);
 }
 
-// The segments of the point x: breakpoints at the zeros of q (constant Q), pieces of at most width, cut at
+// The segments of the point x (index point of the request): breakpoints at the zeros of q (constant Q), pieces of at most width, cut at
 // v in two-sided mode.
 bool point_segments(const urq_start_params *p, double x, double Q, double s_lo, double s_hi, double width,
-                    double v, urq_seglist *list) {
+                    double v, int point, urq_seglist *list) {
     const double c0 = p->c0;
     double r[2];
     int nr = 0;
@@ -218,7 +229,7 @@ bool point_segments(const urq_start_params *p, double x, double Q, double s_lo, 
         for (int j = 0; j < m; ++j) {
             const double lo = a + (b - a) * j / m, hi = a + (b - a) * (j + 1) / m;
             if (lo >= v) return true;
-            if (!urq_seglist_push(list, lo, hi - lo, at_zero(lo), at_zero(hi), 0)) return false;
+            if (!urq_seglist_push(list, lo, hi - lo, at_zero(lo), at_zero(hi), point)) return false;
         }
     }
     return true;
@@ -251,28 +262,34 @@ bool urq_double_start(int kind, int npoints, const double *x, int model, double 
         }
         const double Q = p.single ? 0.5 * (1.0 + g0 * g0) : 0.5;
         const double dlo = std::exp(s_lo);
+        const size_t np = static_cast<size_t>(npoints);
+        // Two-sided: beyond v = log((Q/x)²) the boundary q is negative and the event empty.
+        auto empty_beyond = [&](double xi) { return twosided && xi < 0.0 ? std::log((Q / xi) * (Q / xi)) : urq::kInf; };
+        urq_seglist list{};
+        const urq_seglist_guard lg{&list};
+        for (int i = 0; i < npoints; ++i) {
+            const double v = empty_beyond(x[i]);
+            if (s_lo < v && !point_segments(&p, x[i], Q, s_lo, s_hi, w, v, i, &list)) return false;
+        }
+        // Value-initialised: every count starts at zero.
+        std::unique_ptr<urq_counter[]> nwarn(new urq_counter[np]()), nbad(new urq_counter[np]());
+        StartBatch batch{&p, x, nwarn.get(), nbad.get()};
+        std::vector<double> err(np);
+        std::vector<int> nsus(np), nspl(np);
+        urq_adapt_result res{values, err.data(), nsus.data(), nspl.data(), 0};
+        if (!urq_adapt(list.count, list.start, list.width, list.sing_left, list.sing_right, list.point, npoints,
+                       R->x1, R->w1, R->x2, R->w2, R, start_nodes, &batch, opts->qtol, maxdepth, &res))
+            return false;
         for (int i = 0; i < npoints; ++i) {
             const double xi = x[i];
+            const size_t k = static_cast<size_t>(i);
             urq_double_rec &rec = recs[i];
-            p.x = xi;
-            p.nwarn = 0;
-            p.nbad = 0;
-            // Two-sided: beyond v = log((Q/x)²) the boundary q is negative and the event empty.
-            const double v = twosided && xi < 0.0 ? std::log((Q / xi) * (Q / xi)) : urq::kInf;
-            if (s_lo >= v) {
+            if (s_lo >= empty_beyond(xi)) {
                 values[i] = 0.0;
                 rec = {0.0, 0, 0, 0, 0};
                 continue;
             }
-            urq_seglist list{};
-            const urq_seglist_guard lg{&list};
-            if (!point_segments(&p, xi, Q, s_lo, s_hi, w, v, &list)) return false;
-            double val = 0.0, err = 0.0;
-            int nsus = 0, nspl = 0;
-            urq_adapt_result res{&val, &err, &nsus, &nspl, 0};
-            if (!urq_adapt(list.count, list.start, list.width, list.sing_left, list.sing_right, list.point, 1,
-                           R->x1, R->w1, R->x2, R->w2, R, start_nodes, &p, opts->qtol, maxdepth, &res))
-                return false;
+            double val = values[i];
             // By parts: P(X <= q(d_lo)) below the outer range (two-sided: less P(X <= −q(d_lo))).
             if (p.byparts && kind == 2) {
                 const double qlo = Q + xi * std::sqrt(dlo) + c0 * dlo;
@@ -280,12 +297,12 @@ bool urq_double_start(int kind, int npoints, const double *x, int model, double 
                 if (twosided) val -= urq_nc_law(&p, -qlo, &p.pieces0).real();
             }
             values[i] = val;
-            rec.err = err;
-            rec.nwarn = p.nwarn;
-            rec.nbad = p.nbad;
-            rec.nsplit = nspl;
+            rec.err = err[k];
+            rec.nwarn = nwarn[k];
+            rec.nbad = nbad[k];
+            rec.nsplit = nspl[k];
             rec.status = (rec.nwarn > 0 ? 1 : 0) +
-                         (rec.nbad > 0 || err > opts->flagtol || !std::isfinite(val) ? 2 : 0);
+                         (rec.nbad > 0 || rec.err > opts->flagtol || !std::isfinite(val) ? 2 : 0);
         }
         return true;
     } catch (const std::bad_alloc &) {

@@ -47,10 +47,7 @@ bool urq_start_setup(urq_start_params *p, int kind, int model, double c, double 
     p->byparts = st;
     p->single = !st && model == 1;
     p->density = kind == 1;
-    p->x = 0.0;
     p->pieces0 = urq_start_piece{};
-    p->nwarn = 0;
-    p->nbad = 0;
     p->twosided = twosided != 0;
     p->verified = twosided != 0 || opts->verified != 0;
     // Mean of B by a central difference of l at 0 (l is −inf at or beyond t_*).

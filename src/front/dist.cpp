@@ -207,6 +207,25 @@ int verified_mode(const Request &q, int n, const double *x, double *out, int *co
     return status;
 }
 
+// The caller's option records, or the defaults where it passes none.
+struct Options {
+    urq_single_opts sdef;
+    urq_double_opts ddef;
+    const urq_single_opts *single;
+    const urq_double_opts *dbl;
+    Options(const urq_single_opts *s, const urq_double_opts *d) : single(s), dbl(d) {
+        if (single == nullptr) {
+            urq_single_defaults(&sdef);
+            single = &sdef;
+        }
+        if (dbl == nullptr) {
+            urq_double_defaults(&ddef);
+            dbl = &ddef;
+        }
+    }
+    Options(const Options &) = delete;
+};
+
 }  // namespace
 
 extern "C" int urq_verified_method(int model, double c, double c0, double g0, int stat, double x) {
@@ -239,16 +258,9 @@ extern "C" int urq_dist(int kind, int n, const double *x, int model, double c, d
     // The double integral checks t_* itself where it needs it.
     if (method != 2 && urq_check_tstar(model, c, stat, msg, msglen) != 0) return 1;
     if (n > 0 && (x == nullptr || out == nullptr)) return urq_fail(msg, msglen, "x and out must not be null");
-    urq_single_opts sdef;
-    urq_double_opts ddef;
-    if (sopts == nullptr) {
-        urq_single_defaults(&sdef);
-        sopts = &sdef;
-    }
-    if (dopts == nullptr) {
-        urq_double_defaults(&ddef);
-        dopts = &ddef;
-    }
+    const Options opts(sopts, dopts);
+    sopts = opts.single;
+    dopts = opts.dbl;
     int local_count = 0;
     if (count == nullptr) count = &local_count;
     *count = 0;
@@ -258,6 +270,45 @@ extern "C" int urq_dist(int kind, int n, const double *x, int model, double c, d
         const int rc = dopts->verified ? verified_mode(q, n, x, out, count, msg, msglen)
                                        : plain_mode(q, n, x, out, msg, msglen);
         return rc != 0 ? rc : urq_check_interrupt(msg, msglen);
+    } catch (const std::bad_alloc &) {
+        return urq_fail(msg, msglen, "out of memory");
+    }
+}
+
+int urq_dist_pair(int n, const double *x, int model, double c, double c0, double g0, int stat, int method,
+                  const urq_single_opts *sopts, const urq_double_opts *dopts, double *F, double *f, char *msg,
+                  size_t msglen) {
+    // The checks of urq_dist: a request of no points runs them alone.
+    if (urq_dist(2, 0, x, model, c, c0, g0, stat, method, sopts, dopts, F, nullptr, msg, msglen) != 0) return 1;
+    if (n <= 0) return 0;
+    if (x == nullptr || F == nullptr || f == nullptr) return urq_fail(msg, msglen, "x and out must not be null");
+    const Options opts(sopts, dopts);
+    sopts = opts.single;
+    dopts = opts.dbl;
+    // For c0 = g0 = 0 every finite point goes to the single integral for c0 = g0 = 0 unless the caller
+    // names the double integral; verified mode may send points on to the double integral.
+    bool shared = c0 == 0.0 && g0 == 0.0 && !sopts->general && !dopts->verified && method != 2;
+    for (int k = 0; shared && k < n; ++k) shared = std::isfinite(x[k]);
+    if (!shared) {
+        if (urq_dist(2, n, x, model, c, c0, g0, stat, method, sopts, dopts, F, nullptr, msg, msglen) != 0) return 1;
+        return urq_dist(1, n, x, model, c, c0, g0, stat, method, sopts, dopts, f, nullptr, msg, msglen);
+    }
+    try {
+        const size_t m = static_cast<size_t>(n);
+        std::vector<double> xs(2 * m), vs(2 * m);
+        std::vector<int> kinds(2 * m);
+        for (size_t k = 0; k < m; ++k) {
+            xs[k] = xs[m + k] = x[k];
+            kinds[k] = 2;
+            kinds[m + k] = 1;
+        }
+        urq_single_values_c0_kinds(2 * n, kinds.data(), xs.data(), model, c, stat, sopts, vs.data());
+        for (size_t k = 0; k < m; ++k) {
+            F[k] = vs[k];
+            f[k] = vs[m + k];
+        }
+        clamp_densities(1, n, f);
+        return urq_check_interrupt(msg, msglen);
     } catch (const std::bad_alloc &) {
         return urq_fail(msg, msglen, "out of memory");
     }

@@ -36,6 +36,13 @@ int urq_check_tstar(int model, double c, int stat, char *msg, size_t msglen);
 double urq_single_value(int kind, double x, int model, double c, double c0, double g0, int stat,
                         const urq_single_opts *opts);
 
+// The distribution function F and the density f at the same n points, with the values and failures of
+// urq_dist of kind 2 and of kind 1 on them. Where the points all go to the single integral for c0 = g0 = 0
+// (plain mode), the 2n evaluations share one parallel loop.
+int urq_dist_pair(int n, const double *x, int model, double c, double c0, double g0, int stat, int method,
+                  const urq_single_opts *sopts, const urq_double_opts *dopts, double *F, double *f, char *msg,
+                  size_t msglen);
+
 // The method of a point in verified mode when the caller leaves the choice (method 0): the single integral
 // where it has no rival or is the more accurate (model 4, a stationary start below c = −50 or with c0 = 0,
 // a zero start with c0 = 0 or below c = −100, a fixed start in DK), the contour integral for a fixed start

@@ -3,18 +3,29 @@
 // moments, from a fixed normal start). Newton steps that leave the bracket, or are not finite, are replaced
 // by bisection, so the iteration converges whenever F is monotone on the bracket; it stops when a step is
 // below tol (1e-10 by default), and the quantile is then as accurate as F allows: an error δ in F moves q
-// by δ/f(q).
+// by δ/f(q). The searches of all probabilities advance together, each round's points in one request of the
+// driver, so that a few quantiles keep every worker busy; each search sees the values it would see alone.
 #include "front/front.h"
 #include "special/special.h"
 
 #include <cmath>
+#include <new>
+#include <vector>
 
 namespace {
 
-// erf⁻¹(y) for |y| < 1: a polynomial start in w = log(1 − y²) accurate to single precision (the central
-// and tail branches of Giles' approximation), polished by two Newton steps on erf to double precision.
-double erfinv(double y) {
-    const double w = std::log((1.0 - y) * (1.0 + y));
+// Below this distance of p from 0 or 1, y = 2p − 1 has lost half its digits (and below 1.1e-16 all of
+// them: y = ∓1, w = −∞): there the start and its polish are written in p itself.
+constexpr double kTailP = 1e-8;
+
+// erf⁻¹(2p − 1) for 0 < p < 1: a polynomial start in w = log(1 − y²) accurate to single precision (the
+// central and tail branches of Giles' approximation), polished by two Newton steps on erf to double
+// precision. In the tails 1 ∓ y = 2p or 2(1 − p) and erf(x) − y = erfc(−x) − 2p (or 2(1 − p) − erfc(x)),
+// which keep the start finite and the polish accurate down to the smallest p (x ≈ −26.5 at p = 1e-300).
+double erfinv_p(double p) {
+    const double y = 2.0 * p - 1.0;
+    const bool tail = std::fmin(p, 1.0 - p) < kTailP;
+    const double w = tail ? std::log(4.0 * p * (1.0 - p)) : std::log((1.0 - y) * (1.0 + y));
     double v;
     if (w > -5.0) {
         const double a = -w - 2.5;
@@ -34,7 +45,12 @@ double erfinv(double y) {
                                 b * (-0.00367342844 + b * (0.00134934322 + b * (0.000100950558 + b * -0.000200214257)))))));
     }
     double x = v * y;
-    for (int k = 0; k < 2; ++k) x -= (std::erf(x) - y) / (2.0 * urq::kInvSqrtPi * std::exp(-x * x));
+    for (int k = 0; k < 2; ++k) {
+        const double r = !tail ? std::erf(x) - y : (p < 0.5 ? std::erfc(-x) - 2.0 * p : 2.0 * (1.0 - p) - std::erfc(x));
+        const double next = x - r / (2.0 * urq::kInvSqrtPi * std::exp(-x * x));
+        if (!std::isfinite(next)) break;  // e^(−x²) underflows only for subnormal p: keep the start
+        x = next;
+    }
     return x;
 }
 
@@ -46,14 +62,127 @@ struct Law {
     const urq_double_opts *dopts;
 };
 
-// F (kind 2) or f (kind 1) at one point through the driver; 0 on success.
-int eval(const Law &L, int kind, double x, double *v, char *msg, size_t msglen) {
-    return urq_dist(kind, 1, &x, L.model, L.c, L.c0, L.g0, L.stat, L.method, L.sopts, L.dopts, v, nullptr, msg,
-                    msglen);
+// F at the points x[0..m-1] through the driver in one request, so that their nodes share the driver's
+// parallel loops; the driver's values do not depend on which points share a request, so these are the
+// values of m one-point requests. 0 on success.
+int eval_cdf(const Law &L, const std::vector<double> &x, std::vector<double> &v, char *msg, size_t msglen) {
+    v.assign(x.size(), 0.0);
+    if (x.empty()) return 0;
+    return urq_dist(2, static_cast<int>(x.size()), x.data(), L.model, L.c, L.c0, L.g0, L.stat, L.method,
+                    L.sopts, L.dopts, v.data(), nullptr, msg, msglen);
 }
 
 constexpr int kMaxBracket = 100;  // widenings of each side of the bracket
 constexpr int kMaxNewton = 60;    // Newton or bisection steps
+constexpr double kResolved = 0.1;  // relative agreement of F(q) with p (in the nearer tail) for a root
+
+// The search for one probability: its start z, its bracket [lo, hi] with the evaluations each side has had,
+// and the Newton iterate x (step j) with its latest proposal D.
+struct Search {
+    double p, z, lo, hi;
+    int nlo = 0, nhi = 0;
+    bool lo_set = false, hi_set = false;
+    double x, D;
+    int j = 1;
+    bool active = true, done = false;
+};
+
+// The quantiles of p[0..n-1] from the normal start (mean m, deviation s). Every probability's search
+// follows its own sequence of points, exactly as if it were alone; the searches advance in step, and each
+// round evaluates the points of all searches still running in one request of the driver.
+int search(const Law &L, int n, const double *p, double m, double s, double tol1, double *quantiles,
+           double *values, int *iterations, int *converged, char *msg, size_t msglen) {
+    std::vector<Search> S(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        Search &q = S[static_cast<size_t>(i)];
+        q.p = p[i];
+        q.z = m + std::sqrt(2.0) * s * erfinv_p(p[i]);
+        q.lo = q.z - s;
+        q.hi = q.z + s;
+        q.x = q.z;
+        q.D = q.z;
+    }
+    std::vector<double> xs, F, f;
+    std::vector<size_t> who;
+    std::vector<unsigned char> side;  // 0: the lower end of the bracket, 1: the upper end
+
+    // Bracket: the lower end moves down while p < F(lo), the upper end up while p > F(hi), each at most
+    // kMaxBracket evaluations; the two ends of every search are evaluated in the same rounds (the upper
+    // end's points do not depend on the lower end's).
+    for (;;) {
+        xs.clear();
+        who.clear();
+        side.clear();
+        for (size_t i = 0; i < S.size(); ++i) {
+            if (!S[i].lo_set) xs.push_back(S[i].lo), who.push_back(i), side.push_back(0);
+            if (!S[i].hi_set) xs.push_back(S[i].hi), who.push_back(i), side.push_back(1);
+        }
+        if (xs.empty()) break;
+        if (eval_cdf(L, xs, F, msg, msglen) != 0) return 1;
+        for (size_t k = 0; k < xs.size(); ++k) {
+            Search &q = S[who[k]];
+            if (side[k] == 0) {
+                ++q.nlo;
+                if (!(q.p < F[k])) q.lo_set = true;
+                else q.lo -= 2.0 * (q.z - q.lo);
+                if (q.nlo == kMaxBracket) q.lo_set = true;
+            } else {
+                ++q.nhi;
+                if (!(q.p > F[k])) q.hi_set = true;
+                else q.hi += 2.0 * (q.hi - q.z);
+                if (q.nhi == kMaxBracket) q.hi_set = true;
+            }
+        }
+    }
+
+    // Newton with bisection from x = z: F and f at every running search's iterate, one round per step (one
+    // parallel loop for both where the driver allows).
+    for (;;) {
+        xs.clear();
+        who.clear();
+        for (size_t i = 0; i < S.size(); ++i)
+            if (S[i].active) xs.push_back(S[i].x), who.push_back(i);
+        if (xs.empty()) break;
+        F.assign(xs.size(), 0.0);
+        f.assign(xs.size(), 0.0);
+        if (urq_dist_pair(static_cast<int>(xs.size()), xs.data(), L.model, L.c, L.c0, L.g0, L.stat, L.method,
+                          L.sopts, L.dopts, F.data(), f.data(), msg, msglen) != 0)
+            return 1;
+        for (size_t k = 0; k < xs.size(); ++k) {
+            const size_t i = who[k];
+            Search &q = S[i];
+            if (F[k] > q.p) q.hi = q.x;
+            else q.lo = q.x;
+            q.D = q.x - (F[k] - q.p) / f[k];
+            if (!(q.D > q.lo && q.D < q.hi) || !std::isfinite(q.D)) q.D = 0.5 * (q.lo + q.hi);
+            if (std::fabs(q.D - q.x) < tol1) q.done = true;
+            if (q.done || q.j == kMaxNewton) {
+                q.active = false;
+                quantiles[i] = q.D;
+                if (iterations) iterations[i] = q.j;
+                if (converged) converged[i] = q.done ? 1 : 0;
+                continue;
+            }
+            q.x = q.D;
+            ++q.j;
+        }
+    }
+    // F at the quantiles. A step below tol is a root only where F resolves p: far in a tail (p below ~1e-14
+    // for F accurate to ~1e-16 absolutely) F is rounding noise around 0 or 1, the bracket closes on a sign
+    // change of that noise and the step test passes at a point that is no quantile. Such a point is
+    // reported as not converged unless F there matches p to 10%.
+    if (values == nullptr && converged == nullptr) return 0;
+    xs.clear();
+    for (const Search &q : S) xs.push_back(q.D);
+    if (eval_cdf(L, xs, F, msg, msglen) != 0) return 1;
+    for (int i = 0; i < n; ++i) {
+        const Search &q = S[static_cast<size_t>(i)];
+        const double Fq = F[static_cast<size_t>(i)];
+        if (values) values[i] = Fq;
+        if (converged && q.done && !(std::fabs(Fq - q.p) <= kResolved * std::fmin(q.p, 1.0 - q.p))) converged[i] = 0;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -81,42 +210,9 @@ extern "C" int urq_icdf(int n, const double *p, int model, double c, double c0, 
     const double tol1 = tol > 0 ? tol : 1e-10;
     const Law L{model, c, c0, g0, stat, method, sopts, dopts};
 
-    for (int i = 0; i < n; ++i) {
-        const double pi = p[i];
-        const double z = m + std::sqrt(2.0) * s * erfinv(2.0 * pi - 1.0);
-        double lo = z - s, hi = z + s, F;
-        for (int k = 0; k < kMaxBracket; ++k) {
-            if (eval(L, 2, lo, &F, msg, msglen) != 0) return 1;
-            if (!(pi < F)) break;
-            lo -= 2.0 * (z - lo);
-        }
-        for (int k = 0; k < kMaxBracket; ++k) {
-            if (eval(L, 2, hi, &F, msg, msglen) != 0) return 1;
-            if (!(pi > F)) break;
-            hi += 2.0 * (hi - z);
-        }
-        double x = z, D = z;
-        int j = 1;
-        bool done = false;
-        for (;;) {
-            double f;
-            if (eval(L, 2, x, &F, msg, msglen) != 0 || eval(L, 1, x, &f, msg, msglen) != 0) return 1;
-            if (F > pi) hi = x;
-            else lo = x;
-            D = x - (F - pi) / f;
-            if (!(D > lo && D < hi) || !std::isfinite(D)) D = 0.5 * (lo + hi);
-            if (std::fabs(D - x) < tol1) {
-                done = true;
-                break;
-            }
-            if (j == kMaxNewton) break;
-            x = D;
-            ++j;
-        }
-        quantiles[i] = D;
-        if (iterations) iterations[i] = j;
-        if (converged) converged[i] = done ? 1 : 0;
-        if (values && eval(L, 2, D, &values[i], msg, msglen) != 0) return 1;
+    try {
+        return search(L, n, p, m, s, tol1, quantiles, values, iterations, converged, msg, msglen);
+    } catch (const std::bad_alloc &) {
+        return urq_fail(msg, msglen, "out of memory");
     }
-    return 0;
 }

@@ -5,6 +5,7 @@
 // 0.05, error against step 0.1). Measured (test_moments): 1e-13 to 2e-11 relative to real-axis mpmath
 // quadrature for c from -550 to 5 (7e-9 at c = c0 = 20); mean and variance match a Monte Carlo simulation.
 #include "front/front.h"
+#include "parallel/parallel.h"
 #include "pointopt/pointopt.h"
 #include "special/special.h"
 #include "transform/transform.h"
@@ -164,25 +165,31 @@ int moments_impl(const Case &cs, int p, double *moments, double *errors, char *m
 
     // Coefficients beyond the circle's 63rd would alias onto lower ones: those moments are NaN.
     const int pc = p < kCircle ? p : kCircle - 1;
-    std::vector<double> sum_all((size_t)pc, 0.0), sum_even((size_t)pc, 0.0);
     Circle ci;
     make_circle(ci);
-    cplx lphi[kCircle];
 
-    for (int i = 0; i <= K; ++i) {
+    // The nodes are independent: each fills its own row of T_k(v_i) (or flags its failure), and the rows
+    // are summed afterwards in node order, so the sums do not depend on the worker count.
+    const size_t nodes = (size_t)K + 1;
+    std::vector<double> table(nodes * (size_t)pc);
+    std::vector<unsigned char> failed(nodes, 0);
+    auto node = [&](int i) {
         const double v = vlo + kStep * i;
         const double t = std::exp(v);
         double r = start_radius(cs, t, tstar);
+        cplx lphi[kCircle];
         bool ok = false;
         for (int h = 0; h < kHalvings && !ok; ++h) {
             ok = circle_logphi(cs, t, r, ci, lphi);
             if (!ok) r *= 0.5;
         }
-        if (!ok)
-            return urq_failf(msg, msglen, "moments: no circle in u free of zeros of D was found at s = %g", t);
-
+        if (!ok) {
+            failed[(size_t)i] = 1;
+            return;
+        }
         cplx phi[kCircle];
         for (int j = 0; j < kCircle; ++j) phi[j] = std::exp(lphi[j]);
+        double *row = &table[(size_t)i * (size_t)pc];
         double fact = 1.0, rk = 1.0;
         for (int k = 1; k <= pc; ++k) {
             fact *= k;
@@ -190,9 +197,23 @@ int moments_impl(const Case &cs, int p, double *moments, double *errors, char *m
             double s = 0.0;
             for (int j = 0; j < kCircle; ++j)
                 s += std::real(std::conj(ci.w[(j * k) % kCircle]) * phi[j]);
-            const double T = fact / (kCircle * rk) * s * std::exp(0.5 * k * v);
-            sum_all[k - 1] += T;
-            if (i % 2 == 0) sum_even[k - 1] += T;
+            row[k - 1] = fact / (kCircle * rk) * s * std::exp(0.5 * k * v);
+        }
+    };
+    urq::parfor(K + 1, node);
+    // An interrupt from the host stops the loop early: the rows it left out are not summed.
+    if (urq_check_interrupt(msg, msglen) != 0) return 1;
+
+    std::vector<double> sum_all((size_t)pc, 0.0), sum_even((size_t)pc, 0.0);
+    for (int i = 0; i <= K; ++i) {
+        // The first failing node in grid order, as a node-by-node sweep would meet it.
+        if (failed[(size_t)i])
+            return urq_failf(msg, msglen, "moments: no circle in u free of zeros of D was found at s = %g",
+                             std::exp(vlo + kStep * i));
+        const double *row = &table[(size_t)i * (size_t)pc];
+        for (int k = 1; k <= pc; ++k) {
+            sum_all[k - 1] += row[k - 1];
+            if (i % 2 == 0) sum_even[k - 1] += row[k - 1];
         }
     }
     for (int k = 1; k <= p; ++k) {

@@ -41,7 +41,7 @@ cd g_hat(const urq_kernel_ctx &k, cd r) {
 template <int Kind>
 cd weight_in_u(const urq_kernel_ctx &k, cd u) {
     const cd u2 = u * u;
-    const cd gauss = std::exp(-k.t * u2);
+    const cd gauss = urq::expc(-k.t * u2);
     if (Kind == 1) return (2.0 / std::fabs(k.x)) * u2 * gauss;
     return k.x > 0 ? gauss : -gauss;
 }
@@ -99,7 +99,7 @@ inline void lifted(const urq_kernel_ctx &k, double r, cd *z, cd *dz) {
 template <bool Far>
 inline cd part_times_exp(const urq_kernel_ctx &k, cd z, cd E) {
     const cd e = urq_erf_strip(k.kappa * (0.25 - z));
-    return (Far ? 0.5 * (1.0 + e) : 0.5 * (1.0 - e)) * std::exp(E);
+    return (Far ? 0.5 * (1.0 + e) : 0.5 * (1.0 - e)) * urq::expc(E);
 }
 
 // Integrand on the path with the part Φ (far) or 1 − Φ (near). The Gaussian exp(−t·u²) of the weight and
@@ -137,7 +137,7 @@ cd ray_neg(double rho, void *ud) {
     const cd u2 = u * u;
     cd shift;
     const cd m = urq_k0x_split(-0.5 * r * (k.r2 - k.r1), &shift);
-    const cd e = std::exp(shift - k.t * u2 - r * k.r1);
+    const cd e = urq::expc(shift - k.t * u2 - r * k.r1);
     const cd w = Kind == 1 ? (2.0 / std::fabs(k.x)) * u2 * e : (k.x > 0 ? e : -e);
     return k.e * w * (kInvPi * m);
 }

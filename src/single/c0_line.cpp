@@ -182,8 +182,12 @@ void add_loops(Loops &L, Plan &P) {
     }
 }
 
-void loops_body(int i, void *ctx) {
+// Indices are handed out from the end: the far nodes of the last loops, the costliest (their inner rays
+// lengthen with |t|), start first and the cheap near nodes fill the gaps at the end, so that the workers
+// finish together. Every slot is computed as before, whatever order the nodes run in.
+void loops_body(int j, void *ctx) {
     const Loops &L = *static_cast<const Loops *>(ctx);
+    const int i = L.start.back() - 1 - j;
     const size_t k = static_cast<size_t>(std::upper_bound(L.start.begin(), L.start.end(), i) - L.start.begin()) - 1;
     L.cb[k](i - L.start[k], L.job[k]);
 }
@@ -344,8 +348,8 @@ double urq_c0_line(int kind, int model, double c, double x, double tau, int stat
     return finish(P);
 }
 
-void urq_single_values_c0(int n, int kind, const double *x, int model, double c, int stat,
-                          const urq_single_opts *opts, double *out) {
+void urq_single_values_c0_kinds(int n, const int *kind, const double *x, int model, double c, int stat,
+                                const urq_single_opts *opts, double *out) {
     if (n <= 0) return;
     urq_single_opts def;
     if (opts == nullptr) {
@@ -362,13 +366,28 @@ void urq_single_values_c0(int n, int kind, const double *x, int model, double c,
         std::vector<Plan> plans(static_cast<size_t>(n));
         // The layouts are independent of one another: several are prepared on the workers at once (each
         // body writes only its own plan; the rule cache and the t_* cache take their own locks).
-        auto prepare = [&](int i) { plan_value(plans[i], kind, x[i], model, c, stat, opts, tau, tau_auto); };
+        auto prepare = [&](int i) { plan_value(plans[i], kind[i], x[i], model, c, stat, opts, tau, tau_auto); };
         if (n > 1) urq::parfor(n, prepare);
         else prepare(0);
         run_loops(plans.data(), n);
         for (int i = 0; i < n; ++i) out[i] = finish(plans[i]);
     } catch (...) {
         // Only an allocation can throw here; no value is computed from a failed allocation.
+        for (int i = 0; i < n; ++i) out[i] = kNaN;
+    }
+}
+
+void urq_single_values_c0(int n, int kind, const double *x, int model, double c, int stat,
+                          const urq_single_opts *opts, double *out) {
+    if (n <= 0) return;
+    if (n == 1) {
+        urq_single_values_c0_kinds(1, &kind, x, model, c, stat, opts, out);
+        return;
+    }
+    try {
+        const std::vector<int> kinds(static_cast<size_t>(n), kind);
+        urq_single_values_c0_kinds(n, kinds.data(), x, model, c, stat, opts, out);
+    } catch (const std::bad_alloc &) {
         for (int i = 0; i < n; ++i) out[i] = kNaN;
     }
 }

@@ -22,24 +22,37 @@ constexpr double kSqrtPi = 2.0 * urq::kSqrtPiHalf;  // sqrt(pi), exact doubling
 // The asymptotic series A_k ≈ Σ_j (−1)^j·(k + 2j)!/j!·q^(k+2j+1), q = 1/(2z), all three together,
 // stopped when the increments of A_0 and A_2 fall below 1e-17 of their sums or the terms of A_2 stop
 // decreasing (the series diverges: its smallest term is the accuracy).
+constexpr int kSeriesTerms = 200;
+
+// The ratios (k + 2j)(k + 2j − 1)/j of consecutive terms, each the one rounded quotient, formed once.
+struct TermRatios {
+    double f[kSeriesTerms][3];
+    TermRatios() {
+        for (int j = 1; j < kSeriesTerms; ++j)
+            for (int k = 0; k < 3; ++k) f[j][k] = static_cast<double>((k + 2 * j) * (k + 2 * j - 1)) / j;
+    }
+};
+const TermRatios kRatios;
+
 void tail_series(cplx z, cplx A[3]) {
     const cplx q = 0.5 / z;
     const cplx q2 = q * q;
     cplx term[3] = {q, q2, 2.0 * q2 * q};  // j = 0: k!·q^(k+1)
     for (int k = 0; k < 3; ++k) A[k] = term[k];
-    for (int j = 1; j < 200; ++j) {
+    for (int j = 1; j < kSeriesTerms; ++j) {
         cplx next[3];
-        for (int k = 0; k < 3; ++k) {
-            // term_j / term_(j−1) = −(k + 2j)(k + 2j − 1)/j · q²
-            const double f = static_cast<double>((k + 2 * j) * (k + 2 * j - 1)) / j;
-            next[k] = -f * q2 * term[k];
-        }
-        if (std::abs(next[2]) >= std::abs(term[2])) break;
+        // term_j / term_(j−1) = −(k + 2j)(k + 2j − 1)/j · q²
+        for (int k = 0; k < 3; ++k) next[k] = -kRatios.f[j][k] * q2 * term[k];
+        // The tests compare squared moduli (1e-34 = (1e-17)²): the same decisions as the moduli, without a
+        // hypot per comparison, which cost as much as the rest of the series. For |z| so large that the
+        // squares underflow (|z| > 1e100) the first test stops the series after its first term, which is
+        // then exact to double precision.
+        if (std::norm(next[2]) >= std::norm(term[2])) break;
         for (int k = 0; k < 3; ++k) {
             A[k] += next[k];
             term[k] = next[k];
         }
-        if (std::abs(next[0]) < 1e-17 * std::abs(A[0]) && std::abs(next[2]) < 1e-17 * std::abs(A[2])) break;
+        if (std::norm(next[0]) < 1e-34 * std::norm(A[0]) && std::norm(next[2]) < 1e-34 * std::norm(A[2])) break;
     }
 }
 
@@ -47,7 +60,8 @@ void tail_series(cplx z, cplx A[3]) {
 // the caller adds the whole-line moments).
 void tail_from(cplx lam, cplx beta, cplx t, cplx w, double x, double c0, double lo, cplx *ex, cplx m[3],
                bool *whole) {
-    const cplx z = lo * lam + beta / (2.0 * lam);
+    const cplx il = 1.0 / lam;
+    const cplx z = lo * lam + 0.5 * beta * il;
     cplx A[3];
     *whole = z.real() < 0.0;
     if (*whole) {
@@ -58,7 +72,6 @@ void tail_from(cplx lam, cplx beta, cplx t, cplx w, double x, double c0, double 
         urq_gauss_tail(z, A);
     }
     *ex = -t * lo * lo - w * (c0 * lo * lo + x * lo + 0.5);
-    const cplx il = 1.0 / lam;
     const cplx a0 = A[0] * il, a1 = A[1] * il * il, a2 = A[2] * il * il * il;
     m[0] = a0;
     m[1] = a1 + lo * a0;
@@ -68,7 +81,7 @@ void tail_from(cplx lam, cplx beta, cplx t, cplx w, double x, double c0, double 
 }  // namespace
 
 void urq_gauss_tail(urq_complex z, urq_complex A[3]) {
-    if (std::abs(z) >= 6.0) {
+    if (std::norm(z) >= 36.0) {  // |z| >= 6, without a hypot
         tail_series(z, A);
         return;
     }

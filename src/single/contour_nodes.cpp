@@ -42,9 +42,17 @@ int singular_points(const urq_contour_site *s, int list, const urq_contour_list 
 
 // log Phi(w): the start term g0²·S·(w²/2 + c·w + t)/((r2 − w)(w − r1)) and −(1/2)·log((w − r1)(r2 − w)),
 // principal logarithms (their cuts run horizontally out of r1 to the left and out of r2 to the right).
+// Inside the range of |a|²·|b|² the sum of the two logarithms takes one real logarithm of that product
+// and the two principal arguments (no modulus by hypot, no generic complex division); the sum agrees with
+// the two complex logarithms to a few units of rounding.
 cplx log_phi(const urq_contour_site *s, cplx w) {
     const cplx a = w - s->r1, b = s->r2 - w;
-    return s->g0sq * s->S * (0.5 * w * w + s->c * w + s->t) / (a * b) - 0.5 * (std::log(a) + std::log(b));
+    const cplx ab = a * b;
+    const cplx num = s->g0sq * s->S * (0.5 * w * w + s->c * w + s->t);
+    const double n2 = std::norm(a) * std::norm(b);
+    if (n2 > 1e-300 && n2 < 1e300)
+        return num * std::conj(ab) / n2 - 0.5 * cplx(0.5 * std::log(n2), std::arg(a) + std::arg(b));
+    return num / ab - 0.5 * (std::log(a) + std::log(b));
 }
 
 // The largest real part of the Gaussian exponent −t·u² − w·Q(u) over the intervals, with Re of t and w.
@@ -93,12 +101,13 @@ double sigma_at(const urq_contour_site *s, int list, double dist) {
 // Oriented sums of one list's hairpin.
 struct Acc {
     cplx sum = 0.0;
-    double big = 0.0;
+    double big2 = 0.0;  // the largest |term|², kept without a hypot per term
     void add(cplx term) {
         sum += term;
-        const double a = std::abs(term);
-        if (!(a <= big)) big = a;  // a NaN term sticks
+        const double a = std::norm(term);
+        if (!(a <= big2)) big2 = a;  // a NaN term sticks
     }
+    double big() const { return std::sqrt(big2); }
 };
 
 struct Integrand {
@@ -117,7 +126,7 @@ struct Integrand {
             urq_contour_moments(s->t, w, s->x, s->c0, L->lo[i], L->hi[i], &M);
             for (int j = 0; j < M.nterm; ++j) {
                 const cplx combo = s->kind == 1 ? 2.0 * M.m[j][2] : 2.0 * s->c0 * M.m[j][1] + s->x * M.m[j][0];
-                f += std::exp(lp + M.ex[j]) * combo;
+                f += urq::expc(lp + M.ex[j]) * combo;
             }
         }
         if (s->kind == 2) {
@@ -126,7 +135,7 @@ struct Integrand {
                 bnd = std::abs(w) < 1e-8 ? 0.5 - 0.125 * w : -urq::expm1c(-0.5 * w) / w;
             else
                 bnd = -1.0 / w;
-            f += std::exp(lp) * bnd;
+            f += urq::expc(lp) * bnd;
         }
         return f;
     }
@@ -355,7 +364,7 @@ urq_complex urq_contour_inner(const urq_contour_site *s, int list, const urq_con
             acc.add(orient * wt[i] * (h / (v * v)) * dir * F(w0 + dir * (h + h * U / v)));
         }
     }
-    *err = acc.big / urq::kTwoPi;
+    *err = acc.big() / urq::kTwoPi;
     return acc.sum / cplx(0.0, urq::kTwoPi);
 }
 

@@ -95,6 +95,10 @@ double urq_c0_line(int kind, int model, double c, double x, double tau, int stat
 // few points keeps every worker busy. Stores max(1, nodefac) in URQ_NODEFAC.
 void urq_single_values_c0(int n, int kind, const double *x, int model, double c, int stat,
                           const urq_single_opts *opts, double *out);
+// The same with a kind per point: out[i] = urq_single_value_c0(kind[i], x[i], …), so that the density and
+// the distribution function of a Newton step share one loop.
+void urq_single_values_c0_kinds(int n, const int *kind, const double *x, int model, double c, int stat,
+                                const urq_single_opts *opts, double *out);
 
 // ---- the contour method (fixed start g0 != 0, models 2 and 3) ----
 //

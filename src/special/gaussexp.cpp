@@ -1,8 +1,9 @@
 // G = ∫_0^∞ exp(−E(rho))·phi(rho) d rho, E(rho) = t·rho²/x² + Q·rho, along a path on which exp(−E) neither
 // oscillates wildly nor grows, cut where it falls to e^(−60): the saddle path (segment from 0 to the saddle
 // alpha = −x²Q/(2t), E = beta·λ(2 − λ), then the descent ray alpha + mu·exp(−i·arg(t)/2)) or the path from 0
-// on which E = b² is real, b = o·sinh(s). The automatic choice keeps the latter to |arg(Q·e)| <= pi/4. With
-// phi ≡ 1 it matches the closed form with erfc within 1e-13 relative on each path where it applies, and in
+// on which E = b² is real, b = o·sinh(s). The automatic choice keeps the latter to |arg(Q·e)| <= pi/4, and
+// to the half plane Re(Q·e) > 0 once |beta| >= 240 (large x, where the saddle path turns ~x² radians).
+// With phi ≡ 1 it matches the closed form with erfc within 1e-13 relative on each path where it applies, and in
 // mode 0 all around Q within 2.6e-13 (test_special_ray).
 #include "special/special.h"
 
@@ -14,6 +15,7 @@ namespace {
 typedef std::complex<double> cd;
 
 constexpr double kSqrt60 = 7.745966692414834;  // b² runs up to 60
+constexpr double kFarBranch = 240.0;           // |beta| beyond which the descent path has no branch point near
 
 struct SaddleCtx {
     urq_gauss_fn phi;
@@ -67,8 +69,16 @@ urq_complex *urq_gaussexp_nf(urq_complex *res, urq_gauss_fn phi, void *ud, const
     // path; outside it Re beta >= 0 or the saddle dominates, and the saddle path has no cancellation.
     // Without a linear term the descent parametrisation divides by Q; the saddle path (saddle at 0, only
     // the ray) is then exact, so it is taken whatever the mode.
+    //
+    // For Re q > 0 the descent path ends in the valley of the Gaussian that the real axis reaches, so it is
+    // a valid contour for every arg q; when |beta| >= 240 the branch point lies beyond four times the end
+    // b² = 60 of the path, |1 − b²/beta| >= 3/4 and the Jacobian stays smooth. That is the regime of large
+    // x, where the saddle path would have to resolve 2|Im beta| ~ x² radians on its segment (a runaway
+    // request, NaN, at x = 1000): the descent path is then taken for the whole half plane Re q > 0.
     const cd q = Q * e;
-    const bool saddle = q_zero || mode == 1 || (mode == 0 && q.real() < std::fabs(q.imag()));
+    const bool far_branch = q.real() > 0.0 && x * x * std::norm(q) >= 4.0 * kFarBranch * at;
+    const bool saddle =
+        q_zero || mode == 1 || (mode == 0 && q.real() < std::fabs(q.imag()) && !far_branch);
     if (saddle) {
         const double x2 = x * x;
         SaddleCtx c{phi, ud, -x2 * Q / (2.0 * t), -x2 * Q * Q / (4.0 * t), e, at / x2};

@@ -18,17 +18,17 @@ constexpr double kSqrt2OverPi = 0.7978845608028654;  // sqrt(2/pi)
 
 // The exponential of g and that of K0x = e^z·K0 are taken as one (urq_k0x_split).
 inline cd g_pos(int sel, cd r, cd r1, cd r2) {
-    if (sel == 1) return std::exp(-r * r1) / std::sqrt(kPi * r);
+    if (sel == 1) return urq::expc(-r * r1) / std::sqrt(kPi * r);
     cd shift;
     const cd m = urq_k0x_split(0.5 * r * (r2 - r1), &shift);
-    return kInvPi * std::exp(shift - r * r2) * m;
+    return kInvPi * urq::expc(shift - r * r2) * m;
 }
 
 inline cd g_neg(int sel, cd r, cd r1, cd r2) {
     if (sel == 1) return cd(0.0, 0.0);
     cd shift;
     const cd m = urq_k0x_split(-0.5 * r * (r2 - r1), &shift);
-    return kInvPi * std::exp(shift - r * r1) * m;
+    return kInvPi * urq::expc(shift - r * r1) * m;
 }
 
 // Direction exp(−i·arg z): z times it is |z|.

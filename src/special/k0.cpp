@@ -24,11 +24,6 @@ inline cd mul(cd a, cd b) {
     return cd(a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real());
 }
 
-inline cd expz(cd z) {
-    const double e = std::exp(z.real());
-    return cd(e * std::cos(z.imag()), e * std::sin(z.imag()));
-}
-
 // 1/z by Smith's scaling (no overflow of |z|²); keeps the sign of a zero imaginary part right, so that
 // the square root below lands on the correct side of the cut.
 inline cd recip(cd z) {
@@ -140,7 +135,7 @@ inline cd k0_by_region(cd z, bool *unscaled) {
 inline cd k0x(cd z) {
     bool unscaled;
     const cd m = k0_by_region(z, &unscaled);
-    return unscaled ? mul(expz(z), m) : m;
+    return unscaled ? mul(urq::expc(z), m) : m;
 }
 
 }  // namespace

@@ -40,6 +40,17 @@ inline cplx expm1c(cplx z) {
     return cplx(std::expm1(x) * std::cos(y) - 2.0 * s * s, std::exp(x) * std::sin(y));
 }
 
+// e^z as e^x·(cos y, sin y), one exponential and one sine-cosine pair: in its normal range (x <= 709, y
+// finite) the library's complex exponential forms these same two products, so the values agree bit for
+// bit; overflow and non-finite parts are left to the library's rules. Inline for the integrands of the
+// inner integrals, which take one complex exponential per node.
+inline cplx expc(cplx z) {
+    const double x = z.real(), y = z.imag();
+    if (!(x <= 709.0) || !std::isfinite(y)) return std::exp(z);
+    const double e = std::exp(x);
+    return cplx(e * std::cos(y), e * std::sin(y));
+}
+
 // exp(−i·arg(t)/2): along r = r0 + ρ·e the Gaussian exp(−t·(r − r0)²) is real and decreasing in ρ.
 inline cplx half_turn(cplx t) {
     const double h = 0.5 * std::arg(t);

@@ -186,6 +186,18 @@ std::vector<Entry> entries() {
                                  msg, len);
              });
          }},
+        {"urq_moments", [] {
+             return capture(2, [&](double *m, char *msg, size_t len) {
+                 return urq_moments(2, -5.0, 0.0, 0.0, 0, 2, m, nullptr, msg, len);
+             });
+         }},
+        {"urq_icdf three probabilities", [] {
+             const double p[] = {0.01, 0.05, 0.10};
+             return capture(3, [&](double *q, char *msg, size_t len) {
+                 return urq_icdf(3, p, 3, 0.0, 0.0, 0.0, 0, 0, 0.0, nullptr, nullptr, q, nullptr, nullptr, nullptr,
+                                 msg, len);
+             });
+         }},
         {"urq_lincdf", [] {
              const std::vector<double> b = grid(-0.4, 0.6, 200);
              return capture(200, [&](double *out, char *msg, size_t len) {

@@ -357,6 +357,41 @@ TEST(GaussExp, AutomaticChoiceIsAccurateAllAroundQ) {
     std::printf("gaussexp mode 0: largest relative error %.3g\n", worst);
 }
 
+// The automatic choice at large x over the half plane Re(Q·e) > 0, across the line |arg(Q·e)| = π/4: the
+// saddle path would have its segment turn by 2|Im β| ~ x²|q|²/(2|t|) radians there (1.8e6 at x = 1000, a
+// runaway node request and NaN), so the descent path must be taken on both sides. The first point is a
+// node of the line of case SK at c = −2, x = 1000, where arg(Q·e) is within 3e-5 of −π/4. Tolerance 1e-12
+// relative (the path ends at e^(−60); the closed form through the Faddeeva function is good to ~1e-14).
+TEST(GaussExp, LargeXAcrossTheSectorLine) {
+    GaussCtx one{0.0};
+    const cd t0(1.0, 1.79909), Q0(3.73382, -0.968043);
+    double worst = 0.0;
+    for (double x : {30.0, 1000.0, 1e5}) {
+        cd got;
+        urq_gaussexp(&got, gauss_phi, &one, &t0, x, &Q0, 1.0 / (std::abs(Q0) + 2.0), 0, 1);
+        const cd ref = gauss_closed(t0, x, Q0);
+        const double err = std::abs(got - ref) / std::abs(ref);
+        EXPECT_LE(err, 1e-12) << "x " << x << ": got " << got << ", ref " << ref;
+        worst = std::fmax(worst, err);
+    }
+    for (const cd &t : {cd(1.0, 1.8), cd(1.0, -30.0), cd(0.3, 5.0)}) {
+        const double h = 0.5 * std::arg(t);
+        const cd e(std::cos(h), -std::sin(h));
+        for (double x : {50.0, 1000.0})
+            for (int k = -15; k <= 15; ++k) {
+                const cd Q = std::polar(4.0, k * (kPi / 2.0) / 16.0) / e;  // arg(Q·e) across (−π/2, π/2)
+                const cd ref = gauss_closed(t, x, Q);
+                cd got;
+                urq_gaussexp(&got, gauss_phi, &one, &t, x, &Q, 0.2, 0, 1);
+                const double err = std::abs(got - ref) / std::abs(ref);
+                EXPECT_LE(err, 1e-12) << "t " << t << ", x " << x << ", arg(Q·e) " << k << "·π/32: got " << got
+                                      << ", ref " << ref;
+                worst = std::fmax(worst, err);
+            }
+    }
+    std::printf("gaussexp at large x: largest relative error %.3g\n", worst);
+}
+
 TEST(GaussExp, NoLinearTermAndNodeFactor) {
     // Q = 0: (x/2)·sqrt(pi/t) on every mode (the descent parametrisation divides by Q, so the saddle path,
     // whose saddle is then 0, is taken). URQ_NODEFAC = 2 changes nothing beyond rounding.
