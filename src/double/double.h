@@ -235,6 +235,9 @@ struct urq_zero_setup {
     std::shared_ptr<const urq_moment_tab> T;
     urq_zero_params p;
 };
+// The trapezoid steps of every inner contour for the option ninner at c: ninner itself for c >= -100, below
+// it ninner*1.25*sqrt(-c/100) rounded up (at most 4*65536), which keeps the inner error near 1e-12.
+int urq_zero_inner_steps(int ninner, double c);
 // Fills z for the outer range [s_lo, s_hi] (order: the option, else 32 in model 1 and 64 in models 2–3, at
 // most 256; maxdepth at most 60). Returns 1 when ready, 0 when the options make no finite set of segments
 // or contours (width outside [1e-3, 1e3], ninner outside 1..65536, a range that is not finite or needs

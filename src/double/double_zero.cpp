@@ -285,6 +285,18 @@ void urq_form_ab(int model, double c, double *a, double *b) {
     *b = (G.q2 / (G.q1 + s)).real();
 }
 
+int urq_zero_inner_steps(int ninner, double c) {
+    // The trapezoid rule on each inner contour converges geometrically, but its rate per step falls
+    // roughly like 1/sqrt(-c) as c goes below -100, where the law of B narrows around 1/(2|c|): at
+    // c = -550, 96 steps leave an error of 1e-3 in F, 192 steps 4e-10, 224 steps 3e-12 (against the single
+    // integral and the moments' Edgeworth series). Below c = -100 the steps therefore grow by
+    // 1.25*sqrt(-c/100) (96 -> 282 at c = -550), at least 25 % above the counts measured to reach 1e-11
+    // from c = -150 to -550; at and above c = -100 the given count already reaches 1e-11 and stands.
+    if (!(c < -100.0)) return ninner;
+    const double grown = std::ceil(ninner * 1.25 * std::sqrt(-c / 100.0));
+    return grown < 4.0 * 65536.0 ? static_cast<int>(grown) : 4 * 65536;
+}
+
 int urq_zero_prepare(int kind, int model, double c, double c0, const double *x, double s_lo, double s_hi,
                      const urq_double_opts *opts, int two_sided, int verified, urq_zero_setup *z) {
     // Outer order (at most 256, the size of the integrator's coefficient buffer).
@@ -307,7 +319,7 @@ int urq_zero_prepare(int kind, int model, double c, double c0, const double *x, 
     urq_zero_params &p = z->p;
     p.model = model;
     p.n = n;
-    p.ninner = opts->ninner;
+    p.ninner = urq_zero_inner_steps(opts->ninner, c);
     p.c = c;
     p.c0 = c0;
     p.density = kind == 1;
