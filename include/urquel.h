@@ -55,7 +55,8 @@ typedef struct urq_single_opts {
 /* Options of the double-integral method and of verified mode. */
 typedef struct urq_double_opts {
     int order;           /* Gauss–Legendre order per outer segment; <= 0: automatic */
-    int ninner;          /* trapezoid steps of each inner contour integral */
+    int ninner;          /* trapezoid steps of each inner contour integral (zero start: scaled up by
+                            1.25*sqrt(-c/100) below c = -100, where the fixed count loses accuracy) */
     int npkap;           /* Gauss–Legendre order inside the numerator law of the fixed start */
     int maxdepth;        /* largest number of halvings of an outer segment */
     double width;        /* largest outer segment, in log of the denominator */
