@@ -77,9 +77,10 @@ warn_accuracy <- function(what, count, texts, counted = "not confirmed by the se
 }
 
 # Quantiles at the lower-tail probabilities pl, recycled with the parameters `pars` as in param_groups:
-# 0 and 1 give -Inf and Inf, NaN and values outside [0, 1] give NaN, and `solve(p, par)` finds the others,
-# returning list(quantiles, convergence flags, the engine's warning text). One warning per call for each
-# of the engine's texts, the quantiles that did not converge and the probabilities outside [0, 1].
+# 0 and 1 give -Inf and Inf, NaN and values outside [0, 1] give NaN, and `solve(p, par)` finds the others
+# (NaN where it did not converge), returning list(quantiles, convergence flags, the engine's warning
+# text). One warning per call for each of the engine's texts, the quantiles that did not converge and the
+# probabilities outside [0, 1].
 quantile_groups <- function(pl, pars, solve, what) {
   g <- param_groups(pl, pars, function(p, par) {
     q <- rep_len(NaN, length(p))
@@ -90,7 +91,9 @@ quantile_groups <- function(pl, pars, solve, what) {
     inner <- which(!is.na(p) & p > 0 & p < 1)
     if (length(inner)) {
       r <- solve(p[inner], par)
-      q[inner] <- r[[1]]
+      # A search that did not converge gives no quantile: its last iterate can be far off (in the far
+      # tail, where F is resolved only to about 1e-16, it runs away), and the warning below names p.
+      q[inner] <- ifelse(r[[2]], r[[1]], NaN)
       conv[inner] <- r[[2]]
       text <- r[[3]]
     }

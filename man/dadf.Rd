@@ -75,8 +75,10 @@ checks each value instead (at several times the cost). Densities are clamped at 
 accuracy is about \eqn{10^{-10}}{1e-10}.
 
 Quantiles come from a safeguarded Newton iteration on the distribution function, started from the normal
-law with the first two moments (\code{\link{urq_moments}}); one that has not converged after 60 steps is
-returned as it stands, with a warning naming its probability.
+law with the first two moments (\code{\link{urq_moments}}); one that has not converged after 60 steps, or
+whose distribution function does not resolve \code{p} (below about \eqn{10^{-14}}{1e-14}, where the
+distribution function is known only to about \eqn{10^{-16}}{1e-16} in absolute terms), is \code{NaN},
+with a warning naming its probability.
 }
 \value{
 A numeric vector of densities (\code{dadf}), probabilities (\code{padf}) or quantiles (\code{qadf}).

@@ -164,7 +164,8 @@ test_that("NA, NaN, infinities, shapes and zero length", {
   expect_warning(q <- qadf(c(0, 1, NA, NaN, -0.5, 2), "DK"), "outside [0, 1] give NaN", fixed = TRUE)
   expect_identical(q, c(-Inf, Inf, NA, NaN, NaN, NaN))
   expect_identical(qadf(c(-Inf, 0), "DK", log.p = TRUE), c(-Inf, Inf))
-  # So far out in the tail the bracket of the iteration runs away: no quantile, and a warning naming p.
+  # So far out in the tail F is resolved only to about 1e-16 and the search cannot settle: no quantile,
+  # and a warning naming p.
   expect_warning(q <- qadf(c(0.5, 1e-300), "DK"),
                  "qadf: the quantile did not converge at 1 probability (p = 1e-300)", fixed = TRUE)
   expect_identical(is.nan(q), c(FALSE, TRUE))
