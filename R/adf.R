@@ -66,8 +66,7 @@ adf_pvalue <- function(stat, case, c0 = 0, ...) {
 
 # Exact critical values: the alpha-quantiles of S, one row per case and one column per level.
 adf_critical <- function(alpha = c(0.01, 0.05, 0.10), case, c = 0, ...) {
-  if (!is.numeric(alpha) || !length(alpha) || anyNA(alpha) || any(alpha <= 0 | alpha >= 1))
-    stop("alpha must be numbers strictly between 0 and 1", call. = FALSE)
+  alpha <- arg_probs(alpha, "alpha")
   if (!length(case)) stop("case must name at least one case", call. = FALSE)
   c <- arg_number(c, "c", finite = TRUE)
   cases <- vapply(as.list(case), function(k) arg_case(k)$case, "")
@@ -82,8 +81,7 @@ adf_critical <- function(alpha = c(0.01, 0.05, 0.10), case, c = 0, ...) {
 # models' statistic does not depend on the start, so it is their critical value for every start).
 adf_power <- function(cbar, case, alpha = 0.05, ...) {
   cbar <- arg_points(cbar, "cbar")
-  if (!is.numeric(alpha) || length(alpha) != 1L || is.na(alpha) || alpha <= 0 || alpha >= 1)
-    stop("alpha must be a single number strictly between 0 and 1", call. = FALSE)
+  alpha <- arg_prob(alpha, "alpha")
   cs <- arg_case(case)
   crit <- qadf(alpha, cs$model)
   v <- padf(rep_len(crit, length(cbar)), cs$case, c = cbar, ...)

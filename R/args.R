@@ -25,6 +25,19 @@ arg_points <- function(x, name) {
   x
 }
 
+# Probabilities strictly inside (0, 1): one number (arg_prob) or a nonempty vector (arg_probs).
+arg_prob <- function(x, name) {
+  if (!is.numeric(x) || length(x) != 1L || !is.finite(x) || x <= 0 || x >= 1)
+    stop(sprintf("%s must be a single number strictly between 0 and 1", name), call. = FALSE)
+  as.double(x)
+}
+
+arg_probs <- function(x, name) {
+  if (!is.numeric(x) || !length(x) || anyNA(x) || any(x <= 0 | x >= 1))
+    stop(sprintf("%s must be numbers strictly between 0 and 1", name), call. = FALSE)
+  as.double(x)
+}
+
 arg_flag <- function(x, name) {
   if (!is.logical(x) || length(x) != 1L || is.na(x))
     stop(sprintf("%s must be TRUE or FALSE", name), call. = FALSE)

@@ -55,8 +55,7 @@ ci_roots <- function(F, targets, range) {
 adf_ci_c <- function(stat, case, level = 0.90, T = NULL, ...) {
   stat <- arg_points(stat, "stat")
   cs <- arg_case(case)
-  if (!is.numeric(level) || length(level) != 1L || !is.finite(level) || level <= 0 || level >= 1)
-    stop("level must be a single number strictly between 0 and 1", call. = FALSE)
+  level <- arg_prob(level, "level")
   if (!is.null(T)) {
     T <- arg_whole(T, "T")
     if (T < 1L) stop("T must be a positive whole number", call. = FALSE)

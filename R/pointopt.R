@@ -35,9 +35,7 @@ power_envelope <- function(cbar, model = 1, alpha = 0.05) {
   # The envelope is invariant to an intercept: case DU has that of case DK.
   case <- arg_case(model, allowed = c("DK", "DU", "DG"), name = "model")
   if (case$case == "DU") case$model <- 1L
-  if (!is.numeric(alpha) || length(alpha) != 1L || !is.finite(alpha) || alpha <= 0 || alpha >= 1)
-    stop("alpha must be a single number strictly between 0 and 1", call. = FALSE)
-  alpha <- as.double(alpha)
+  alpha <- arg_prob(alpha, "alpha")
   p <- rep_len(NA_real_, length(cbar))
   p[is.nan(cbar)] <- NaN
   p[cbar == -Inf] <- 1

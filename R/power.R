@@ -31,7 +31,7 @@ power_curves <- function(cases = c("DU", "DT"), cbar = seq(0, -30, -1), alpha = 
   cases <- arg_cases(cases, c("DU", "DT"))
   cbar <- arg_grid(cbar, "cbar")
   if (any(cbar > 0)) stop("cbar must be at most 0 (the alternatives of a unit root)", call. = FALSE)
-  alpha <- arg_alpha(alpha)
+  alpha <- arg_prob(alpha, "alpha")
   cl <- arg_cluster(cl)
   out <- lapply(cases, function(case) {
     s <- power_setting(case, alpha)

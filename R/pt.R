@@ -63,17 +63,11 @@ qpt <- function(p, case = "DK", c = 0, cbar = NULL, lower.tail = TRUE, log.p = F
   shape_like(pt_quantile(prob_in(p, lower.tail, log.p), s, c), p)
 }
 
-arg_alpha <- function(alpha) {
-  if (!is.numeric(alpha) || length(alpha) != 1L || !is.finite(alpha) || alpha <= 0 || alpha >= 1)
-    stop("alpha must be a single number strictly between 0 and 1", call. = FALSE)
-  as.double(alpha)
-}
-
 # Local power P_c(P_T < k) of the test that rejects below its critical value k at c = 0.
 pt_power <- function(c, case = "DK", alpha = 0.05, cbar = NULL) {
   c <- arg_points(c, "c")
   s <- pt_setting(case, cbar)
-  alpha <- arg_alpha(alpha)
+  alpha <- arg_prob(alpha, "alpha")
   k <- pt_quantile(alpha, s, 0)
   shape_like(vapply(c, function(cj) if (is.na(cj)) NA_real_ else pt_law(k, s, cj), 0), c)
 }

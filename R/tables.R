@@ -3,12 +3,6 @@
 # two or three digits of a simulated table. Each row is one unit of work, so a grid of c can be spread
 # over a cluster (grid_apply).
 
-arg_probs <- function(probs) {
-  if (!is.numeric(probs) || !length(probs) || anyNA(probs) || any(probs <= 0 | probs >= 1))
-    stop("probs must be numbers strictly between 0 and 1", call. = FALSE)
-  as.double(probs)
-}
-
 arg_grid <- function(c, name = "c") {
   if (!is.numeric(c) || !length(c) || any(!is.finite(c)))
     stop(sprintf("%s must be a vector of finite numbers", name), call. = FALSE)
@@ -39,18 +33,18 @@ quantile_row <- function(unit, probs, quant, ...) {
 
 adf_table <- function(cases = c("DK", "DU", "DT", "DG"), c = 0,
                       probs = c(0.01, 0.025, 0.05, 0.10, 0.90, 0.95, 0.975, 0.99), cl = NULL, ...) {
-  quantile_table(arg_cases(cases, case_table$case), arg_grid(c), arg_probs(probs), qadf,
+  quantile_table(arg_cases(cases, case_table$case), arg_grid(c), arg_probs(probs, "probs"), qadf,
                  arg_cluster(cl), ...)
 }
 
 pt_table <- function(cases = c("DK", "DG"), c = 0, probs = c(0.01, 0.025, 0.05, 0.10), cbar = NULL,
                      cl = NULL) {
-  quantile_table(arg_cases(cases, pt_cases), arg_grid(c), arg_probs(probs), qpt, arg_cluster(cl),
+  quantile_table(arg_cases(cases, pt_cases), arg_grid(c), arg_probs(probs, "probs"), qpt, arg_cluster(cl),
                  cbar = cbar)
 }
 
 adfmax_table <- function(cases = c("DU", "DT"), c = 0, probs = c(0.01, 0.025, 0.05, 0.10), cl = NULL,
                          ...) {
-  quantile_table(arg_cases(cases, c("DU", "DT", "SU", "ST")), arg_grid(c), arg_probs(probs), qadfmax,
+  quantile_table(arg_cases(cases, c("DU", "DT", "SU", "ST")), arg_grid(c), arg_probs(probs, "probs"), qadfmax,
                  arg_cluster(cl), ...)
 }
