@@ -254,7 +254,8 @@ void kernel(int sel, cd t, double x, cd r1, cd r2, cd R, int mode, double b, int
         const double nu = k.abst * std::fabs(std::sin(k.harg)) / (x * x) + std::fabs((r1 * k.e).imag());
         // The scale of the first panel; when ρ_M cancels the Gaussian rate the ray is taken in one panel.
         const double rate = O / (x * x) + rhoM;
-        const double a = rate > 0 ? 1.0 / rate : rhomax / 8.0;
+        double a = rate > 0 ? 1.0 / rate : rhomax / 8.0;
+        if (nu > 0) a = std::fmin(a, 1.0 / nu);
         s += rayint(ray_neg<Kind>, ud, rhomax, a, 64, 32, 4, nu, nodefac);
     }
     *far = s;

@@ -214,6 +214,29 @@ void run_loops(Plan *plans, int n) {
 
 int select_roots(int model, int stat) { return ((model == 1 || model == 4) && !urq::stationary(stat)) ? 1 : 2; }
 
+// Step of the asinh grid for x > 0 with one root. As x grows the kernel tends to Ψ + ∫ g over r > 1/2 =
+// ∫₀^∞ e^(−r·r1)/√(πr) dr = 1/√r1, whose branch point is the zero t0 of r1 on the real axis (at t_* in
+// case DK: t0 = π²/8 for c = 0, 1.81 for c = −0.5). In s, t = tau + i·tau·sinh(s), t0 lies at
+// s = −i·asin(t0/tau − 1) when t0 < 2·tau (else on Im s = ±π/2), and the trapezoid rule in s of step h
+// errs by ~exp(−2π·|Im s|/h) times the size of the integrand: the limit x → ∞ with h = 0.075 on the line
+// tau = 1 of c = 0 (|Im s| = 0.236) misses F = 1 by 1.6e-10, while for |x| <= 20 the Gaussian of the
+// kernel smooths the branch away. The step is cut to 2π·|Im s|/37 (exp(−37) = 1e-16) when that is
+// smaller; t0 comes from one Newton step on r1 at tau (r1 is real there, its slope the imaginary part of
+// r1(tau + iε)/ε), which for c = 0 puts t0 at 1.245 instead of 1.234 and leaves exp(−35.6) = 3e-16.
+double branch_step(double h, int model, double c, int stat, double tau) {
+    constexpr double kDigits = 37.0;
+    const double eps = 1e-4 * tau;
+    Path a(2);
+    a.t[0] = cd(tau, 0.0);
+    a.t[1] = cd(tau, eps);
+    a.parts(model, c, stat);
+    const double r1 = a.r1[0].real(), slope = a.r1[1].imag() / eps;
+    if (!(r1 > 0) || !(slope < 0)) return h;  // the zero, if any, is not to the right of the line
+    const double d = -r1 / slope / tau;        // (t0 − tau)/tau
+    if (!(d < 1.0)) return h;                  // |Im s| = π/2: 2π·(π/2)/37 = 0.27 exceeds any usual step
+    return std::fmin(h, urq::kTwoPi * std::asin(d) / kDigits);
+}
+
 bool valid_panel_order(int G) { return G >= 1 && G <= 64; }
 
 }  // namespace
@@ -274,6 +297,7 @@ void plan_line(Plan &P, int kind, int model, double c, double x, double tau, int
         vmax = std::fmax(kVmax, q * std::sqrt(q * q - p * p));
     }
     if (!(h > 0) || !std::isfinite(h) || !(tau > 0) || !std::isfinite(tau)) return;
+    if (x > 0 && sel == 1) h = branch_step(h, model, c, stat, tau);
     if (x < 0 && !urq_c0_far_negligible(tau, x) && !valid_panel_order(opts->npanel)) return;
 
     const double V = std::floor(std::asinh(vmax / tau) / h);
