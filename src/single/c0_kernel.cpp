@@ -253,6 +253,10 @@ void kernel(int sel, cd t, double x, cd r1, cd r2, cd R, int mode, double b, int
         if (rhoM > 0) rhomax = std::fmin(rhomax, 60.0 / rhoM);
         const double nu = k.abst * std::fabs(std::sin(k.harg)) / (x * x) + std::fabs((r1 * k.e).imag());
         // The scale of the first panel; when ρ_M cancels the Gaussian rate the ray is taken in one panel.
+        // Far below 0 in x the Gaussian rate O/x² fades and g− decays only at a rate of ~1 along the ray
+        // while it turns by |Im(r1·e)| ~ √|t| radians per unit: the first panel, 8 scales long with 64 nodes
+        // graded as s⁴, then holds at most 8 radians (with the rate alone it held ~170 at |t| = 500, and
+        // the far part was off by 1e-2 at x = −1000, by 1e-7 at x = −20).
         const double rate = O / (x * x) + rhoM;
         double a = rate > 0 ? 1.0 / rate : rhomax / 8.0;
         if (nu > 0) a = std::fmin(a, 1.0 / nu);

@@ -3,7 +3,8 @@
 // c0_kernel.cpp, on an asinh grid (for x > 0 with a fast-turning Gaussian peak an adaptive grid); the far
 // part of x < 0, ~ exp(−i·v/(4x²)), is demodulated and integrated by Filon–Legendre panels. Measured: exact
 // P(S <= 0) to 3e-12, a uniform grid on another line to 2e-13, nodefac 2 to 1.3e-12, density = dF/dx to
-// 2e-10, MacKinnon's critical values to 1.2e-4 (tests/engine/test_single_c0*.cpp).
+// 2e-10, MacKinnon's critical values to 1.2e-4 (tests/engine/test_single_c0*.cpp); the limits 0 and 1 at
+// |x| = 50 … 1e6 to 1e-12, 4e-12 for DU and DT at c <= −10 (tests/engine/test_far_tails.cpp).
 #include "parallel/parallel.h"
 #include "single/single.h"
 #include "special/special.h"
@@ -25,6 +26,7 @@ using urq::kInvPi;
 using urq::kNaN;
 constexpr double kVmax = 4900.0;                // length of the line: the integrand is below 1e-16 beyond
 constexpr double kPhaseJump = 0.25;             // largest turn of the peak between asinh nodes
+constexpr double kBranchSmoothed = 20.0;        // up to this x the kernel's Gaussian hides the branch of 1/√r1
 // The evaluation's node factor, max(1, nodefac): carried in its own job down to the kernels.
 int opts_nodefac(const urq_single_opts *opts) { return opts->nodefac > 1 ? opts->nodefac : 1; }
 
@@ -219,10 +221,12 @@ int select_roots(int model, int stat) { return ((model == 1 || model == 4) && !u
 // case DK: t0 = π²/8 for c = 0, 1.81 for c = −0.5). In s, t = tau + i·tau·sinh(s), t0 lies at
 // s = −i·asin(t0/tau − 1) when t0 < 2·tau (else on Im s = ±π/2), and the trapezoid rule in s of step h
 // errs by ~exp(−2π·|Im s|/h) times the size of the integrand: the limit x → ∞ with h = 0.075 on the line
-// tau = 1 of c = 0 (|Im s| = 0.236) misses F = 1 by 1.6e-10, while for |x| <= 20 the Gaussian of the
-// kernel smooths the branch away. The step is cut to 2π·|Im s|/37 (exp(−37) = 1e-16) when that is
-// smaller; t0 comes from one Newton step on r1 at tau (r1 is real there, its slope the imaginary part of
-// r1(tau + iε)/ε), which for c = 0 puts t0 at 1.245 instead of 1.234 and leaves exp(−35.6) = 3e-16.
+// tau = 1 of c = 0 (|Im s| = 0.236) misses F = 1 by 1.6e-10. At finite x the Gaussian exp(−t·u²) of the
+// kernel cuts the r-integral at r ~ x/√|t| and smooths the branch: measured at c = 0, the excess error is
+// 1.6e-10·exp(−(99/x)²) (3.3e-12 at x = 50, 6.4e-11 at 100), below 1e-20 for x <= 20, where the step stays
+// as it is. Beyond, the step is cut to 2π·|Im s|/37 (exp(−37) = 1e-16) when that is smaller; t0 comes from
+// one Newton step on r1 at tau (r1 is real there, its slope the imaginary part of r1(tau + iε)/ε), which
+// for c = 0 puts t0 at 1.245 instead of 1.234 and leaves exp(−35.6) = 3e-16.
 double branch_step(double h, int model, double c, int stat, double tau) {
     constexpr double kDigits = 37.0;
     const double eps = 1e-4 * tau;
@@ -297,7 +301,7 @@ void plan_line(Plan &P, int kind, int model, double c, double x, double tau, int
         vmax = std::fmax(kVmax, q * std::sqrt(q * q - p * p));
     }
     if (!(h > 0) || !std::isfinite(h) || !(tau > 0) || !std::isfinite(tau)) return;
-    if (x > 0 && sel == 1) h = branch_step(h, model, c, stat, tau);
+    if (x > kBranchSmoothed && sel == 1) h = branch_step(h, model, c, stat, tau);
     if (x < 0 && !urq_c0_far_negligible(tau, x) && !valid_panel_order(opts->npanel)) return;
 
     const double V = std::floor(std::asinh(vmax / tau) / h);

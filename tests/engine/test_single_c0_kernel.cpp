@@ -123,6 +123,10 @@ const Row kRows[] = {
     {"DK", 1, 0, -20.0, {1, 2}, 2.0},  {"DK", 1, 0, -100.0, {1, 1}, 1.0}, {"DU", 2, 0, -5.0, {1, 3}, 3.0},
     {"DT", 3, 0, 0.0, {1, 6}, 5.0},
     {"SK", 1, 1, -3.0, {0.9, 0}, -1.0}, {"SK", 1, 1, -3.0, {1, 5}, -2.0}, {"SU", 2, 1, -5.0, {1, 3}, 0.8},
+    // Far from the origin of t at x far below 0: g continued to r < 0 turns by |Im(r1·e)| ~ 20 to 30 radians
+    // per unit of the ray while it decays only at a rate of ~1, so the ray's first panel must follow the
+    // turn (a panel on the decay scale alone missed the far part by 1e-8 to 1e-7 here).
+    {"DU", 2, 0, 0.0, {1, 300}, -20.0}, {"DU", 2, 0, 1.0, {0.9, 200}, -20.0},
 };
 
 TEST(SingleC0Kernel, AgreesWithRealAxisIntegral) {
