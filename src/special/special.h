@@ -149,6 +149,32 @@ inline cplx expc(cplx z) {
     return cplx(e * c, e * s);
 }
 
+// 1/z by Smith's scaling: no overflow or underflow of |z|² and no library call (the library's complex
+// division carries a recovery path for infinities that node loops do not need; a NaN part still gives
+// NaN). A zero imaginary part keeps its sign, so that a square root taken afterwards lands on the correct
+// side of its cut.
+inline cplx recip(cplx z) {
+    const double x = z.real(), y = z.imag();
+    if (std::fabs(x) >= std::fabs(y)) {
+        const double r = y / x, d = x + y * r;
+        return cplx(1.0 / d, -r / d);
+    }
+    const double r = x / y, d = x * r + y;
+    return cplx(r / d, -1.0 / d);
+}
+
+// arg(a) + arg(b) of principal arguments, in (−2·pi, 2·pi], from one arctangent of a·b: the two differ by
+// 2·pi exactly when both factors lie in the same (closed upper or open lower) half-plane and their product
+// has crossed the negative axis into the other one. Near that axis the product's sign of Im is decided
+// by rounding, but either side then gives the same sum to rounding (arg(a·b) ≈ ±pi).
+inline double arg_sum(cplx a, cplx b, cplx ab) {
+    const double s = std::atan2(ab.imag(), ab.real());
+    const bool ua = !std::signbit(a.imag()), ub = !std::signbit(b.imag()), up = !std::signbit(ab.imag());
+    if (ua && ub && !up) return s + kTwoPi;
+    if (!ua && !ub && up) return s - kTwoPi;
+    return s;
+}
+
 // exp(−i·arg(t)/2): along r = r0 + ρ·e the Gaussian exp(−t·(r − r0)²) is real and decreasing in ρ.
 inline cplx half_turn(cplx t) {
     const double h = 0.5 * std::arg(t);
