@@ -1,14 +1,18 @@
 // K0x(z) = e^z·K0(z), principal branch, by region of rho = |z|. Re z >= 0: rho < 1 ascending series (14
 // terms), rho < 2 Taylor table K0F (15 terms, cells of 1/8), rho < 25 table K0C (13 terms, cells of 1/4),
 // beyond it the asymptotic series (21 terms). Re z < 0: series (<= 60 terms) to rho = 12, asymptotic beyond.
-// Worst relative errors against mpmath (test_special_k0): <= 2.2 ulp on the right except 50 ulp at K0C cell
-// corners near rho = 2; on the left 2.6e-12 (series: cancellation near the imaginary axis at rho ~ 12) and
-// 4.4e-11 (asymptotic series next to the cut just above rho = 12: it omits a term of relative size e^(−2 rho)).
+// Worst relative errors against mpmath on the fixed points of test_special_k0: right-hand series 2.4 ulp,
+// K0F 1.3, K0C 1.1 except 50 ulp at K0C cell corners near rho = 2, asymptotic 1.0; on 14000 scattered points
+// the right half-plane stays within 3.1 ulp (series near |z| = 1e-4, where the logarithm dominates). On the
+// left 2.6e-12 (series: cancellation near the imaginary axis at rho ~ 12) and 4.4e-11 (asymptotic series
+// next to the cut just above rho = 12: it omits a term of relative size e^(−2 rho)).
 //
-// The fixed-length sums (the right-hand series, both tables, the asymptotic series) are evaluated by Estrin's
-// split p(x) = E(x²) + x·O(x²): the even and odd halves are two independent Horner chains of half the
-// length, which halves the latency of these dependent multiply-add chains; the terms fall off
-// geometrically in every region, so the rounding stays that of Horner's scheme, a few ulp of the sum.
+// The fixed-length sums are split into even and odd parts, p(x) = E(x²) + x·O(x²), evaluated as two
+// independent chains of half the length: these kernels are bound by chains of dependent multiply-adds. With
+// real coefficients (the right-hand series in q = z²/4, the asymptotic series in 1/z) each part is the
+// remainder of a division by a real quadratic, four real operations a term; with the complex table
+// coefficients each part is a complex Horner chain. The terms fall off geometrically in every region, so the
+// rounding stays that of Horner's scheme.
 #include "special/special.h"
 #include "tables/tables.h"
 
