@@ -80,10 +80,12 @@ inline cd poly_complex(const double *c, double dr, double di) {
 }
 
 // Σ_(m<M) e_m·y^m for real e_m at complex y, as the remainder of the division by the real quadratic
-// (Y − y)(Y − conj y) = Y² − s·Y + t, s = 2·Re y, t = |y|²: b_m = e_m + s·b_(m+1) − t·b_(m+2) (real), and
-// the sum is b_1·y + e_0 − t·b_2. Four real operations a term instead of seven for complex Horner; with
-// |y| < 1 and coefficients that fall off geometrically the b_m stay near the e_m, so the rounding is that of
-// Horner's scheme.
+// (Y − y)(Y − conj y) = Y² − s·Y + t, s = 2·Re y, t = |y|²: b_m = e_m + s·b_(m+1) − t·b_(m+2) (real),
+// and the sum is b_1·y + e_0 − t·b_2. Four real operations a term instead of seven for complex Horner.
+// Where the terms e_m·y^m fall off (|q| < 1/4 in the series; |1/z| < 1/12 in the asymptotic series, whose
+// terms fall up to k = 20 for |z| > 12) the sum is dominated by its leading term and the rounding is that
+// of Horner's scheme: against mpmath and against complex Horner the asymptotic series moves by at most
+// 1.9 ulp.
 template <int M>
 inline cd poly_real_quadratic(const double *e, int stride, double yr, double yi) {
     static_assert(M >= 3, "three or more terms");
@@ -112,7 +114,7 @@ inline cd poly_real(const double *a, cd x) {
 // <= 2c), and arg z = atan t or pi/2 − atan t. atan u = u − u³/3 + … + u⁹/9 omits less than u^11/11 <
 // 1.3e-21; atan c and pi/2 − atan c are double-doubles (ATAN_GRID). Against a long-double atan2 on 2e7
 // points of the half-disk: absolute error <= 1.4·2^-53 (the library's atan2: 1.0·2^-53), relative error
-// <= 2.4 ulp at small angles, where the absolute one is below 1e-17 — a quarter of the library's cost.
+// <= 2.4 ulp at small angles, where the absolute one is below 1e-17; less than half the library's cost.
 inline double arg_right(double x, double y) {
     const double a = std::fabs(y);
     const bool steep = a > x;  // |arg z| > pi/4: arg = pi/2 − atan(x/|y|)
