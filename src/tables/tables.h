@@ -24,4 +24,9 @@ extern const unsigned char ERFS_NT[150];
 extern const double ERFS_C[6000];
 }
 
+// Internal table of K0 (k0_tables.cpp, written by gen_k0.py; used by src/special/k0.cpp only, not exported):
+// for j = 0..32 the double-doubles atan(j/32) = hi + lo and pi/2 − atan(j/32) = cohi + colo, stored as
+// (hi, lo, cohi, colo), for arg z in the ascending series.
+extern "C" const double ATAN_GRID[132];
+
 #endif
