@@ -6,6 +6,7 @@
 // of ∫|integrand| (tests/engine/test_single_c0_kernel.cpp).
 #include "single/single.h"
 #include "special/special.h"
+#include "tables/tables.h"
 
 #include <cmath>
 #include <complex>
@@ -21,6 +22,19 @@ using urq::kNaN;
 using urq::kSqrtPiHalf;
 constexpr double kKappa = 24.0;                     // steepness of the partition, centred at r = 1/4
 constexpr double kBeta = 1.0 / 16.0;                // height of the lifted path
+constexpr double kInvBeta = 16.0;                   // 1/β, a power of two: r/β is exact
+
+// The cells of the partition table: 32 of width 1/64 on [0, 1/2], 15 coefficients each.
+constexpr int kErfCells = 32;
+constexpr int kErfCoefs = 15;
+static_assert(sizeof(LIFTED_ERF_C) == sizeof(double) * 2 * kErfCells * kErfCoefs, "partition table layout");
+static_assert(kErfCoefs == 15, "the evaluation below is written for degree 14");
+
+// Plain complex products: the library operator* adds NaN/infinity recovery that these integrands do not
+// need (a non-finite factor still gives NaN).
+inline cd mul(cd a, cd b) {
+    return cd(a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real());
+}
 
 // ---- the function g of the inner variable and its pieces (from the special functions) ----
 
@@ -42,7 +56,7 @@ template <int Kind>
 cd weight_in_u(const urq_kernel_ctx &k, cd u) {
     const cd u2 = u * u;
     const cd gauss = urq::expc(-k.t * u2);
-    if (Kind == 1) return (2.0 / std::fabs(k.x)) * u2 * gauss;
+    if (Kind == 1) return k.two_ax * u2 * gauss;
     return k.x > 0 ? gauss : -gauss;
 }
 
@@ -56,7 +70,7 @@ cd ray_half(double rho, void *ud) {
     const double ur = rho / k.x;  // |u| = ρ/|x|; u² = ur²·e² along the ray
     const double gauss = std::exp(-k.abst * ur * ur);
     cd w;
-    if (Kind == 1) w = (2.0 / std::fabs(k.x)) * (ur * ur) * (k.e * k.e) * gauss;
+    if (Kind == 1) w = k.two_ax * (ur * ur) * (k.e * k.e) * gauss;
     else w = s * gauss;
     return k.e * w * phi_pos(k.sel, r, k.r1, k.r2);
 }
@@ -76,30 +90,57 @@ cd gauss_phi(cd rho, void *ud) {
 
 // ---- the lifted segment 0 <= r <= 1/2 and the partition of unity ----
 
-// s(y) = y/√(1 + y²) and its derivative (1 + y²)^(−3/2).
-inline double sfun(double y) { return y / std::sqrt(1.0 + y * y); }
-inline double sder(double y) {
-    const double q = 1.0 + y * y;
-    return 1.0 / (q * std::sqrt(q));
+// s(y) = y/√(1 + y²) and its derivative s'(y) = (1 + y²)^(−3/2) = (s/y)³, from one square root and one
+// division.
+inline void slope(double y, double *s, double *ds) {
+    const double rs = 1.0 / std::sqrt(1.0 + y * y);
+    *s = y * rs;
+    *ds = rs * rs * rs;
 }
 
 // Point z(r) = r + i·w(r) of the path and dz/dr. The lift w keeps both ends fixed and has the sign of Im t,
 // so that the Gaussian exp(−t(z − 1/2)²/x²) gains the decay exp(−2|Im t|·w·(1/2 − r)/x²) between them.
-inline void lifted(const urq_kernel_ctx &k, double r, cd *z, cd *dz) {
-    const double a = r / k.beta, b = (0.5 - r) / k.beta;
-    const double w = k.sigma * k.beta * sfun(a) * sfun(b);
-    const double wp = k.sigma * (sfun(b) * sder(a) - sfun(a) * sder(b));
-    *z = cd(r, w);
-    *dz = cd(1.0, wp);
+// z and dz are formed from r itself (never tabulated): near r = 0 the integrand has the singularity of g
+// at z = 0, where z must carry its full relative accuracy, and dz must stay the derivative of this z.
+inline void lifted(double sigma, double r, cd *z, cd *dz) {
+    double sa, da, sb, db;
+    slope(r * kInvBeta, &sa, &da);
+    slope((0.5 - r) * kInvBeta, &sb, &db);
+    *z = cd(r, sigma * kBeta * sa * sb);
+    *dz = cd(1.0, sigma * (sb * da - sa * db));
+}
+
+// Σ_k a_(2k)·u^k, k = 0..14 (every other double of a: one part of the complex coefficients), by Estrin's
+// scheme on the powers u², u⁴, u⁸: a dependency chain of four multiply-adds instead of Horner's fourteen,
+// with the same accuracy for |u| <= 1 and decreasing coefficients.
+inline double estrin15(const double *a, double u, double u2, double u4, double u8) {
+    const double p0 = a[0] + a[2] * u, p1 = a[4] + a[6] * u, p2 = a[8] + a[10] * u, p3 = a[12] + a[14] * u;
+    const double p4 = a[16] + a[18] * u, p5 = a[20] + a[22] * u, p6 = a[24] + a[26] * u;
+    const double q0 = p0 + p1 * u2, q1 = p2 + p3 * u2, q2 = p4 + p5 * u2, q3 = p6 + a[28] * u2;
+    return (q0 + q1 * u4) + (q2 + q3 * u4) * u8;
+}
+
+// erf(κ·(1/4 − z(r))) on the upper path in the cell variable u = 128·r − (2j + 1), which is exact (128·r
+// is, and so is its difference from the odd integer beside it); 0 <= r <= 1/2.
+inline cd lifted_erf_upper(double r) {
+    const double v = 128.0 * r;
+    int j = static_cast<int>(0.5 * v);
+    if (j > kErfCells - 1) j = kErfCells - 1;  // r = 1/2 closes the last cell
+    const double u = v - (2 * j + 1);
+    const double *a = LIFTED_ERF_C + 2 * kErfCoefs * j;
+    const double u2 = u * u, u4 = u2 * u2, u8 = u4 * u4;
+    return cd(estrin15(a, u, u2, u4, u8), estrin15(a + 1, u, u2, u4, u8));
 }
 
 // Φ·e^E (far part) or (1 − Φ)·e^E (near part) for the partition Φ(z) = (1 + erf(a))/2, a = κ·(1/4 − z),
-// ≈ 1 near r = 0 and ≈ 0 near r = 1/2. On the lifted path |Re a| <= 6 and |Im a| <= 24·β = 1.5, the strip
-// of urq_erf_strip: a partition needs Φ to absolute accuracy only (near part + far part = the whole).
+// ≈ 1 near r = 0 and ≈ 0 near r = 1/2. Φ depends on r and the side of the lift alone, so it comes from the
+// table (the lower path is the mirror image of the upper one, and erf(conj a) = conj erf(a)); a partition
+// needs Φ to absolute accuracy only (near part + far part = the whole at every node).
 template <bool Far>
-inline cd part_times_exp(const urq_kernel_ctx &k, cd z, cd E) {
-    const cd e = urq_erf_strip(k.kappa * (0.25 - z));
-    return (Far ? 0.5 * (1.0 + e) : 0.5 * (1.0 - e)) * urq::expc(E);
+inline cd part_times_exp(const urq_kernel_ctx &k, double r, cd E) {
+    const cd up = lifted_erf_upper(r);
+    const cd e(up.real(), k.sigma * up.imag());
+    return mul(Far ? 0.5 * (1.0 + e) : 0.5 * (1.0 - e), urq::expc(E));
 }
 
 // Integrand on the path with the part Φ (far) or 1 − Φ (near). The Gaussian exp(−t·u²) of the weight and
@@ -108,21 +149,24 @@ template <int Kind, bool Far>
 cd segment(double r, void *ud) {
     const urq_kernel_ctx &k = *static_cast<const urq_kernel_ctx *>(ud);
     cd z, dz;
-    lifted(k, r, &z, &dz);
-    const cd u = (z - 0.5) / k.x;
-    const cd u2 = u * u;
-    cd E = -k.t * u2 - z * k.Q, gh;
+    lifted(k.sigma, r, &z, &dz);
+    const cd u = (z - 0.5) * k.xinv;
+    const cd u2 = mul(u, u);
+    cd E = -mul(k.t, u2) - mul(z, k.Q), gh;
     if (k.sel == 1) {
-        gh = kInvSqrtPi / std::sqrt(z);
+        // 1/√(π·z) as conj(√z)/|√z|²/√π; z != 0 on the open segment.
+        const cd q = std::sqrt(z);
+        const double d = kInvSqrtPi / (q.real() * q.real() + q.imag() * q.imag());
+        gh = cd(q.real() * d, -q.imag() * d);
     } else {
         // g_hat = K0x(ζ)/π = m·e^shift/π, the exponential joining E.
         cd shift;
-        gh = kInvPi * urq_k0x_split(z * (k.r2 - k.r1) * 0.5, &shift);
+        gh = kInvPi * urq_k0x_split(mul(z, k.half_dr), &shift);
         E += shift;
     }
-    const cd pe = part_times_exp<Far>(k, z, E);
-    const cd w = Kind == 1 ? (2.0 / std::fabs(k.x)) * u2 * pe : (k.x > 0 ? pe : -pe);
-    return w * gh * dz;
+    const cd pe = part_times_exp<Far>(k, r, E);
+    const cd w = Kind == 1 ? mul(k.two_ax * u2, pe) : (k.x > 0 ? pe : -pe);
+    return mul(mul(w, gh), dz);
 }
 
 // The continuation to r < 0 on the ray r = −ρ·e (two roots only; no partition there).
@@ -131,30 +175,35 @@ cd segment(double r, void *ud) {
 template <int Kind>
 cd ray_neg(double rho, void *ud) {
     const urq_kernel_ctx &k = *static_cast<const urq_kernel_ctx *>(ud);
-    const cd r = -rho * k.e;
     if (k.sel == 1) return cd(0.0, 0.0);
-    const cd u = (r - 0.5) / k.x;
-    const cd u2 = u * u;
+    const cd r = -rho * k.e;
+    const cd u = (r - 0.5) * k.xinv;
+    const cd u2 = mul(u, u);
     cd shift;
-    const cd m = urq_k0x_split(-0.5 * r * (k.r2 - k.r1), &shift);
-    const cd e = urq::expc(shift - k.t * u2 - r * k.r1);
-    const cd w = Kind == 1 ? (2.0 / std::fabs(k.x)) * u2 * e : (k.x > 0 ? e : -e);
-    return k.e * w * (kInvPi * m);
+    // −r·(r2 − r1)/2 = ρ·e·(r2 − r1)/2
+    const cd m = urq_k0x_split(rho * k.e_half_dr, &shift);
+    const cd e = urq::expc(shift - mul(k.t, u2) - mul(r, k.r1));
+    const cd w = Kind == 1 ? mul(k.two_ax * u2, e) : (k.x > 0 ? e : -e);
+    return mul(k.e, mul(w, kInvPi * m));
 }
 
-// Σ w_i·f(lo + (hi − lo)·x_i)·(hi − lo) with the order-n rule (n already scaled by the node factor);
+// Σ w_i·F(lo + (hi − lo)·x_i)·(hi − lo) with the order-n rule (n already scaled by the node factor);
 // `reverse` maps the nodes to hi − (hi − lo)·x_i instead. NaN when the order is outside the rule cache.
-cd panel(urq_ray_fn f, void *ud, double lo, double hi, int n, bool reverse) {
+// The integrand is a template argument so that its body is compiled into the loop.
+template <cd (*F)(double, void *)>
+cd panel(void *ud, double lo, double hi, int n, bool reverse) {
     const double *w = nullptr;
     const double *xs = urq_rule(n, &w);
     if (xs == nullptr || w == nullptr) return urq::nan_c();
     const double len = hi - lo;
-    cd s = 0.0;
+    const double base = reverse ? hi : lo, step = reverse ? -len : len;
+    double sr = 0.0, si = 0.0;
     for (int i = 0; i < n; ++i) {
-        const double r = reverse ? hi - len * xs[i] : lo + len * xs[i];
-        s += w[i] * f(r, ud);
+        const cd v = F(base + step * xs[i], ud);
+        sr += w[i] * v.real();
+        si += w[i] * v.imag();
     }
-    return s * len;
+    return cd(sr * len, si * len);
 }
 
 cd rayint(urq_ray_fn f, void *ud, double X, double a, int n1, int nmin, int p, double nu, int nodefac) {
@@ -180,6 +229,10 @@ void fill_ctx(urq_kernel_ctx *k, int sel, cd t, double x, cd r1, cd r2, cd R, in
     k->kappa = kKappa;
     k->beta = kBeta;
     k->nodefac = nodefac;
+    k->xinv = 1.0 / x;
+    k->two_ax = 2.0 / std::fabs(x);
+    k->half_dr = 0.5 * (r2 - r1);
+    k->e_half_dr = k->e * k->half_dr;
 }
 
 template <int Kind>
@@ -230,19 +283,19 @@ void kernel(int sel, cd t, double x, cd r1, cd r2, cd R, int mode, double b, int
         // The lift makes the near part fall to e^(−60) within u0 of r = 1/2 (the lift reaches about 0.95
         // of its full slope there); the rest of the segment gets a coarser panel.
         const double u0 = k.aimt == 0.0 ? 0.5 : std::fmin(ax * std::sqrt(60.0 / (1.9 * k.aimt)), 0.5);
-        *near += panel(segment<Kind, false>, ud, 0.5 - u0, 0.5, urq_scaled_order(64, nodefac), true);
-        if (u0 < 0.5) *near += panel(segment<Kind, false>, ud, 0.0, 0.5 - u0, urq_scaled_order(48, nodefac), true);
+        *near += panel<segment<Kind, false>>(ud, 0.5 - u0, 0.5, urq_scaled_order(64, nodefac), true);
+        if (u0 < 0.5) *near += panel<segment<Kind, false>>(ud, 0.0, 0.5 - u0, urq_scaled_order(48, nodefac), true);
         if (mode == 1) return;
     }
 
     // Far part: after removal of exp(−t/(4x²)) it falls like exp(−0.95·|Im t|·r/x²) from r = 0.
     const double m = k.aimt == 0.0 ? 0.5 : std::fmin(60.0 * x * x / (0.95 * k.aimt), 0.5);
     const double l = m / 8.0;
-    cd s = panel(segment<Kind, true>, ud, l, m, urq_scaled_order(64, nodefac), false);
+    cd s = panel<segment<Kind, true>>(ud, l, m, urq_scaled_order(64, nodefac), false);
     cd o;
     urq_origin_int(&o, segment<Kind, true>, ud, l, b, nodefac);
     s += o;
-    if (m < 0.5) s += panel(segment<Kind, true>, ud, m, 0.5, urq_scaled_order(48, nodefac), false);
+    if (m < 0.5) s += panel<segment<Kind, true>>(ud, m, 0.5, urq_scaled_order(48, nodefac), false);
 
     if (sel == 2) {
         // ∫ from −∞ to 0 turned onto r = −ρ·e: the Gaussian gives exp(−O·ρ/x²), O = |t|·cos(arg(t)/2).
@@ -261,6 +314,17 @@ void kernel(int sel, cd t, double x, cd r1, cd r2, cd R, int mode, double b, int
 }
 
 }  // namespace
+
+urq_complex urq_c0_lifted_erf(double r, double sigma) {
+    const double side = sigma < 0 ? -1.0 : 1.0;
+    if (!(r >= 0.0 && r <= 0.5)) {
+        cd z, dz;
+        lifted(side, r, &z, &dz);
+        return urq_erf_strip(kKappa * (0.25 - z));
+    }
+    const cd up = lifted_erf_upper(r);
+    return cd(up.real(), side * up.imag());
+}
 
 void urq_c0_density_kernel(int sel, urq_complex t, double x, urq_complex r1, urq_complex r2, int mode,
                            double b, int nodefac, urq_complex *near, urq_complex *far) {
