@@ -143,6 +143,17 @@ inline cd part_times_exp(const urq_kernel_ctx &k, double r, cd E) {
     return mul(Far ? 0.5 * (1.0 + e) : 0.5 * (1.0 - e), urq::expc(E));
 }
 
+// 1/√(π·z) for Re z > 0 (the open segment): √z = (h, y/(2h)) with h = √((|z| + x)/2), free of cancellation
+// for x > 0, and 1/√z = conj(√z)/|z|, so that one division serves both parts. |z| <= 1 here, so |z|² can
+// neither overflow nor, for the nodes of the segment (x > 1e-20), underflow.
+inline cd inv_sqrt_pi_z(cd z) {
+    const double x = z.real(), y = z.imag();
+    const double a = std::sqrt(x * x + y * y);
+    const double h2 = 0.5 * (a + x);
+    const double q = kInvSqrtPi / (a * std::sqrt(h2));
+    return cd(h2 * q, -0.5 * y * q);
+}
+
 // Integrand on the path with the part Φ (far) or 1 − Φ (near). The Gaussian exp(−t·u²) of the weight and
 // the exponential exp(−z·Q) of g (and that of K0x for two roots) are taken as one exponential per node.
 template <int Kind, bool Far>
@@ -154,10 +165,7 @@ cd segment(double r, void *ud) {
     const cd u2 = mul(u, u);
     cd E = -mul(k.t, u2) - mul(z, k.Q), gh;
     if (k.sel == 1) {
-        // 1/√(π·z) as conj(√z)/|√z|²/√π; z != 0 on the open segment.
-        const cd q = std::sqrt(z);
-        const double d = kInvSqrtPi / (q.real() * q.real() + q.imag() * q.imag());
-        gh = cd(q.real() * d, -q.imag() * d);
+        gh = inv_sqrt_pi_z(z);
     } else {
         // g_hat = K0x(ζ)/π = m·e^shift/π, the exponential joining E.
         cd shift;
