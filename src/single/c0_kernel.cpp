@@ -67,12 +67,12 @@ cd ray_half(double rho, void *ud) {
     const urq_kernel_ctx &k = *static_cast<const urq_kernel_ctx *>(ud);
     const double s = k.x > 0 ? 1.0 : -1.0;
     const cd r = 0.5 + s * rho * k.e;
-    const double ur = rho / k.x;  // |u| = ρ/|x|; u² = ur²·e² along the ray
+    const double ur = rho * k.xinv;  // |u| = ρ/|x|; u² = ur²·e² along the ray
     const double gauss = std::exp(-k.abst * ur * ur);
     cd w;
-    if (Kind == 1) w = k.two_ax * (ur * ur) * (k.e * k.e) * gauss;
+    if (Kind == 1) w = (k.two_ax * (ur * ur) * gauss) * mul(k.e, k.e);
     else w = s * gauss;
-    return k.e * w * phi_pos(k.sel, r, k.r1, k.r2);
+    return mul(mul(k.e, w), phi_pos(k.sel, r, k.r1, k.r2));
 }
 
 // Integrand of the Gaussian sum in ρ = r − 1/2 (x > 0): the sum supplies exp(−t·ρ²/x² − Q·ρ), the caller
@@ -82,8 +82,8 @@ cd gauss_phi(cd rho, void *ud) {
     const urq_kernel_ctx &k = *static_cast<const urq_kernel_ctx *>(ud);
     const cd gh = g_hat(k, 0.5 + rho);
     if (Kind == 1) {
-        const cd u = rho / k.x;
-        return (2.0 / k.x) * u * u * gh;
+        const cd u = rho * k.xinv;
+        return mul(k.two_ax * mul(u, u), gh);  // x > 0 here
     }
     return gh;
 }
