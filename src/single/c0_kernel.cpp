@@ -90,24 +90,19 @@ cd gauss_phi(cd rho, void *ud) {
 
 // ---- the lifted segment 0 <= r <= 1/2 and the partition of unity ----
 
-// s(y) = y/√(1 + y²) and its derivative s'(y) = (1 + y²)^(−3/2) = (s/y)³, from one square root and one
-// division.
-inline void slope(double y, double *s, double *ds) {
-    const double rs = 1.0 / std::sqrt(1.0 + y * y);
-    *s = y * rs;
-    *ds = rs * rs * rs;
-}
-
 // Point z(r) = r + i·w(r) of the path and dz/dr. The lift w keeps both ends fixed and has the sign of Im t,
 // so that the Gaussian exp(−t(z − 1/2)²/x²) gains the decay exp(−2|Im t|·w·(1/2 − r)/x²) between them.
-// z and dz are formed from r itself (never tabulated): near r = 0 the integrand has the singularity of g
-// at z = 0, where z must carry its full relative accuracy, and dz must stay the derivative of this z.
+// With a = r/β, b = (1/2 − r)/β and q = ((1 + a²)(1 + b²))^(−1/2): w = σ·β·s(a)·s(b) = σ·β·a·b·q, and
+// w' = σ·(s(b)·s'(a) − s(a)·s'(b)) = σ·q³·(b − a)·(1 + a² + a·b + b²) (b³ − a³ factored, so that the zero
+// of w' at r = 1/4 costs no cancellation): one square root and one division per node. z and dz are formed
+// from r itself (never tabulated): near r = 0 the integrand has the singularity of g at z = 0, where z
+// must carry its full relative accuracy, and dz must stay the derivative of this z.
 inline void lifted(double sigma, double r, cd *z, cd *dz) {
-    double sa, da, sb, db;
-    slope(r * kInvBeta, &sa, &da);
-    slope((0.5 - r) * kInvBeta, &sb, &db);
-    *z = cd(r, sigma * kBeta * sa * sb);
-    *dz = cd(1.0, sigma * (sb * da - sa * db));
+    const double a = r * kInvBeta, b = (0.5 - r) * kInvBeta;  // exact: 1/β = 16
+    const double a2 = a * a, b2 = b * b;
+    const double q = 1.0 / std::sqrt((1.0 + a2) * (1.0 + b2));
+    *z = cd(r, sigma * kBeta * a * b * q);
+    *dz = cd(1.0, sigma * (q * q * q) * ((b - a) * (1.0 + a2 + a * b + b2)));
 }
 
 // Σ_k a_(2k)·u^k, k = 0..14 (every other double of a: one part of the complex coefficients), by Estrin's
