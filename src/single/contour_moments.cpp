@@ -35,7 +35,7 @@ struct TermRatios {
 const TermRatios kRatios;
 
 void tail_series(cplx z, cplx A[3]) {
-    const cplx q = 0.5 / z;
+    const cplx q = 0.5 * urq::recip(z);
     const cplx q2 = q * q;
     cplx term[3] = {q, q2, 2.0 * q2 * q};  // j = 0: k!·q^(k+1)
     for (int k = 0; k < 3; ++k) A[k] = term[k];
@@ -56,11 +56,10 @@ void tail_series(cplx z, cplx A[3]) {
     }
 }
 
-// The tail from lo of the three moments, as exp(ex)·m; *whole is set when Re z < 0 (the reflected tail:
+// The tail from lo of the three moments, as exp(ex)·m (il = 1/lambda); *whole is set when Re z < 0 (the reflected tail:
 // the caller adds the whole-line moments).
-void tail_from(cplx lam, cplx beta, cplx t, cplx w, double x, double c0, double lo, cplx *ex, cplx m[3],
-               bool *whole) {
-    const cplx il = 1.0 / lam;
+void tail_from(cplx lam, cplx il, cplx beta, cplx t, cplx w, double x, double c0, double lo, cplx *ex,
+               cplx m[3], bool *whole) {
     const cplx z = lo * lam + 0.5 * beta * il;
     cplx A[3];
     *whole = z.real() < 0.0;
@@ -96,23 +95,24 @@ void urq_gauss_tail(urq_complex z, urq_complex A[3]) {
 void urq_contour_moments(urq_complex t, urq_complex w, double x, double c0, double lo, double hi,
                          urq_gauss_moments *out) {
     const cplx lam = std::sqrt(c0 * w + t);
+    const cplx il = urq::recip(lam);
     const cplx beta = x * w;
     int n = 0;
     bool whole_lo = false, whole_hi = false;
-    tail_from(lam, beta, t, w, x, c0, lo, &out->ex[n], out->m[n], &whole_lo);
+    tail_from(lam, il, beta, t, w, x, c0, lo, &out->ex[n], out->m[n], &whole_lo);
     ++n;
     if (std::isfinite(hi)) {
-        tail_from(lam, beta, t, w, x, c0, hi, &out->ex[n], out->m[n], &whole_hi);
+        tail_from(lam, il, beta, t, w, x, c0, hi, &out->ex[n], out->m[n], &whole_hi);
         for (int j = 0; j < 3; ++j) out->m[n][j] = -out->m[n][j];
         ++n;
     }
     // Re z grows along the interval (Re lambda >= 0), so at most the lower end is reflected alone; when
     // both are, their whole-line parts cancel exactly and are left out.
     if (whole_lo && !whole_hi) {
-        const cplx il2 = 1.0 / (lam * lam);
+        const cplx il2 = il * il;
         const cplx mu = -0.5 * beta * il2;
         out->ex[n] = 0.25 * beta * beta * il2 - 0.5 * w;
-        const cplx a = kSqrtPi / lam;
+        const cplx a = kSqrtPi * il;
         out->m[n][0] = a;
         out->m[n][1] = a * mu;
         out->m[n][2] = a * (mu * mu + 0.5 * il2);

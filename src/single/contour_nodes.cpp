@@ -43,15 +43,15 @@ int singular_points(const urq_contour_site *s, int list, const urq_contour_list 
 // log Phi(w): the start term g0²·S·(w²/2 + c·w + t)/((r2 − w)(w − r1)) and −(1/2)·log((w − r1)(r2 − w)),
 // principal logarithms (their cuts run horizontally out of r1 to the left and out of r2 to the right).
 // Inside the range of |a|²·|b|² the sum of the two logarithms takes one real logarithm of that product
-// and the two principal arguments (no modulus by hypot, no generic complex division); the sum agrees with
-// the two complex logarithms to a few units of rounding.
+// and the sum of the two principal arguments from one arctangent of a·b (no modulus by hypot, no generic
+// complex division); the sum agrees with the two complex logarithms to a few units of rounding.
 cplx log_phi(const urq_contour_site *s, cplx w) {
     const cplx a = w - s->r1, b = s->r2 - w;
     const cplx ab = a * b;
     const cplx num = s->g0sq * s->S * (0.5 * w * w + s->c * w + s->t);
     const double n2 = std::norm(a) * std::norm(b);
     if (n2 > 1e-300 && n2 < 1e300)
-        return num * std::conj(ab) / n2 - 0.5 * cplx(0.5 * std::log(n2), std::arg(a) + std::arg(b));
+        return num * std::conj(ab) / n2 - 0.5 * cplx(0.5 * std::log(n2), urq::arg_sum(a, b, ab));
     return num / ab - 0.5 * (std::log(a) + std::log(b));
 }
 

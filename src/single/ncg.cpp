@@ -22,95 +22,6 @@ namespace {
 using cd = std::complex<double>;
 using urq::kNaN;
 
-// ---- the engine's own elementary functions for the node loop ----
-
-// exp(x): Cody–Waite reduction x = k·log 2 + r with log 2 split into a high part whose low 32 bits are
-// zero (k·ln2_hi is exact for |k| < 2^21) and the rest; e^r by its Taylor polynomial of degree 13, whose
-// remainder on |r| <= log(2)/2 is below 4e-18; 2^k put into the exponent bits (in two factors below 2^−1022,
-// so that subnormal results round once). Saturates at e^709 above 709 and at the least subnormal below −745.
-constexpr double kLn2Hi = 6.93147180369123816490e-01;
-constexpr double kLn2Lo = 1.90821492927058770002e-10;
-constexpr double kLog2e = 1.44269504088896338700e+00;  // 1/log 2
-constexpr double kRound = 6755399441055744.0;          // 1.5·2^52: adding it rounds to an integer
-
-inline double pow2(int k) {  // 2^k for −1022 <= k <= 1023
-    const std::uint64_t b = static_cast<std::uint64_t>(k + 1023) << 52;
-    double d;
-    std::memcpy(&d, &b, sizeof d);
-    return d;
-}
-
-inline double exp_own(double x) {
-    if (!(x <= 709.0)) return x != x ? x : 8.218407461554972e307;  // e^709; NaN passes
-    if (x < -745.0) return 5e-324;
-    const double kd = (x * kLog2e + kRound) - kRound;
-    const int k = static_cast<int>(kd);
-    const double r = (x - kd * kLn2Hi) - kd * kLn2Lo;
-    // Taylor coefficients 1/j!, j = 13 down to 1, by Horner
-    double p = 1.0 / 6227020800.0;
-    p = p * r + 1.0 / 479001600.0;
-    p = p * r + 1.0 / 39916800.0;
-    p = p * r + 1.0 / 3628800.0;
-    p = p * r + 1.0 / 362880.0;
-    p = p * r + 1.0 / 40320.0;
-    p = p * r + 1.0 / 5040.0;
-    p = p * r + 1.0 / 720.0;
-    p = p * r + 1.0 / 120.0;
-    p = p * r + 1.0 / 24.0;
-    p = p * r + 1.0 / 6.0;
-    p = p * r + 0.5;
-    p = p * r + 1.0;
-    p = p * r + 1.0;
-    if (k >= -1022) return p * pow2(k);
-    return (p * pow2(k + 1000)) * pow2(-1000);
-}
-
-// sin x and cos x: x = k·pi/2 + r with pi/2 split into three parts of 33 significant bits each (k·part
-// exact for |k| < 2^20; beyond, the reduction error grows like |x|·1e-16), |r| <= pi/4, r by its Taylor
-// polynomials to degree 15 (sine) and 16 (cosine), remainders below 5e-17 there, then the quadrant of k.
-// |x| >= 2^50 has no meaningful phase in double precision: NaN.
-constexpr double kPio2_1 = 1.57079632673412561417e+00;
-constexpr double kPio2_2 = 6.07710050650619224932e-11;
-constexpr double kPio2_3 = 2.02226624871116645580e-21;
-constexpr double kTwoOverPi = 6.36619772367581382433e-01;
-
-inline void sincos_own(double x, double *s, double *c) {
-    if (!(x > -1125899906842624.0 && x < 1125899906842624.0)) {  // 2^50, and NaN
-        *s = *c = kNaN;
-        return;
-    }
-    const double big = x * kTwoOverPi + kRound;
-    std::uint64_t bits;
-    std::memcpy(&bits, &big, sizeof bits);
-    const unsigned quadrant = static_cast<unsigned>(bits) & 3u;  // k mod 4 from the low mantissa bits
-    const double kd = big - kRound;
-    const double r = ((x - kd * kPio2_1) - kd * kPio2_2) - kd * kPio2_3;
-    const double z = r * r;
-    // sin r = r·Σ (−1)^j z^j/(2j+1)!, cos r = Σ (−1)^j z^j/(2j)!
-    double ps = -1.0 / 1307674368000.0;
-    ps = ps * z + 1.0 / 6227020800.0;
-    ps = ps * z - 1.0 / 39916800.0;
-    ps = ps * z + 1.0 / 362880.0;
-    ps = ps * z - 1.0 / 5040.0;
-    ps = ps * z + 1.0 / 120.0;
-    ps = ps * z - 1.0 / 6.0;
-    const double sr = r + r * z * ps;
-    double pc = 1.0 / 20922789888000.0;
-    pc = pc * z - 1.0 / 87178291200.0;
-    pc = pc * z + 1.0 / 479001600.0;
-    pc = pc * z - 1.0 / 3628800.0;
-    pc = pc * z + 1.0 / 40320.0;
-    pc = pc * z - 1.0 / 720.0;
-    pc = pc * z + 1.0 / 24.0;
-    const double cr = 1.0 - 0.5 * z + z * z * pc;
-    switch (quadrant) {
-        case 0: *s = sr; *c = cr; break;
-        case 1: *s = cr; *c = -sr; break;
-        case 2: *s = -sr; *c = -cr; break;
-        default: *s = -cr; *c = sr; break;
-    }
-}
-
 // Principal square root of x + iy on real and imaginary parts (the cut along the negative axis, the sign
 // of a zero imaginary part respected as by std::sqrt); |z| formed with a scale against overflow.
 inline void sqrt_own(double x, double y, double *re, double *im) {
@@ -167,9 +78,9 @@ cd sum_own(const Rotated &g, int n, const double *v, const double *w, double *lo
         if (xr[k] > M) M = xr[k];
         // 1 + e^(−2y) for y = y1, y2
         double s1, c1, s2, c2;
-        sincos_own(-2.0 * y1i, &s1, &c1);
-        sincos_own(-2.0 * y2i, &s2, &c2);
-        const double m1 = exp_own(-2.0 * y1r), m2 = exp_own(-2.0 * y2r);
+        urq::sincos_own(-2.0 * y1i, &s1, &c1);
+        urq::sincos_own(-2.0 * y2i, &s2, &c2);
+        const double m1 = urq::exp_own(-2.0 * y1r), m2 = urq::exp_own(-2.0 * y2r);
         const double a1 = 1.0 + m1 * c1, b1 = m1 * s1, a2 = 1.0 + m2 * c2, b2 = m2 * s2;
         const double Fr = 0.25 * (a1 * a2 - b1 * b2), Fi = 0.25 * (a1 * b2 + b1 * a2);
         // F/zeta = F·conj(zeta)/|zeta|²
@@ -179,9 +90,9 @@ cd sum_own(const Rotated &g, int n, const double *v, const double *w, double *lo
     }
     double sr = 0.0, si = 0.0;
     for (int k = 0; k < n; ++k) {
-        const double e = exp_own(xr[k] - M);
+        const double e = urq::exp_own(xr[k] - M);
         double sn, cs;
-        sincos_own(xi[k], &sn, &cs);
+        urq::sincos_own(xi[k], &sn, &cs);
         const double er = e * cs, ei = e * sn;
         sr += er * fr[k] - ei * fi[k];
         si += er * fi[k] + ei * fr[k];

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace urq {
@@ -32,6 +34,100 @@ inline bool stationary(int stat) { return (stat & 0xff) != 0; }
 // brings it nearest to the previous node's phase prev (the nearest integer, halves away from zero).
 inline double phase_next(double a, double prev) { return a - kTwoPi * std::round((a - prev) / kTwoPi); }
 
+// ---- the engine's own exponential, sine and cosine for node loops ----
+// Inline and branch-light for the inner integrals, which take one complex exponential per node. The sine-
+// cosine pair costs less than half of the library's (which reduces any argument exactly, by a longer route);
+// the phases of node loops are moderate, where the three-part reduction below is exact.
+
+// exp(x): Cody–Waite reduction x = k·log 2 + r with log 2 split into a high part whose low 32 bits are
+// zero (k·ln2_hi is exact for |k| < 2^21) and the rest; e^r by its Taylor polynomial of degree 13, whose
+// remainder on |r| <= log(2)/2 is below 4e-18; 2^k put into the exponent bits (in two factors below 2^−1022,
+// so that subnormal results round once). Saturates at e^709 above 709 and at the least subnormal below −745.
+// Against mpmath (test_special_elementary): 1.8e-16 relative for normal results.
+constexpr double kLn2Hi = 6.93147180369123816490e-01;
+constexpr double kLn2Lo = 1.90821492927058770002e-10;
+constexpr double kLog2e = 1.44269504088896338700e+00;  // 1/log 2
+constexpr double kRound = 6755399441055744.0;          // 1.5·2^52: adding it rounds to an integer
+
+inline double pow2(int k) {  // 2^k for −1022 <= k <= 1023
+    const std::uint64_t b = static_cast<std::uint64_t>(k + 1023) << 52;
+    double d;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+}
+
+inline double exp_own(double x) {
+    if (!(x <= 709.0)) return x != x ? x : 8.218407461554972e307;  // e^709; NaN passes
+    if (x < -745.0) return 5e-324;
+    const double kd = (x * kLog2e + kRound) - kRound;
+    const int k = static_cast<int>(kd);
+    const double r = (x - kd * kLn2Hi) - kd * kLn2Lo;
+    // Taylor coefficients 1/j!, j = 13 down to 1, by Horner
+    double p = 1.0 / 6227020800.0;
+    p = p * r + 1.0 / 479001600.0;
+    p = p * r + 1.0 / 39916800.0;
+    p = p * r + 1.0 / 3628800.0;
+    p = p * r + 1.0 / 362880.0;
+    p = p * r + 1.0 / 40320.0;
+    p = p * r + 1.0 / 5040.0;
+    p = p * r + 1.0 / 720.0;
+    p = p * r + 1.0 / 120.0;
+    p = p * r + 1.0 / 24.0;
+    p = p * r + 1.0 / 6.0;
+    p = p * r + 0.5;
+    p = p * r + 1.0;
+    p = p * r + 1.0;
+    if (k >= -1022) return p * pow2(k);
+    return (p * pow2(k + 1000)) * pow2(-1000);
+}
+
+// sin x and cos x: x = k·pi/2 + r with pi/2 split into two parts of 33 significant bits (k·part exact for
+// |k| < 2^20) and a third of 53 (the three carry pi/2 to 1e-37; beyond |k| = 2^20 the reduction error grows
+// like |x|·1e-16), |r| <= pi/4, r by its Taylor polynomials to degree 15 (sine) and 16 (cosine), remainders
+// below 5e-17 there, then the quadrant of k. Against mpmath (test_special_elementary): within 1.1e-16
+// absolute for |x| < 2^20·pi/2. |x| >= 2^50 has no meaningful phase in double precision: NaN.
+constexpr double kPio2_1 = 1.57079632673412561417e+00;
+constexpr double kPio2_2 = 6.07710050630396597660e-11;
+constexpr double kPio2_3 = 2.02226624879595063154e-21;
+constexpr double kTwoOverPi = 6.36619772367581382433e-01;
+
+inline void sincos_own(double x, double *s, double *c) {
+    if (!(x > -1125899906842624.0 && x < 1125899906842624.0)) {  // 2^50, and NaN
+        *s = *c = kNaN;
+        return;
+    }
+    const double big = x * kTwoOverPi + kRound;
+    std::uint64_t bits;
+    std::memcpy(&bits, &big, sizeof bits);
+    const unsigned quadrant = static_cast<unsigned>(bits) & 3u;  // k mod 4 from the low mantissa bits
+    const double kd = big - kRound;
+    const double r = ((x - kd * kPio2_1) - kd * kPio2_2) - kd * kPio2_3;
+    const double z = r * r;
+    // sin r = r·Σ (−1)^j z^j/(2j+1)!, cos r = Σ (−1)^j z^j/(2j)!
+    double ps = -1.0 / 1307674368000.0;
+    ps = ps * z + 1.0 / 6227020800.0;
+    ps = ps * z - 1.0 / 39916800.0;
+    ps = ps * z + 1.0 / 362880.0;
+    ps = ps * z - 1.0 / 5040.0;
+    ps = ps * z + 1.0 / 120.0;
+    ps = ps * z - 1.0 / 6.0;
+    const double sr = r + r * z * ps;
+    double pc = 1.0 / 20922789888000.0;
+    pc = pc * z - 1.0 / 87178291200.0;
+    pc = pc * z + 1.0 / 479001600.0;
+    pc = pc * z - 1.0 / 3628800.0;
+    pc = pc * z + 1.0 / 40320.0;
+    pc = pc * z - 1.0 / 720.0;
+    pc = pc * z + 1.0 / 24.0;
+    const double cr = 1.0 - 0.5 * z + z * z * pc;
+    switch (quadrant) {
+        case 0: *s = sr; *c = cr; break;
+        case 1: *s = cr; *c = -sr; break;
+        case 2: *s = -sr; *c = -cr; break;
+        default: *s = -cr; *c = sr; break;
+    }
+}
+
 // e^z − 1 without cancellation for small |z|, z = x + iy: Re = expm1(x) − 2·e^x·sin²(y/2) (the same as
 // expm1(x)·cos y − 2·sin²(y/2)), Im = e^x·sin y; relative error a few ulp of |e^z − 1| everywhere.
 inline cplx expm1c(cplx z) {
@@ -40,15 +136,43 @@ inline cplx expm1c(cplx z) {
     return cplx(std::expm1(x) * std::cos(y) - 2.0 * s * s, std::exp(x) * std::sin(y));
 }
 
-// e^z as e^x·(cos y, sin y), one exponential and one sine-cosine pair: in its normal range (x <= 709, y
-// finite) the library's complex exponential forms these same two products, so the values agree bit for
-// bit; overflow and non-finite parts are left to the library's rules. Inline for the integrands of the
-// inner integrals, which take one complex exponential per node.
+// e^z as e^x·(cos y, sin y) with the library's exponential and the own sine-cosine pair while |y| < 2^20·pi/2,
+// where its reduction is exact (relative error of each part within about an ulp of the library's); larger
+// phases, overflow and non-finite parts are left to the library's complex exponential. Inline for the
+// integrands of the inner integrals, which take one complex exponential per node.
 inline cplx expc(cplx z) {
     const double x = z.real(), y = z.imag();
-    if (!(x <= 709.0) || !std::isfinite(y)) return std::exp(z);
+    if (!(x <= 709.0) || !(std::fabs(y) < 1647099.0)) return std::exp(z);
     const double e = std::exp(x);
-    return cplx(e * std::cos(y), e * std::sin(y));
+    double s, c;
+    sincos_own(y, &s, &c);
+    return cplx(e * c, e * s);
+}
+
+// 1/z by Smith's scaling: no overflow or underflow of |z|² and no library call (the library's complex
+// division carries a recovery path for infinities that node loops do not need; a NaN part still gives
+// NaN). A zero imaginary part keeps its sign, so that a square root taken afterwards lands on the correct
+// side of its cut.
+inline cplx recip(cplx z) {
+    const double x = z.real(), y = z.imag();
+    if (std::fabs(x) >= std::fabs(y)) {
+        const double r = y / x, d = x + y * r;
+        return cplx(1.0 / d, -r / d);
+    }
+    const double r = x / y, d = x * r + y;
+    return cplx(r / d, -1.0 / d);
+}
+
+// arg(a) + arg(b) of principal arguments, in (−2·pi, 2·pi], from one arctangent of a·b: the two differ by
+// 2·pi exactly when both factors lie in the same (closed upper or open lower) half-plane and their product
+// has crossed the negative axis into the other one. Near that axis the product's sign of Im is decided
+// by rounding, but either side then gives the same sum to rounding (arg(a·b) ≈ ±pi).
+inline double arg_sum(cplx a, cplx b, cplx ab) {
+    const double s = std::atan2(ab.imag(), ab.real());
+    const bool ua = !std::signbit(a.imag()), ub = !std::signbit(b.imag()), up = !std::signbit(ab.imag());
+    if (ua && ub && !up) return s + kTwoPi;
+    if (!ua && !ub && up) return s - kTwoPi;
+    return s;
 }
 
 // exp(−i·arg(t)/2): along r = r0 + ρ·e the Gaussian exp(−t·(r − r0)²) is real and decreasing in ρ.

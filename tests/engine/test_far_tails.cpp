@@ -65,8 +65,8 @@ TEST(FarTails, DistributionIsZeroFarBelow) {
 }
 
 // Quantiles far in the lower tail (case DK, c = 0, whose tail is Gaussian-like: F(−6.1) = 1e-9). Down to
-// ~1e-12 F resolves p and the quantile converges with F(q) = p to 1e-4 relative (F is accurate to ~1e-16
-// absolutely). Below ~1e-15 F is rounding noise around 0: the start and the bracket are finite (the start
+// ~1e-12 F resolves p and the quantile converges with F(q) = p to 1e-4 relative plus F's own absolute
+// accuracy, ~1e-16 (at p = 1e-12 the two are alike: the rounding noise of F alone moves F(q) by 2e-16). Below ~1e-15 F is rounding noise around 0: the start and the bracket are finite (the start
 // is written in p, not in 2p − 1 = −1), and the iteration, which closes on a sign change of the noise, is
 // reported as not converged.
 TEST(FarTails, QuantilesOfTinyProbabilities) {
@@ -85,7 +85,7 @@ TEST(FarTails, QuantilesOfTinyProbabilities) {
         EXPECT_EQ(conv, k.converged) << "p " << k.p << ": q " << q << ", F(q) " << F;
         EXPECT_LE(it, 60);
         if (k.converged) {
-            EXPECT_LE(std::fabs(F - k.p), 1e-4 * k.p) << "p " << k.p << ": q " << q << ", F(q) " << F;
+            EXPECT_LE(std::fabs(F - k.p), 1e-4 * k.p + 2.5e-16) << "p " << k.p << ": q " << q << ", F(q) " << F;
             EXPECT_LT(q, -6.0);
         }
     }
