@@ -139,8 +139,8 @@ inline cd part_times_exp(const urq_kernel_ctx &k, double r, cd E) {
 }
 
 // 1/√(π·z) for Re z > 0 (the open segment): √z = (h, y/(2h)) with h = √((|z| + x)/2), free of cancellation
-// for x > 0, and 1/√z = conj(√z)/|z|, so that one division serves both parts. |z| <= 1 here, so |z|² can
-// neither overflow nor, for the nodes of the segment (x > 1e-20), underflow.
+// for x > 0, and 1/√z = conj(√z)/|z|, so that one division serves both parts. |z|² neither overflows
+// (|z| <= 1) nor underflows (the nodes nearest to r = 0 lie far above 1e-150).
 inline cd inv_sqrt_pi_z(cd z) {
     const double x = z.real(), y = z.imag();
     const double a = std::sqrt(x * x + y * y);
