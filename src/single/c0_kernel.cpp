@@ -105,18 +105,10 @@ inline void lifted(double sigma, double r, cd *z, cd *dz) {
     *dz = cd(1.0, sigma * (q * q * q) * ((b - a) * (1.0 + a2 + a * b + b2)));
 }
 
-// Σ_k a_(2k)·u^k, k = 0..14 (every other double of a: one part of the complex coefficients), by Estrin's
-// scheme on the powers u², u⁴, u⁸: a dependency chain of four multiply-adds instead of Horner's fourteen,
-// with the same accuracy for |u| <= 1 and decreasing coefficients.
-inline double estrin15(const double *a, double u, double u2, double u4, double u8) {
-    const double p0 = a[0] + a[2] * u, p1 = a[4] + a[6] * u, p2 = a[8] + a[10] * u, p3 = a[12] + a[14] * u;
-    const double p4 = a[16] + a[18] * u, p5 = a[20] + a[22] * u, p6 = a[24] + a[26] * u;
-    const double q0 = p0 + p1 * u2, q1 = p2 + p3 * u2, q2 = p4 + p5 * u2, q3 = p6 + a[28] * u2;
-    return (q0 + q1 * u4) + (q2 + q3 * u4) * u8;
-}
-
 // erf(κ·(1/4 − z(r))) on the upper path in the cell variable u = 128·r − (2j + 1), which is exact (128·r
-// is, and so is its difference from the odd integer beside it); 0 <= r <= 1/2.
+// is, and so is its difference from the odd integer beside it); 0 <= r <= 1/2. Σ_k a_k·u^k by Estrin's
+// scheme on the powers u², u⁴, u⁸: a dependency chain of four multiply-adds instead of Horner's fourteen,
+// with the same accuracy for |u| <= 1 and decreasing coefficients; real and imaginary parts side by side.
 inline cd lifted_erf_upper(double r) {
     const double v = 128.0 * r;
     int j = static_cast<int>(0.5 * v);
@@ -124,7 +116,21 @@ inline cd lifted_erf_upper(double r) {
     const double u = v - (2 * j + 1);
     const double *a = LIFTED_ERF_C + 2 * kErfCoefs * j;
     const double u2 = u * u, u4 = u2 * u2, u8 = u4 * u4;
-    return cd(estrin15(a, u, u2, u4, u8), estrin15(a + 1, u, u2, u4, u8));
+    double p[16];  // pairs (re, im): a_(2i) + a_(2i+1)·u, i = 0..6, and a_14
+    for (int i = 0; i < 7; ++i) {
+        p[2 * i] = a[4 * i] + a[4 * i + 2] * u;
+        p[2 * i + 1] = a[4 * i + 1] + a[4 * i + 3] * u;
+    }
+    p[14] = a[28];
+    p[15] = a[29];
+    double q[8];  // p_(2i) + p_(2i+1)·u²
+    for (int i = 0; i < 4; ++i) {
+        q[2 * i] = p[4 * i] + p[4 * i + 2] * u2;
+        q[2 * i + 1] = p[4 * i + 1] + p[4 * i + 3] * u2;
+    }
+    const double lo_re = q[0] + q[2] * u4, lo_im = q[1] + q[3] * u4;
+    const double hi_re = q[4] + q[6] * u4, hi_im = q[5] + q[7] * u4;
+    return cd(lo_re + hi_re * u8, lo_im + hi_im * u8);
 }
 
 // Φ·e^E (far part) or (1 − Φ)·e^E (near part) for the partition Φ(z) = (1 + erf(a))/2, a = κ·(1/4 − z),
