@@ -67,7 +67,9 @@ void BM_curve(benchmark::State &st) {
 
 BENCHMARK(BM_curve)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same curve as one request of urq_single: the nodes of all 13 points in one parallel loop.
+// The same curve as one request of urq_single: the nodes of all 13 points in one parallel loop. Its CPU
+// time is that of the whole process (every worker), so that the work added by going parallel shows
+// beside the wall time.
 void BM_curve_batch(benchmark::State &st) {
     const Case &k = kCases[st.range(0)];
     const int hw = static_cast<int>(std::thread::hardware_concurrency());
@@ -89,6 +91,10 @@ void BM_curve_batch(benchmark::State &st) {
     st.counters["sum"] = sum;
 }
 
-BENCHMARK(BM_curve_batch)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_curve_batch)
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace

@@ -6,6 +6,8 @@
 # K0(z_c) and K0'(z_c) come from the ascending series of K0, summed in 320-bit fixed point (the series loses
 # at most ~26 digits to cancellation on this grid, leaving ~70), and the higher coefficients from the
 # differential equation z·y'' + y' - z·y = 0. Every double is the correctly rounded value of its coefficient.
+#  ATAN_GRID  atan(j/32) and pi/2 - atan(j/32), j = 0..32, each as a double-double (hi + lo), for arg z in
+#             the ascending series of K0 (internal, declared in tables.h).
 # Usage: /usr/bin/python3 src/tables/gen_k0.py [OUTDIR]   (default: the directory of this script)
 import os
 import sys
@@ -137,6 +139,21 @@ def asymptotic(out):
     out.append('};')
 
 
+def atan_grid(out):
+    # Per j: hi, lo of atan(j/32), then hi, lo of pi/2 - atan(j/32); hi is the correctly rounded value and
+    # lo the correctly rounded rest.
+    with mp.workprec(256):
+        out.append('extern "C" const double ATAN_GRID[132] = {')
+        for j in range(33):
+            a = mp.atan(mp.mpf(j) / 32)
+            vals = []
+            for v in (a, mp.pi / 2 - a):
+                hi = float(v)
+                vals += [repr(hi), repr(float(v - hi))]
+            out.append('    ' + ' '.join(v + ',' for v in vals) + '  // j = %d' % j)
+        out.append('};')
+
+
 def main():
     outdir = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     out = [
@@ -145,8 +162,9 @@ def main():
         '// K0A: asymptotic coefficients of K0; K0F, K0C: Taylor coefficients c_k = K0^(k)(z_c)/k! of the',
         '// unscaled K0 about the cell centres z_c (side 1/8 on [0, 2)^2, side 1/4 on [0, 25)^2), cell',
         '// i + (cells per row)·j, coefficients ascending as (re, im); every value correctly rounded. The sums',
-        '// reproduce K0 to 1.8 ulp (K0F, 15 terms) and 1.1 ulp (K0C, 13 terms), except 50 ulp at the K0C cell',
+        '// reproduce K0 to 1.3 ulp (K0F, 15 terms) and 1.1 ulp (K0C, 13 terms), except 50 ulp at the K0C cell',
         '// corners next to rho = 2 (measured against mpmath in tests/engine/test_special_k0.cpp).',
+        '// ATAN_GRID: atan(j/32) and pi/2 - atan(j/32), j = 0..32, as double-doubles (hi, lo, cohi, colo).',
         '#include "tables/tables.h"',
         '',
     ]
@@ -155,6 +173,8 @@ def main():
     table('K0F', 8, 16, 15, out)
     out.append('')
     table('K0C', 4, 100, 13, out)
+    out.append('')
+    atan_grid(out)
     path = os.path.join(outdir, 'k0_tables.cpp')
     with open(path, 'w', newline='\n') as f:
         f.write('\n'.join(out) + '\n')

@@ -1,7 +1,7 @@
 // The generated coefficient tables (GE, GT, D1SER, D2SER, G2SER, G3SER, K0A, K0F, K0C and their dimension
 // integers). They are exported read-only data, so their declarations are in the public header; this header
 // is what the table sources and their users include, and it declares the internal tables of the error
-// functions and of the inner-integral partition. Each table is written by the generator beside it
+// functions, of K0 and of the inner-integral partition. Each table is written by the generator beside it
 // (gen_transform_tables.py, gen_k0.py, gen_faddeeva.py, gen_lifted_erf.py) and regenerating reproduces
 // the committed file byte for byte.
 #ifndef URQ_TABLES_TABLES_H
@@ -33,5 +33,10 @@ extern "C" {
 extern const int LIFTED_ERF_CELLS, LIFTED_ERF_NC;
 extern const double LIFTED_ERF_C[960];
 }
+
+// Internal table of K0 (k0_tables.cpp, written by gen_k0.py; used by src/special/k0.cpp only, not exported):
+// for j = 0..32 the double-doubles atan(j/32) = hi + lo and pi/2 − atan(j/32) = cohi + colo, stored as
+// (hi, lo, cohi, colo), for arg z in the ascending series.
+extern "C" const double ATAN_GRID[132];
 
 #endif

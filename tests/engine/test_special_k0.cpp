@@ -1,5 +1,6 @@
-// K0x(z) = e^z·K0(z) against mpmath at 45 digits on 430 fixed points covering every region, every region
-// border, cell borders and corners of both tables, both half-planes, both sides of the cut and large |z|
+// K0x(z) = e^z·K0(z) against mpmath at 45 digits on 702 fixed points covering every region, every region
+// border, cell borders and corners of both tables, both half-planes, both sides of the cut, large |z| up to
+// 1e300 and the switches between the points of the arctangent grid that gives arg z in the series
 // (fixtures/k0_points.txt, made by fixtures/gen_special_fixtures.py), and the identities of K0: conjugate
 // symmetry, real values on the positive axis, continuity across the borders of the regions and cells.
 #include "urquel.h"
@@ -41,7 +42,8 @@ std::vector<Row> read_rows() {
 }
 
 // Pass rules per region, relative to |K0x|, with the reason for each:
-//  - series and asymptotic series in the right half-plane, and K0F: 4 ulp (a few roundings; measured <= 2.2);
+//  - series and asymptotic series in the right half-plane, and K0F: 4 ulp (a few roundings; measured <= 2.4,
+//    the series at the switches of its arctangent grid included);
 //  - K0C for |z| >= 3: 4 ulp; K0C near rho = 2 (|z| < 3): 64 ulp — 13 Taylor terms at |d|/|z_c| <= 0.09
 //    leave the tail (|d|/|z_c|)^13/13 of the logarithm's part of K0, ~1e-14 at the cell corners near rho = 2
 //    (measured 50 ulp at z = 1.5 + 1.5i);
