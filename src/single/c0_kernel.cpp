@@ -1,8 +1,8 @@
 // Inner integrals of the single integral for c0 = g0 = 0 at one node t: ∫ 2u²·exp(−t·u²)·g(1/2 + x·u) du
 // (density) and Ψ(t) + x·∫ exp(−t·u²)·g(1/2 + x·u) du (distribution), u >= 0, in r = 1/2 + x·u. x > 0 (and
 // x < 0 near 0): one steepest-descent ray from r = 1/2, or the Gaussian sum where the ray turns too fast.
-// x < 0: [0, 1/2] on a lifted path cut by an erf partition into a near part (r ~ 1/2) and a far part
-// (r ~ 0, ~ exp(−t/(4x²))), plus the ray to r < 0 for two roots. Agrees with a real-axis quadrature to 1e-12
+// x < 0: [0, 1/2] on a lifted path cut by an erf partition (tabulated in the path parameter) into a near
+// part (r ~ 1/2) and a far part (r ~ 0, ~ exp(−t/(4x²))), plus the ray to r < 0 for two roots. Agrees with a real-axis quadrature to 1e-12
 // of ∫|integrand| (tests/engine/test_single_c0_kernel.cpp).
 #include "single/single.h"
 #include "special/special.h"
@@ -24,11 +24,11 @@ constexpr double kKappa = 24.0;                     // steepness of the partitio
 constexpr double kBeta = 1.0 / 16.0;                // height of the lifted path
 constexpr double kInvBeta = 16.0;                   // 1/β, a power of two: r/β is exact
 
-// The cells of the partition table: 32 of width 1/64 on [0, 1/2], 15 coefficients each.
+// The cells of the partition table: 32 of width 1/64 on [0, 1/2], 15 coefficients each (degree 14, for
+// which lifted_erf_upper is written out).
 constexpr int kErfCells = 32;
 constexpr int kErfCoefs = 15;
 static_assert(sizeof(LIFTED_ERF_C) == sizeof(double) * 2 * kErfCells * kErfCoefs, "partition table layout");
-static_assert(kErfCoefs == 15, "the evaluation below is written for degree 14");
 
 // Plain complex products: the library operator* adds NaN/infinity recovery that these integrands do not
 // need (a non-finite factor still gives NaN).
