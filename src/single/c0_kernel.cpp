@@ -2,8 +2,8 @@
 // (density) and Ψ(t) + x·∫ exp(−t·u²)·g(1/2 + x·u) du (distribution), u >= 0, in r = 1/2 + x·u. x > 0 (and
 // x < 0 near 0): one steepest-descent ray from r = 1/2, or the Gaussian sum where the ray turns too fast.
 // x < 0: [0, 1/2] on a lifted path cut by an erf partition (tabulated in the path parameter) into a near
-// part (r ~ 1/2) and a far part (r ~ 0, ~ exp(−t/(4x²))), plus the ray to r < 0 for two roots. Agrees with a real-axis quadrature to 1e-12
-// of ∫|integrand| (tests/engine/test_single_c0_kernel.cpp).
+// part (r ~ 1/2) and a far part (r ~ 0, ~ exp(−t/(4x²))), plus the ray to r < 0 for two roots. Agrees
+// with a real-axis quadrature to 1e-12 of ∫|integrand| (tests/engine/test_single_c0_kernel.cpp).
 #include "single/single.h"
 #include "special/special.h"
 #include "tables/tables.h"
