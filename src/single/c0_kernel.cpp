@@ -30,11 +30,7 @@ constexpr int kErfCells = 32;
 constexpr int kErfCoefs = 15;
 static_assert(sizeof(LIFTED_ERF_C) == sizeof(double) * 2 * kErfCells * kErfCoefs, "partition table layout");
 
-// Plain complex products: the library operator* adds NaN/infinity recovery that these integrands do not
-// need (a non-finite factor still gives NaN).
-inline cd mul(cd a, cd b) {
-    return cd(a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real());
-}
+using urq::mul;
 
 // ---- the function g of the inner variable and its pieces (from the special functions) ----
 
@@ -48,16 +44,6 @@ cd phi_pos(int sel, cd r, cd r1, cd r2) {
 cd g_hat(const urq_kernel_ctx &k, cd r) {
     if (k.sel == 1) return kInvSqrtPi / std::sqrt(r);
     return kInvPi * urq_k0scaled(r * (k.r2 - k.r1) * 0.5);
-}
-
-// The integrand in r without g: (2/|x|)·u²·exp(−t·u²) for the density, sign(x)·exp(−t·u²) for the
-// distribution, u = (r − 1/2)/x (written through u so that small |x| neither underflows nor overflows).
-template <int Kind>
-cd weight_in_u(const urq_kernel_ctx &k, cd u) {
-    const cd u2 = u * u;
-    const cd gauss = urq::expc(-k.t * u2);
-    if (Kind == 1) return k.two_ax * u2 * gauss;
-    return k.x > 0 ? gauss : -gauss;
 }
 
 // ---- the ray from r = 1/2: r = 1/2 + sign(x)·ρ·e, on which t·u² = |t|·ρ²/x² is real ----
