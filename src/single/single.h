@@ -33,6 +33,11 @@ struct urq_kernel_ctx {
     double kappa;        // steepness of the erf partition of unity
     double beta;         // height of the lifted segment path
     int nodefac;         // node factor of the evaluation
+    // Formed once per kernel call so that the integrands multiply instead of dividing per node:
+    double xinv;         // 1/x
+    double two_ax;       // 2/|x|, the factor of the density weight
+    urq_complex half_dr; // (r2 − r1)/2: the argument of K0x on the segment is z·(r2 − r1)/2
+    urq_complex e_half_dr; // e·(r2 − r1)/2: on the ray r = −ρ·e that argument is ρ·e·(r2 − r1)/2
 };
 
 // Inner integral I(t) at one node t of the line for the point x, split into the near part and the far
@@ -44,6 +49,12 @@ void urq_c0_density_kernel(int sel, urq_complex t, double x, urq_complex r1, urq
                            double b, int nodefac, urq_complex *near, urq_complex *far);
 void urq_c0_cdf_kernel(int sel, urq_complex t, double x, urq_complex r1, urq_complex r2, urq_complex R,
                        int mode, double b, int nodefac, urq_complex *near, urq_complex *far);
+
+// erf(κ·(1/4 − z(r))), κ = 24, on the lifted segment path z(r) = r + i·w(r) for 0 <= r <= 1/2, on the side
+// sigma = +1 (Im t >= 0) or −1 (its mirror image: the conjugate): the erf of the partition of unity, to
+// about 2e-16 absolute, from the cell polynomials of LIFTED_ERF_C; r outside [0, 1/2] takes urq_erf_strip
+// at the point of the path.
+urq_complex urq_c0_lifted_erf(double r, double sigma);
 
 // True when the far part is negligible at abscissa tau for the point x < 0: then the ray from r = 1/2
 // carries the whole inner integral (always so at x = 0). Shared by the kernels and the line so that both

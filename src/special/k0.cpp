@@ -27,24 +27,8 @@ constexpr double kEulerGamma = 0.5772156649015329;
 constexpr double kLn2 = 0.6931471805599453;
 constexpr double kHalfPi = 1.5707963267948966;  // the asymptotic prefactor is sqrt((pi/2)/z)
 
-// Plain complex products: the library operator* adds NaN/infinity recovery that these kernels do not need
-// (a non-finite input still propagates as NaN).
-inline cd mul(cd a, cd b) {
-    return cd(a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real());
-}
-
-// 1/z by Smith's scaling (no overflow of |z|²); keeps the sign of a zero imaginary part right, so that
-// the square root below lands on the correct side of the cut. One division, the reciprocal of the scaled
-// denominator (0.5 ulp more than dividing twice).
-inline cd recip(cd z) {
-    const double x = z.real(), y = z.imag();
-    if (std::fabs(x) >= std::fabs(y)) {
-        const double r = y / x, d = 1.0 / (x + y * r);
-        return cd(d, -r * d);
-    }
-    const double r = x / y, d = 1.0 / (x * r + y);
-    return cd(r * d, -d);
-}
+using urq::mul;
+using urq::recip;
 
 // The principal square root: s = sqrt((|a| + |v|)/2) is the part of larger size and the other is b/(2s),
 // each within an ulp or two. |v|² is formed directly, so the argument must keep it in the normal range;

@@ -149,18 +149,25 @@ inline cplx expc(cplx z) {
     return cplx(e * c, e * s);
 }
 
+// a·b without the library's recovery of infinities from NaN parts, which node loops do not need (a
+// non-finite factor still gives NaN).
+inline cplx mul(cplx a, cplx b) {
+    return cplx(a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real());
+}
+
 // 1/z by Smith's scaling: no overflow or underflow of |z|² and no library call (the library's complex
 // division carries a recovery path for infinities that node loops do not need; a NaN part still gives
-// NaN). A zero imaginary part keeps its sign, so that a square root taken afterwards lands on the correct
-// side of its cut.
+// NaN). One division, the reciprocal of the scaled denominator (0.5 ulp more than dividing twice). A zero
+// imaginary part keeps its sign, so that a square root taken afterwards lands on the correct side of its
+// cut.
 inline cplx recip(cplx z) {
     const double x = z.real(), y = z.imag();
     if (std::fabs(x) >= std::fabs(y)) {
-        const double r = y / x, d = x + y * r;
-        return cplx(1.0 / d, -r / d);
+        const double r = y / x, d = 1.0 / (x + y * r);
+        return cplx(d, -r * d);
     }
-    const double r = x / y, d = x * r + y;
-    return cplx(r / d, -1.0 / d);
+    const double r = x / y, d = 1.0 / (x * r + y);
+    return cplx(r * d, -d);
 }
 
 // arg(a) + arg(b) of principal arguments, in (−2·pi, 2·pi], from one arctangent of a·b: the two differ by
