@@ -22,28 +22,6 @@ namespace {
 using cd = std::complex<double>;
 using urq::kNaN;
 
-// Principal square root of x + iy on real and imaginary parts (the cut along the negative axis, the sign
-// of a zero imaginary part respected as by std::sqrt); |z| formed with a scale against overflow.
-inline void sqrt_own(double x, double y, double *re, double *im) {
-    const double ax = x < 0 ? -x : x, ay = y < 0 ? -y : y;
-    const double m = ax > ay ? ax : ay;
-    if (m == 0.0) {
-        *re = 0.0;
-        *im = y;
-        return;
-    }
-    const double qx = ax / m, qy = ay / m;
-    const double mod = m * std::sqrt(qx * qx + qy * qy);
-    const double t = std::sqrt(0.5 * (mod + ax));
-    if (x >= 0.0) {
-        *re = t;
-        *im = y / (2.0 * t);
-    } else {
-        *re = ay / (2.0 * t);
-        *im = std::signbit(y) ? -t : t;
-    }
-}
-
 // ---- G by nodes ----
 
 struct Rotated {
@@ -61,8 +39,8 @@ cd sum_own(const Rotated &g, int n, const double *v, const double *w, double *lo
     double M = -urq::kInf;
     for (int k = 0; k < n; ++k) {
         const double vk = v[k];
-        double er, ei;
-        sqrt_own(vk * vk + 2.0 * zr, 2.0 * zi, &er, &ei);
+        const cd root = urq::sqrt_principal(cd(vk * vk + 2.0 * zr, 2.0 * zi));
+        const double er = root.real(), ei = root.imag();
         double y1r = rr * er - ri * ei, y1i = rr * ei + ri * er;
         if (y1r < 0.0) {
             y1r = -y1r;

@@ -29,18 +29,7 @@ constexpr double kHalfPi = 1.5707963267948966;  // the asymptotic prefactor is s
 
 using urq::mul;
 using urq::recip;
-
-// The principal square root: s = sqrt((|a| + |v|)/2) is the part of larger size and the other is b/(2s),
-// each within an ulp or two. |v|² is formed directly, so the argument must keep it in the normal range;
-// outside it (and for non-finite parts) the library's root decides.
-inline cd sqrt_principal(cd v) {
-    const double a = v.real(), b = v.imag();
-    const double n2 = a * a + b * b;
-    if (!(n2 >= 1e-300 && n2 <= 1e300)) return std::sqrt(v);
-    const double s = std::sqrt(0.5 * (std::fabs(a) + std::sqrt(n2)));
-    const double t = 0.5 * b / s;
-    return a >= 0.0 ? cd(s, t) : cd(std::fabs(t), std::copysign(s, b));
-}
+using urq::sqrt_principal;
 
 // Σ_(k<N) c_k·d^k for complex c_k stored as (re, im) pairs, as E(d²) + d·O(d²): two Horner chains of
 // half the length in d² (the terms fall off like |d/z_c|^k, so the rounding is that of Horner's scheme).

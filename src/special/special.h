@@ -170,6 +170,18 @@ inline cplx recip(cplx z) {
     return cplx(r * d, -d);
 }
 
+// The principal square root: s = sqrt((|a| + |v|)/2) is the part of larger size and the other is b/(2s),
+// each within an ulp or two. |v|² is formed directly, so the argument must keep it in the normal range;
+// outside it (and for non-finite parts) the library's root decides.
+inline cplx sqrt_principal(cplx v) {
+    const double a = v.real(), b = v.imag();
+    const double n2 = a * a + b * b;
+    if (!(n2 >= 1e-300 && n2 <= 1e300)) return std::sqrt(v);
+    const double s = std::sqrt(0.5 * (std::fabs(a) + std::sqrt(n2)));
+    const double t = 0.5 * b / s;
+    return a >= 0.0 ? cplx(s, t) : cplx(std::fabs(t), std::copysign(s, b));
+}
+
 // arg(a) + arg(b) of principal arguments, in (−2·pi, 2·pi], from one arctangent of a·b: the two differ by
 // 2·pi exactly when both factors lie in the same (closed upper or open lower) half-plane and their product
 // has crossed the negative axis into the other one. Near that axis the product's sign of Im is decided
