@@ -24,6 +24,13 @@ void urq_set_host_poll(urq_host_poll poll);
 int urq_interrupted(void);
 void urq_clear_interrupt(void);
 
+// Runs body(i, ctx) for every i in 0..n−1, then m = then(ctx) once, then body2(j, ctx) for every j in
+// 0..m−1, on one set of threads started for this call (the caller among them): the step sees every write
+// of the first loop, and every body of the second loop sees the step's. The step runs on the thread that
+// completes the first loop's last body. After an interrupt in the first loop neither the step nor the
+// second loop runs. With one worker everything runs in order on the caller.
+void urq_parfor_then(int n, urq_body body, int (*then)(void *ctx), urq_body body2, void *ctx);
+
 #ifdef __cplusplus
 }
 
@@ -34,6 +41,20 @@ namespace urq {
 template <class F>
 void parfor(int n, F &f) {
     urq_parfor(n, [](int i, void *ctx) { (*static_cast<F *>(ctx))(i); }, &f);
+}
+
+// urq_parfor_then for callable objects: f(i) for i < n, then m = step(), then g(j) for j < m.
+template <class F, class S, class G>
+void parfor_then(int n, F &f, S &step, G &g) {
+    struct Parts {
+        F *f;
+        S *step;
+        G *g;
+    } parts{&f, &step, &g};
+    urq_parfor_then(
+        n, [](int i, void *ctx) { (*static_cast<Parts *>(ctx)->f)(i); },
+        [](void *ctx) { return static_cast<int>((*static_cast<Parts *>(ctx)->step)()); },
+        [](int j, void *ctx) { (*static_cast<Parts *>(ctx)->g)(j); }, &parts);
 }
 
 }  // namespace urq

@@ -1,10 +1,12 @@
 // The worker count and the parallel loop. urq_parfor runs n independent iterations on up to w threads
 // created for this call only (the caller works as one of them); indices are handed out dynamically in
 // pairs of consecutive indices by one atomic fetch-and-add per pair, so uneven bodies spread over the
-// workers at the cost of one atomic operation per two iterations. The host's thread polls for an interrupt
-// between its units and while it waits for the workers; once one is reported no further units are handed
-// out, so a loop stops within one unit per worker of the request. Tested in tests/engine/test_parfor.cpp
-// and tests/engine/test_interrupt.cpp.
+// workers at the cost of one atomic operation per two iterations. urq_parfor_then runs a loop, then a
+// step that lays out a second loop from the first one's results, then that loop, on one set of threads:
+// a thread start and join costs 30–200 µs on a virtual machine, as much as a whole short loop. The host's
+// thread polls for an interrupt between its units and while it waits for the workers; once one is
+// reported no further units are handed out, so a loop stops within one unit per worker of the request.
+// Tested in tests/engine/test_parfor.cpp and tests/engine/test_interrupt.cpp.
 #include "parallel/parallel.h"
 
 #include <atomic>
@@ -65,25 +67,85 @@ bool stop_requested(Pacer &p) {
     return poll_host(now);
 }
 
+// The loop's state. For urq_parfor_then the first loop's completions are counted; the thread that
+// completes its last body runs the step, which publishes the second loop's size (−1 until then).
 struct LoopState {
+    LoopState(int n_, urq_body body_, void *ctx_, int (*then_)(void *), urq_body body2_)
+        : n(n_), body(body_), ctx(ctx_), next(0), then(then_), body2(body2_) {}
     int n;
     urq_body body;
     void *ctx;
     std::atomic<int> next;
-    // Started threads still running, so that the host's thread can poll while it waits for them.
+    int (*then)(void *);
+    urq_body body2;
+    std::atomic<int> completed{0};
+    std::atomic<int> n2{-1};
+    std::atomic<int> next2{0};
+    // Started threads still running, so that the host's thread can poll while it waits for them; and the
+    // wake-up of the threads that wait for the step.
     std::mutex lock;
     std::condition_variable done;
+    std::condition_variable published;
     int running = 0;
 };
 
+// Claims pairs of 0..n−1 from `next` and runs them; the count of bodies run.
+int claim_and_run(Pacer &pace, std::atomic<int> &next, int n, urq_body body, void *ctx) {
+    int ran = 0;
+    while (!stop_requested(pace)) {
+        const int k = next.fetch_add(2, std::memory_order_relaxed);
+        if (k >= n) break;
+        body(k, ctx);
+        ran += 1;
+        if (k + 1 < n) {
+            body(k + 1, ctx);
+            ran += 1;
+        }
+    }
+    return ran;
+}
+
+void publish(LoopState *s) {
+    const int m = s->then(s->ctx);
+    {
+        std::lock_guard<std::mutex> g(s->lock);
+        s->n2.store(m > 0 ? m : 0, std::memory_order_release);
+    }
+    s->published.notify_all();
+}
+
+// The second loop's size once the step has run, or −1 if an interrupt stops the wait (the first loop then
+// never completes). The wait is one body of the first loop per worker at most: a short spin, then a sleep
+// on the condition, woken by the step (and every interval on the host's thread, which polls).
+int wait_for_step(LoopState *s) {
+    for (int spin = 0; spin < 64; ++spin) {
+        const int m = s->n2.load(std::memory_order_acquire);
+        if (m >= 0) return m;
+        if (g_interrupted.load(std::memory_order_relaxed) != 0) return -1;
+        std::this_thread::yield();
+    }
+    std::unique_lock<std::mutex> g(s->lock);
+    while (true) {
+        const int m = s->n2.load(std::memory_order_acquire);
+        if (m >= 0) return m;
+        if (g_interrupted.load(std::memory_order_relaxed) != 0) return -1;
+        s->published.wait_for(g, std::chrono::duration<double>(kPollInterval));
+        if (t_host && s->n2.load(std::memory_order_acquire) < 0) {
+            g.unlock();
+            poll_host(urq_wtime());
+            g.lock();
+        }
+    }
+}
+
 void work(LoopState *s) {
     Pacer pace;
-    while (!stop_requested(pace)) {
-        const int k = s->next.fetch_add(2, std::memory_order_relaxed);
-        if (k >= s->n) return;
-        s->body(k, s->ctx);
-        if (k + 1 < s->n) s->body(k + 1, s->ctx);
-    }
+    const int ran = claim_and_run(pace, s->next, s->n, s->body, s->ctx);
+    if (s->then == nullptr) return;
+    // acq_rel: the step reads what every body of the first loop wrote.
+    if (ran > 0 && s->completed.fetch_add(ran, std::memory_order_acq_rel) + ran == s->n) publish(s);
+    const int m = wait_for_step(s);
+    if (m > 0) claim_and_run(pace, s->next2, m, s->body2, s->ctx);
 }
 
 void worker(LoopState *s) {
@@ -125,20 +187,10 @@ extern "C" int urq_nworkers(void) {
 
 extern "C" void urq_set_nworkers(int n) { g_nworkers.store(n > 0 ? n : 1, std::memory_order_relaxed); }
 
-extern "C" void urq_parfor(int n, urq_body body, void *ctx) {
-    if (n <= 0 || body == nullptr) return;
-    const int w = urq_nworkers();
-    if (w <= 1 || n <= 1) {
-        Pacer pace;
-        for (int i = 0; i < n && !stop_requested(pace); ++i) body(i, ctx);
-        return;
-    }
-    LoopState state;
-    state.n = n;
-    state.body = body;
-    state.ctx = ctx;
-    state.next.store(0, std::memory_order_relaxed);
-    const int extra = (w < n ? w : n) - 1;
+namespace {
+
+// Starts `extra` threads on the state, works as one of them, and waits for all.
+void run_on_threads(LoopState &state, int extra) {
     std::vector<std::thread> threads;
     try {
         threads.reserve(static_cast<size_t>(extra));
@@ -161,6 +213,38 @@ extern "C" void urq_parfor(int n, urq_body body, void *ctx) {
     work(&state);
     if (t_host) wait_polling(&state);
     for (auto &t : threads) t.join();
+}
+
+}  // namespace
+
+extern "C" void urq_parfor(int n, urq_body body, void *ctx) {
+    if (n <= 0 || body == nullptr) return;
+    const int w = urq_nworkers();
+    if (w <= 1 || n <= 1) {
+        Pacer pace;
+        for (int i = 0; i < n && !stop_requested(pace); ++i) body(i, ctx);
+        return;
+    }
+    LoopState state(n, body, ctx, nullptr, nullptr);
+    run_on_threads(state, (w < n ? w : n) - 1);
+}
+
+extern "C" void urq_parfor_then(int n, urq_body body, int (*then)(void *ctx), urq_body body2, void *ctx) {
+    if (body == nullptr || then == nullptr || body2 == nullptr) return;
+    const int w = urq_nworkers();
+    if (n <= 0 || w <= 1) {
+        // Serial, in order; an interrupt in the first loop skips the step and the second loop.
+        Pacer pace;
+        int i = 0;
+        for (; i < n && !stop_requested(pace); ++i) body(i, ctx);
+        if (i < n) return;
+        urq_parfor(then(ctx), body2, ctx);
+        return;
+    }
+    // The second loop's size is not known yet: all workers are started, and they join the first loop
+    // (one body each at least, as n allows) while the caller is still starting the others.
+    LoopState state(n, body, ctx, then, body2);
+    run_on_threads(state, w - 1);
 }
 
 extern "C" void urq_set_host_poll(urq_host_poll poll) {

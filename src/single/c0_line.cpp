@@ -194,24 +194,31 @@ void loops_body(int j, void *ctx) {
     L.cb[k](i - L.start[k], L.job[k]);
 }
 
-// Runs the node loops of plans[0..n−1] in one parallel loop while the total count fits an int, else loop
-// by loop.
-void run_loops(Plan *plans, int n) {
+// The node loops of plans[0..n−1] as one index space in L; false when the total count exceeds an int.
+bool gather_loops(Loops &L, Plan *plans, int n) {
     long long total = 0;
     for (int k = 0; k < n; ++k)
         if (plans[k].pending) total += plans[k].near_job.n + (plans[k].far ? plans[k].far_job.n : 0);
-    if (total <= INT_MAX) {
-        Loops L;
-        L.start.push_back(0);
-        for (int k = 0; k < n; ++k) add_loops(L, plans[k]);
-        urq_parfor(L.start.back(), loops_body, &L);
-        return;
-    }
+    if (total > INT_MAX) return false;
+    L.start.assign(1, 0);
+    for (int k = 0; k < n; ++k) add_loops(L, plans[k]);
+    return true;
+}
+
+// Runs the node loops of plans[0..n−1] loop by loop (when their total count does not fit an int).
+void run_loops_apart(Plan *plans, int n) {
     for (int k = 0; k < n; ++k) {
         if (!plans[k].pending) continue;
         urq_parfor(plans[k].near_job.n, plans[k].near_cb, &plans[k].near_job);
         if (plans[k].far) urq_parfor(plans[k].far_job.n, urq_c0_cb_far, &plans[k].far_job);
     }
+}
+
+// Runs the node loops of plans[0..n−1] in one parallel loop while the total count fits an int.
+void run_loops(Plan *plans, int n) {
+    Loops L;
+    if (gather_loops(L, plans, n)) urq_parfor(L.start.back(), loops_body, &L);
+    else run_loops_apart(plans, n);
 }
 
 int select_roots(int model, int stat) { return ((model == 1 || model == 4) && !urq::stationary(stat)) ? 1 : 2; }
@@ -393,11 +400,25 @@ void urq_single_values_c0_kinds(int n, const int *kind, const double *x, int mod
         const double tau = opts->tau > 0 ? opts->tau : tau_auto;
         std::vector<Plan> plans(static_cast<size_t>(n));
         // The layouts are independent of one another: several are prepared on the workers at once (each
-        // body writes only its own plan; the rule cache and the t_* cache take their own locks).
+        // body writes only its own plan; the rule cache and the t_* cache take their own locks). The node
+        // loops of all of them then run as one loop on the same threads, so that the workers are started
+        // once per request.
         auto prepare = [&](int i) { plan_value(plans[i], kind[i], x[i], model, c, stat, opts, tau, tau_auto); };
-        if (n > 1) urq::parfor(n, prepare);
-        else prepare(0);
-        run_loops(plans.data(), n);
+        Loops L;
+        bool apart = false, failed = false;
+        auto gather = [&]() -> int {
+            try {
+                if (gather_loops(L, plans.data(), n)) return L.start.back();
+                apart = true;
+            } catch (...) {
+                failed = true;  // an allocation: no value is computed from it
+            }
+            return 0;
+        };
+        auto node = [&](int j) { loops_body(j, &L); };
+        urq::parfor_then(n, prepare, gather, node);
+        if (failed) throw std::bad_alloc();
+        if (apart) run_loops_apart(plans.data(), n);
         for (int i = 0; i < n; ++i) out[i] = finish(plans[i]);
     } catch (...) {
         // Only an allocation can throw here; no value is computed from a failed allocation.

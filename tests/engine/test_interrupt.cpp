@@ -73,6 +73,30 @@ TEST(Interrupt, LoopStopsHandingOutUnits) {
     }
 }
 
+// An interrupt in the first loop of urq_parfor_then stops it, and neither the step nor the second loop
+// runs; the workers waiting for the step return (the call ends).
+TEST(Interrupt, FirstLoopStoppedSkipsTheStep) {
+    for (int w : {1, 4}) {
+        urq_set_nworkers(w);
+        Hook hook(3);
+        struct Ctx {
+            std::atomic<int> first{0}, steps{0}, second{0};
+        } ctx;
+        urq_parfor_then(
+            1000, [](int, void *p) { sleepy(0, &static_cast<Ctx *>(p)->first); },
+            [](void *p) {
+                static_cast<Ctx *>(p)->steps.fetch_add(1);
+                return 10;
+            },
+            [](int, void *p) { static_cast<Ctx *>(p)->second.fetch_add(1); }, &ctx);
+        EXPECT_EQ(urq_interrupted(), 1) << "w " << w;
+        EXPECT_LT(ctx.first.load(), 500) << "w " << w;
+        EXPECT_EQ(ctx.steps.load(), 0) << "w " << w;
+        EXPECT_EQ(ctx.second.load(), 0) << "w " << w;
+        urq_clear_interrupt();
+    }
+}
+
 // The host's own units are short, the worker's are long: the host polls while it waits, and the loop
 // still returns only after the running units have finished.
 TEST(Interrupt, HostPollsWhileWaiting) {

@@ -1,5 +1,6 @@
 // The parallel loop runs every index exactly once, whatever n and the worker count; the worker count
 // follows URQ_NTHREADS (read once) and urq_set_nworkers.
+#include "parallel/parallel.h"
 #include "urquel.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -85,6 +87,81 @@ TEST(Parfor, ThreadsBoundedByWorkersAndPairs) {
         }
         EXPECT_LE(static_cast<int>(distinct.size()), std::min(r.w, (r.n + 1) / 2)) << "w " << r.w << " n " << r.n;
     }
+    urq_set_nworkers(saved);
+}
+
+// The loop, its step and the dependent loop: every index of both loops exactly once, the step once, after
+// every body of the first loop (it sees all their marks) and before every body of the second (each sees
+// the step's size); sizes 0 and 1 of either loop, and more workers than bodies.
+struct TwoLoops {
+    explicit TwoLoops(int n, int m) : first(n), second(m), m(m) {}
+    Hits first, second;
+    int m;
+    std::atomic<int> steps{0};
+    std::atomic<int> early_step{0};  // the step found a body of the first loop not yet run
+    std::atomic<int> early_body{0};  // a body of the second loop ran before the step
+    int published = -1;              // written by the step alone, read by the second loop's bodies
+};
+
+TEST(ParforThen, EveryIndexOnceAndTheStepBetween) {
+    const int saved = urq_nworkers();
+    for (int w : {1, 4, 16}) {
+        urq_set_nworkers(w);
+        for (int n : {0, 1, 2, 3, 1001}) {
+            for (int m : {0, 1, 7, 1000}) {
+                TwoLoops t(n, m);
+                auto first = [&](int i) {
+                    // a few slow bodies keep the first loop open after its last claim
+                    if (i % 97 == 1) std::this_thread::sleep_for(std::chrono::microseconds(300));
+                    mark(i, &t.first);
+                };
+                auto step = [&]() {
+                    for (auto &c : t.first.count)
+                        if (c.load() != 1) t.early_step.fetch_add(1);
+                    t.steps.fetch_add(1);
+                    t.published = t.m;
+                    return t.m;
+                };
+                auto second = [&](int j) {
+                    if (t.published != t.m) t.early_body.fetch_add(1);
+                    mark(j, &t.second);
+                };
+                urq::parfor_then(n, first, step, second);
+                const std::string at = "w " + std::to_string(w) + " n " + std::to_string(n) + " m " + std::to_string(m);
+                EXPECT_EQ(t.steps.load(), 1) << at;
+                EXPECT_EQ(t.early_step.load(), 0) << at;
+                EXPECT_EQ(t.early_body.load(), 0) << at;
+                for (int i = 0; i < n; ++i) ASSERT_EQ(t.first.count[static_cast<size_t>(i)].load(), 1) << at << " i " << i;
+                for (int j = 0; j < m; ++j) ASSERT_EQ(t.second.count[static_cast<size_t>(j)].load(), 1) << at << " j " << j;
+            }
+        }
+    }
+    urq_set_nworkers(saved);
+}
+
+// With one worker both loops and the step run on the caller, in order; a negative size from the step runs
+// no second loop.
+TEST(ParforThen, SerialOnCallerInOrder) {
+    const int saved = urq_nworkers();
+    urq_set_nworkers(1);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<int> seen;
+    bool other_thread = false;
+    auto note = [&](int v) {
+        if (std::this_thread::get_id() != caller) other_thread = true;
+        seen.push_back(v);
+    };
+    auto first = [&](int i) { note(i); };
+    auto step = [&]() {
+        note(-1);
+        return 3;
+    };
+    auto second = [&](int j) { note(100 + j); };
+    urq::parfor_then(2, first, step, second);
+    auto none = [&]() { return -5; };
+    urq::parfor_then(1, first, none, second);
+    EXPECT_FALSE(other_thread);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, -1, 100, 101, 102, 0}));
     urq_set_nworkers(saved);
 }
 
