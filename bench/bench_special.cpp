@@ -89,6 +89,17 @@ void BM_FilonPanel20(benchmark::State &state) {
 }
 BENCHMARK(BM_FilonPanel20);
 
+// Building one Gauss–Legendre rule (what a cold cache pays per order): orders 256, 1024 and 4096.
+void BM_GlRuleBuild(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<double> x(static_cast<size_t>(n)), w(static_cast<size_t>(n));
+    for (auto _ : state) {
+        urq_gl_rule(n, x.data(), w.data());
+        benchmark::DoNotOptimize(x.data());
+    }
+}
+BENCHMARK(BM_GlRuleBuild)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+
 void BM_RuleLookup(benchmark::State &state) {
     const double *w;
     for (auto _ : state) benchmark::DoNotOptimize(urq_rule(48, &w));
