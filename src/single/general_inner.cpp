@@ -80,6 +80,30 @@ End make_end(const urq_quad_info &q, int k, bool left, double e) {
     return en;
 }
 
+// The longest a ray may be: half the interval, and no higher than imcap above the axis.
+double ray_reach(cd d, double D, double imcap) {
+    double len = D / 2.0;
+    if (std::fabs(d.imag()) > 0) len = std::min(imcap / std::fabs(d.imag()), len);
+    return len;
+}
+
+// The ray from a zero of Q carries the singularity of ĝ there (1/√Q or log Q) on its quartic first
+// panel; the segment after it has linear nodes only. When the slope along the clamped direction is
+// barely negative (a → 0⁻) and λ curves upwards (b < 0), the rule "stop at the minimum a/(2b)" shrinks
+// the ray to nothing, and the segment then ends on the singularity itself: its last Gauss–Legendre
+// panel loses 3 to 5 digits at the one node t of the line where the slope changes sign, while for
+// a ≥ 0 the full reach is taken. Such a ray is kept at a quarter of its reach (the singularity then lies
+// well outside the Bernstein ellipse of that last panel), but never where the quadratic model rises by
+// more than e over it (1/√−b), so that no cancellation comes with the longer ray.
+double hold_singular_ray(const End &en, cd S, cd A, cd d, double D, double imcap, double len) {
+    if (en.map != 4) return len;  // u = 0 and the vertex of Q are regular points of the integrand
+    const double a = (S * d).real(), b = (A * d * d).real();
+    if (!(a < 0 && b < 0)) return len;
+    const double reach = ray_reach(d, D, imcap);
+    const double hold = std::min(0.25 * reach, 1.0 / std::sqrt(-b));
+    return std::max(len, hold);
+}
+
 // Point of a bounded path given by its offsets from both ends (each formed without cancellation).
 struct Pt {
     cd lo, hi;  // u − lo, u − hi
@@ -246,6 +270,8 @@ bool bounded_interval(urq_inner_ctx &k, int klo, int khi, bool want_l, bool want
         const cd SL = urq_inner_slope(&k, 0.0, lo), SR = urq_inner_slope(&k, 0.0, hi);
         urq_ray_dir(SL, A, 1.0, D, imcap, sigma_t, el.angle, &dL, &lenL);
         urq_ray_dir(SR, A, -1.0, D, imcap, sigma_t, er.angle, &dR, &lenR);
+        lenL = hold_singular_ray(el, SL, A, dL, D, imcap, lenL);
+        lenR = hold_singular_ray(er, SR, A, dR, D, imcap, lenR);
     }
     const double llo = urq_inner_logf(&k, 0.0, lo).real(), lhi = urq_inner_logf(&k, 0.0, hi).real();
     const double top = std::max(llo, lhi);
@@ -345,8 +371,7 @@ void urq_ray_dir(urq_complex S, urq_complex A, double sigma, double D, double im
     }
     // λ ≈ λ(e) + a·s − b·s² along e + s·d.
     const double a = (S * d).real(), b = (A * d * d).real();
-    double len = D / 2.0;
-    if (std::fabs(d.imag()) > 0) len = std::min(imcap / std::fabs(d.imag()), len);
+    double len = ray_reach(d, D, imcap);
     if (a < 0) {
         if (b < 0) {
             len = std::min(a / (2.0 * b), len);

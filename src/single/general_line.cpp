@@ -114,6 +114,26 @@ double base_part(const Setup &s, double h, double vmax) {
     return sum * h * kInvPi;
 }
 
+// What the demodulated part of breakpoint k still turns by, and how far along the line. The window piece
+// of an interval next to p_k spans u² − p_k² up to |p_k² − p_j²| (p_j the interval's other end, 0 for the
+// first interval), and the erf window's Fourier transform in that variable, a Gaussian of width
+// ~ p_k/wscale with wscale <= 24/D, keeps this content above 1e-16 up to v ≈ 6·wscale/p_k <= 144/(p_k·D).
+// For one breakpoint (D = p_k) that reach, 144/ω, lies inside the fine panels (300/ω) and nothing
+// changes; for two breakpoints close together (DU, DT near the double zero of Q) it lies far out on the
+// line, where one panel per octave would otherwise have to follow tens of radians with its 20 nodes.
+void residual_turn(const urq_quad_info &q, int k, double *resid, double *reach) {
+    const double p = q.brk[k];
+    *resid = 0.0;
+    *reach = 0.0;
+    for (int j = k - 1; j <= k + 1; j += 2) {
+        const double other = j < 0 ? 0.0 : j < q.count ? q.brk[j] : -1.0;
+        if (other < 0) continue;
+        const double D = std::fabs(p - other);
+        *resid = std::fmax(*resid, std::fabs(p * p - other * other));
+        *reach = std::fmax(*reach, 144.0 / (p * D));
+    }
+}
+
 // The part tied to breakpoint k: ∫ h(v)·exp(−i·ω·v) dv by Filon–Legendre panels, ω = p_k².
 double pole_part(const Setup &s, const urq_single_opts *opts, int k, double vmax) {
     const double omega = s.quad.brk_sq[k];
@@ -127,7 +147,9 @@ double pole_part(const Setup &s, const urq_single_opts *opts, int k, double vmax
     // With c0 < 0 (one zero of Q, no interval between two) 20 nodes are good to 2e-13 there and are kept.
     int order = opts->npanel;
     if (s.g0 != 0.0 && s.model != 1 && s.c0 > 0.0 && s.c <= -15.0 && order >= 1 && order <= 32) order *= 2;
-    if (!fp.layout(omega, s.c, s.tau, vmax, order, opts->nsub)) return kNaN;
+    double resid = 0.0, reach = 0.0;
+    residual_turn(s.quad, k, &resid, &reach);
+    if (!fp.layout(omega, s.c, s.tau, vmax, order, opts->nsub, resid, reach)) return kNaN;
     LinePath p;
     if (!fp.nodes(s.tau, &p)) return kNaN;
     p.parts(s.model, s.c, s.stat);

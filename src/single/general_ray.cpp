@@ -235,7 +235,13 @@ urq_complex urq_tail_int(const urq_inner_ctx *k, double u0) {
     cd res;
     bool gauss = br * br / (4.0 * c.absA) > 2.0;
     double L = std::sqrt(60.0 / c.absA);
-    if (!gauss && 150.0 < L * std::fabs(c.beta.imag())) gauss = true;
+    // A fast phase alone hands the piece to the Gaussian sum, except when another zero of Q lies within
+    // the Gaussian's reach behind u0 (two zeros closer than min(L, 60/|β|), or merged into a double zero):
+    // the sum's descent path then passes that branch point within a few of its own steps and loses 3 to
+    // 4 digits (DT, c0 = 2, x = −2.0001: 2e-8 in the density, changing with the node factor), while the
+    // ray keeps the quartic first panel at u0 and follows the phase with its own frequency.
+    const bool near_zero = at_zero && (q.merged || q.width[q.count - 1] < std::min(L, 60.0 / std::abs(c.beta)));
+    if (!gauss && !near_zero && 150.0 < L * std::fabs(c.beta.imag())) gauss = true;
     if (gauss) {
         // ∫_0^∞ exp(−A·z² − Bc·z)·g̃(z) dz along the saddle path when the saddle −Bc/(2A) lies ahead
         // (Re β < 0), else along the descent path from u0. The saddle path behind the start would run

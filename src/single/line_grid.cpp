@@ -98,7 +98,8 @@ bool adaptive_nodes(int model, double c, int stat, double tau, double vmax, int 
     return true;
 }
 
-bool FilonPanels::layout(double omega_, double c, double tau, double vmax, int npanel, int nsub) {
+bool FilonPanels::layout(double omega_, double c, double tau, double vmax, int npanel, int nsub, double resid,
+                         double reach) {
     omega = omega_;
     G = npanel;
     msub = nsub > 1 ? nsub : 1;
@@ -116,6 +117,7 @@ bool FilonPanels::layout(double omega_, double c, double tau, double vmax, int n
         } else {
             n = 1.0;
             if (c < -20) n = std::fmax(1.0, std::ceil(len / (kTwoPi * (-c))));
+            if (resid > 0 && a < reach) n = std::fmax(n, std::ceil(resid * len / 25.0));
         }
         // ω·Δ > 0 always asks for a panel; only an underflowed ω (|x| > 1e154) would leave none.
         n = std::fmax(n, 1.0);

@@ -387,7 +387,11 @@ struct FilonPanels {
     double omega = 0.0;
     int G = 0, msub = 1;
     // false when the panel count is absurd (an underflowed omega) or the nodes leave int range.
-    bool layout(double omega, double c, double tau, double vmax, int npanel, int nsub);
+    // With a residual frequency resid > 0 (the demodulated part still turns like exp(−i·resid·v) up to
+    // v = reach), every panel beyond the fine ones (which follow omega) that starts below reach spans at
+    // most 25/resid.
+    bool layout(double omega, double c, double tau, double vmax, int npanel, int nsub, double resid = 0.0,
+                double reach = 0.0);
     // The anchor t = tau and every sub-panel's nodes, ascending (transform parts not yet computed).
     bool nodes(double tau, LinePath *p) const;
     // Σ over sub-panels of ∫ h(v)·exp(−i·omega·v) dv from h at the nodes after the anchor.

@@ -1,0 +1,90 @@
+// The general single integral where the geometry of the quadratic Q(u) = c0·u² + x·u + d is at its most
+// delicate, against the double integral (or the contour method for a fixed start of vanishing size) and
+// against the identity F(b) − F(a) = ∫ f. Three things happen there:
+//   - the ray from a zero of Q, clamped to 80° from the axis, sees a slope that changes sign at one node
+//     t of the line; just past it the rule "stop at the minimum of λ" shrank the ray to nothing and a
+//     segment with linear nodes ended on the singularity of the density (case DK, c = 1, c0 = −0.3: the
+//     first Filon panel of p0 holds that node for x just below 1.2; DT, c = 0, c0 = 2, x = −2.001);
+//   - two zeros of Q close together (DT near its double zero x = −2): the demodulated breakpoint part
+//     still turns by |p1² − p0²| per unit of v far out on the line, where the panels are one per octave;
+//   - the same two zeros within the Gaussian's reach of the unbounded piece, where the Gaussian sum
+//     passes the branch point behind its start.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "urquel.h"
+
+namespace {
+
+double single(int kind, int model, double c, double c0, double x) {
+    return urq_single_value_gen(kind, x, model, c, c0, 0.0, 0, nullptr);
+}
+
+// method 2 (double integral) or 3 (contour, with the start g0) through the driver.
+double other(int method, int kind, int model, double c, double c0, double g0, double x) {
+    double v = NAN;
+    int count = 0;
+    char msg[512] = {0};
+    EXPECT_EQ(urq_dist(kind, 1, &x, model, c, c0, g0, 0, method, nullptr, nullptr, &v, &count, msg, sizeof msg),
+              0)
+        << msg;
+    return v;
+}
+
+struct Row {
+    const char *what;
+    int model;
+    double c, c0, x;
+    int ref;     // 2: double integral; 3: contour method with g0 = 1e-6
+    double tol;  // see below
+    double ref_x;  // where the reference is taken: x, or the next double below the double zero
+};
+
+// Density rows. The double integral agrees with the single one to 5e-14 on both sides of these points
+// (DK) and to 1e-13 down to x = −2 − 1e-4 (DT); 1e-12 leaves a margin of ten over that and is still
+// 300 times below the smallest fault (3.8e-10 at x = 1.199; 6e-10 at x = −2.01). Right at the double zero
+// the double integral is itself off (by 1.5e-9 from its own value 4e-16 away), and so is the contour
+// method; there the reference is the contour method with g0 = 1e-6 at the next double below −2, where Q
+// has two zeros 1e-8 apart: the start moves the density by about g0² = 1e-12, the contours are refined
+// to agree to 1e-10, and over 4e-16 the density (linear on that side, slope ~1) moves by nothing: 2e-11.
+// The single integral was 5.5e-7 off at the double zero.
+const Row kRows[] = {
+    {"DK below the turn of the clamped ray", 1, 1.0, -0.3, 1.199, 2, 1e-12, 1.199},
+    {"DK closer", 1, 1.0, -0.3, 1.1999, 2, 1e-12, 1.1999},
+    {"DK at the point", 1, 1.0, -0.3, 1.2, 2, 1e-12, 1.2},
+    {"DK above", 1, 1.0, -0.3, 1.2001, 2, 1e-12, 1.2001},
+    {"DT two zeros 0.1 apart", 3, 0.0, 2.0, -2.01, 2, 1e-12, -2.01},
+    {"DT two zeros 0.03 apart", 3, 0.0, 2.0, -2.001, 2, 1e-12, -2.001},
+    {"DT two zeros 0.01 apart", 3, 0.0, 2.0, -2.0001, 2, 1e-12, -2.0001},
+    {"DT two zeros 1e-8 apart", 3, 0.0, 2.0, -2.0000000000000004, 3, 2e-11, -2.0000000000000004},
+    {"DT the double zero", 3, 0.0, 2.0, -2.0, 3, 2e-11, -2.0000000000000004},
+    {"DT complex zeros, vertex", 3, 0.0, 2.0, -1.999, 2, 1e-12, -1.999},
+};
+
+TEST(GeneralNearBreakpoints, DensityAgainstSecondMethod) {
+    for (const Row &r : kRows) {
+        const double v = single(1, r.model, r.c, r.c0, r.x);
+        const double ref = r.ref == 2 ? other(2, 1, r.model, r.c, r.c0, 0.0, r.ref_x)
+                                      : other(3, 1, r.model, r.c, r.c0, 1e-6, r.ref_x);
+        EXPECT_NEAR(v, ref, r.tol) << r.what << " x=" << r.x;
+    }
+}
+
+TEST(GeneralNearBreakpoints, DistributionIsTheIntegralOfTheDensity) {
+    // F(1.2) − F(1.19) against 8-point Gauss–Legendre over the density, which is analytic there: the rule's
+    // error is ~(0.005·max|f'|)^16, nil; each value is good to ~5e-14, so 1e-12. The distribution function
+    // at x = 1.2 was 3.1e-8 off, its density 1.8e-7.
+    static const double gx[] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
+    static const double gw[] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
+    const double a = 1.19, b = 1.2, m = 0.5 * (a + b), h = 0.5 * (b - a);
+    double integral = 0.0;
+    for (int i = 0; i < 4; ++i)
+        for (double s : {-1.0, 1.0}) integral += gw[i] * h * single(1, 1, 1.0, -0.3, m + s * h * gx[i]);
+    const double dF = single(2, 1, 1.0, -0.3, b) - single(2, 1, 1.0, -0.3, a);
+    EXPECT_NEAR(dF, integral, 1e-12);
+}
+
+}  // namespace
