@@ -264,13 +264,13 @@ void urq_zero_nodes(int m, const double *node, const int *point, double *value, 
         const size_t o = static_cast<size_t>(k) * static_cast<size_t>(n);
         urq_node_saddles(p, n, node + o, point + o, recs.data() + o);
     };
-    urq::parfor(nseg, seg);
-    // Phase 2: the inner integrals, one node at a time.
+    // Phase 2: the inner integrals, one node at a time, on the same workers once phase 1 is complete.
     auto val = [&](int i) {
         const size_t k = static_cast<size_t>(i);
         urq_node_value(p, node[k], p->x[point[k]], &recs[k], &value[k], &error[k]);
     };
-    urq::parfor(m, val);
+    auto all_nodes = [m]() { return m; };
+    urq::parfor_then(nseg, seg, all_nodes, val);
 }
 
 double urq_zero_scale(double c) {

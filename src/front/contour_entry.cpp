@@ -1,10 +1,12 @@
 // The entry points of the contour method: the validations of a request (the kind, g0, the case with a
 // zero start, the method's domain DU and DT with g0 != 0, and t_*), the defined answers at non-finite
-// points, and one evaluation per finite point (urq_contour_point). Points beyond |x| = 1e20, where the law
-// is 0 or 1 to double precision, are evaluated at ±1e20: the Gaussian moments form x·w and x² and would
-// overflow from about 1e154.
+// points, and the evaluation of the finite points (urq_contour_points, which runs their node loops
+// together). Points beyond |x| = 1e20, where the law is 0 or 1 to double precision, are evaluated at
+// ±1e20: the Gaussian moments form x·w and x² and would overflow from about 1e154.
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <vector>
 
 #include "front/front.h"
 #include "parallel/parallel.h"
@@ -28,25 +30,42 @@ int urq_contour_lev(int kind, int n, const double *x, int model, double c, doubl
         return urq_fail(msg, msglen, "method 3 (the contour integral) applies to a fixed start g0 != 0 in cases DU, DT");
     if (!std::isfinite(urq_tstar(model, c, 0)))
         return urq_failf(msg, msglen, "no zero of D(0, t) was found (t_*), c = %g", c);
-    for (int i = 0; i < n; ++i) {
-        double e = 0.0;
-        int f = 0, nd = 0, lv = 0;
-        double v;
-        if (std::isnan(x[i])) {
-            v = urq::kNaN;
-        } else if (std::isinf(x[i])) {
-            v = (x[i] > 0.0 && kind == 2) ? 1.0 : 0.0;
-        } else if (urq_interrupted()) {
-            v = urq::kNaN;
-        } else {
-            const double xc = std::min(std::max(x[i], -kFarX), kFarX);
-            v = urq_contour_point(kind, xc, model, c, c0, g0, lev, &e, &f, &nd, &lv);
+    // Non-finite points have their defined answers; the finite ones are evaluated together.
+    std::vector<int> at;
+    std::vector<double> xs;
+    try {
+        for (int i = 0; i < n; ++i) {
+            double v = 0.0;
+            if (std::isnan(x[i])) v = urq::kNaN;
+            else if (std::isinf(x[i])) v = (x[i] > 0.0 && kind == 2) ? 1.0 : 0.0;
+            else {
+                at.push_back(i);
+                xs.push_back(std::min(std::max(x[i], -kFarX), kFarX));
+            }
+            out[i] = v;
+            if (err) err[i] = 0.0;
+            if (flag) flag[i] = 0;
+            if (nodes) nodes[i] = 0;
+            if (levels) levels[i] = 0;
         }
-        out[i] = v;
-        if (err) err[i] = e;
-        if (flag) flag[i] = f;
-        if (nodes) nodes[i] = nd;
-        if (levels) levels[i] = lv;
+        const int m = static_cast<int>(xs.size());
+        std::vector<double> v(xs.size()), e(xs.size());
+        std::vector<int> f(xs.size()), nd(xs.size()), lv(xs.size());
+        if (m > 0 && !urq_interrupted())
+            urq_contour_points(kind, m, xs.data(), model, c, c0, g0, lev, v.data(), e.data(), f.data(), nd.data(),
+                               lv.data());
+        else
+            std::fill(v.begin(), v.end(), urq::kNaN);
+        for (int j = 0; j < m; ++j) {
+            const int i = at[static_cast<size_t>(j)];
+            out[i] = v[j];
+            if (err) err[i] = e[j];
+            if (flag) flag[i] = f[j];
+            if (nodes) nodes[i] = nd[j];
+            if (levels) levels[i] = lv[j];
+        }
+    } catch (const std::bad_alloc &) {
+        return urq_fail(msg, msglen, "out of memory");
     }
     return urq_check_interrupt(msg, msglen);
 }

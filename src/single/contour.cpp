@@ -24,8 +24,11 @@ constexpr int kOrders[2][4] = {{64, 96, 128, 192}, {48, 64, 96, 128}};
 
 }  // namespace
 
-bool urq_contour_setup(urq_contour_job *job, int kind, double x, int model, double c, double c0, double g0,
-                       int level) {
+namespace {
+
+// The job of one level at one point, without any node evaluated: rules, interval lists, the contour (from
+// the cache) and the node slots. False when memory runs out.
+bool prepare_job(urq_contour_job *job, int kind, double x, int model, double c, double c0, double g0, int level) {
     job->kind = kind;
     job->x = x;
     job->c = c;
@@ -49,33 +52,103 @@ bool urq_contour_setup(urq_contour_job *job, int kind, double x, int model, doub
     } catch (const std::bad_alloc &) {
         return false;
     }
-    for (int start = 0; start < n; start += kChunk) {
-        const int m = std::min(kChunk, n - start);
-        auto body = [job, start](int i) {
-            const int k = start + i;
-            job->value[0][k] = urq_contour_node(job->kind, job->geom, k, job->x, job->c0, job->c, job->g0,
-                                                job->scale, job->lists, job->y[0], job->wt[0], job->orders[0],
-                                                &job->state[k], 1, &job->err[k]);
-        };
-        urq::parfor(m, body);
-        job->nevaluated = start + m;
-        // The transform factor decays along the contour: once a whole chunk is negligible, so is the rest.
-        bool small = true;
-        for (int k = start; k < start + m && small; ++k)
-            small = std::abs(job->value[0][k]) < kNegligible && job->err[k] < kNegligible;
-        if (small) break;
-    }
     return true;
 }
 
-void urq_contour_refine(urq_contour_job *job, int step) {
-    auto body = [job, step](int k) {
-        job->value[step][k] = urq_contour_node(job->kind, job->geom, k, job->x, job->c0, job->c, job->g0,
-                                               job->scale, job->lists, job->y[step], job->wt[step],
-                                               job->orders[step], &job->state[k], 0, &job->err[k]);
-    };
-    urq::parfor(job->nevaluated, body);
+// Node k of the job with the rule of refinement step `step` (step 0 also chooses the node's abscissas).
+void eval_node(urq_contour_job *job, int step, int k) {
+    job->value[step][k] = urq_contour_node(job->kind, job->geom, k, job->x, job->c0, job->c, job->g0, job->scale,
+                                           job->lists, job->y[step], job->wt[step], job->orders[step],
+                                           &job->state[k], step == 0 ? 1 : 0, &job->err[k]);
 }
+
+// The next chunk of a job at step 0: its first node and its size (0 once the job is complete).
+int chunk_size(const urq_contour_job *job) { return std::min(kChunk, job->geom->n - job->nevaluated); }
+
+// After its chunk [start, start + m) was evaluated: the job moves on, or stops for good when the whole
+// chunk is negligible (the transform factor decays along the contour, so the rest is too).
+void close_chunk(urq_contour_job *job, int m, bool *done) {
+    const int start = job->nevaluated;
+    job->nevaluated = start + m;
+    bool small = true;
+    for (int k = start; k < start + m && small; ++k)
+        small = std::abs(job->value[0][k]) < kNegligible && job->err[k] < kNegligible;
+    if (small || job->nevaluated >= job->geom->n) *done = true;
+}
+
+// Work of one parallel loop over several jobs: index i is node i − first[j] of job j.
+struct Sweep {
+    std::vector<urq_contour_job *> job;
+    std::vector<int> first;  // first[j]: the first index of job j; the last entry is the total
+    std::vector<int> base;   // the node of the job's first index
+    int step = 0;
+    void clear() {
+        job.clear();
+        first.assign(1, 0);
+        base.clear();
+    }
+    void add(urq_contour_job *j, int from, int count) {
+        job.push_back(j);
+        base.push_back(from);
+        first.push_back(first.back() + count);
+    }
+    void run() {
+        auto body = [this](int i) {
+            const size_t j = static_cast<size_t>(std::upper_bound(first.begin(), first.end(), i) - first.begin()) - 1;
+            eval_node(job[j], step, base[j] + i - first[j]);
+        };
+        if (first.back() > 0) urq::parfor(first.back(), body);
+    }
+};
+
+// Step 0 of several jobs in lockstep: in every round, the next chunk of 32 nodes of each unfinished job,
+// all in one parallel loop, so that the workers stay busy (a chunk alone keeps 15 workers half idle). Each
+// job evaluates exactly the nodes it would alone, in the same chunks, and stops after the same chunk.
+void evaluate_in_chunks(urq_contour_job *const *jobs, int n) {
+    std::vector<char> done(static_cast<size_t>(n), 0);
+    std::vector<int> size(static_cast<size_t>(n), 0);
+    Sweep sw;
+    while (true) {
+        sw.clear();
+        for (int j = 0; j < n; ++j) {
+            if (done[j]) continue;
+            size[j] = chunk_size(jobs[j]);
+            if (size[j] <= 0) {
+                done[j] = 1;
+                continue;
+            }
+            sw.add(jobs[j], jobs[j]->nevaluated, size[j]);
+        }
+        if (sw.job.empty() || urq_interrupted()) return;
+        sw.run();
+        for (int j = 0; j < n; ++j) {
+            if (done[j]) continue;
+            bool d = false;
+            close_chunk(jobs[j], size[j], &d);
+            done[j] = d;
+        }
+    }
+}
+
+// Refinement step `step` of several jobs in one parallel loop: every evaluated node of each.
+void refine_together(urq_contour_job *const *jobs, int n, int step) {
+    Sweep sw;
+    sw.clear();
+    sw.step = step;
+    for (int j = 0; j < n; ++j) sw.add(jobs[j], 0, jobs[j]->nevaluated);
+    sw.run();
+}
+
+}  // namespace
+
+bool urq_contour_setup(urq_contour_job *job, int kind, double x, int model, double c, double c0, double g0,
+                       int level) {
+    if (!prepare_job(job, kind, x, model, c, c0, g0, level)) return false;
+    evaluate_in_chunks(&job, 1);
+    return true;
+}
+
+void urq_contour_refine(urq_contour_job *job, int step) { refine_together(&job, 1, step); }
 
 double urq_contour_value(const urq_contour_job *job, int step) {
     const std::vector<double> &v = job->value[step];
@@ -85,46 +158,102 @@ double urq_contour_value(const urq_contour_job *job, int step) {
     return job->geom->E * urq::kInvPi * s;
 }
 
+namespace {
+
+// Points evaluated together: enough to keep every worker busy, few enough that the node slots of all of
+// them (four steps of a few hundred nodes for each of two levels) stay small.
+constexpr int kBatch = 32;
+
+struct PointResult {
+    double value, err;
+    int flag, nodes, levels;
+};
+
+// The points x[0..n−1] (n <= kBatch), finite: both levels of every point side by side in each parallel loop,
+// every point exactly as it would be evaluated alone.
+void contour_batch(int kind, int n, const double *x, int model, double c, double c0, double g0, int lev,
+                   PointResult *res) {
+    std::vector<urq_contour_job> one(static_cast<size_t>(n)), two(static_cast<size_t>(lev ? n : 0));
+    std::vector<char> ok1(static_cast<size_t>(n), 0), ok2(static_cast<size_t>(n), 0);
+    std::vector<urq_contour_job *> jobs;
+    for (int i = 0; i < n; ++i) {
+        ok1[i] = prepare_job(&one[i], kind, x[i], model, c, c0, g0, 1);
+        if (ok1[i]) jobs.push_back(&one[i]);
+        if (lev && ok1[i]) {
+            ok2[i] = prepare_job(&two[i], kind, x[i], model, c, c0, g0, 2);
+            if (ok2[i]) jobs.push_back(&two[i]);
+        }
+    }
+    evaluate_in_chunks(jobs.data(), static_cast<int>(jobs.size()));
+
+    std::vector<double> v1(static_cast<size_t>(n)), v2(static_cast<size_t>(n)), d(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        PointResult &r = res[i];
+        r = PointResult{urq::kNaN, urq::kNaN, 2, 0, 1};
+        if (!ok1[i]) continue;
+        v1[i] = urq_contour_value(&one[i], 0);
+        r.value = v1[i];
+        r.nodes = one[i].nevaluated;
+        if (!lev) {
+            r.flag = std::isfinite(v1[i]) ? 0 : 2;
+            continue;
+        }
+        if (!ok2[i]) continue;
+        v2[i] = urq_contour_value(&two[i], 0);
+        d[i] = std::abs(v1[i] - v2[i]) + kRounding * (v1[i] + v2[i]);
+        r.nodes = one[i].nevaluated + two[i].nevaluated;
+    }
+    if (!lev) return;
+    // The refinements: every point whose two levels still disagree takes the next rule order, together.
+    std::vector<char> open(static_cast<size_t>(n), 0);
+    for (int i = 0; i < n; ++i) open[i] = ok1[i] && ok2[i];
+    for (int step = 1; step <= 3; ++step) {
+        jobs.clear();
+        for (int i = 0; i < n; ++i) {
+            if (open[i] && !(d[i] > kAgree)) open[i] = 0;
+            if (!open[i]) continue;
+            jobs.push_back(&one[i]);
+            jobs.push_back(&two[i]);
+        }
+        if (jobs.empty()) break;
+        refine_together(jobs.data(), static_cast<int>(jobs.size()), step);
+        for (int i = 0; i < n; ++i) {
+            if (!open[i]) continue;
+            v1[i] = urq_contour_value(&one[i], step);
+            v2[i] = urq_contour_value(&two[i], step);
+            d[i] = std::abs(v1[i] - v2[i]) + kRounding * (v1[i] + v2[i]);
+            res[i].levels = step + 1;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        if (!(ok1[i] && ok2[i])) continue;
+        res[i].value = v1[i];
+        res[i].err = d[i];
+        res[i].flag = (d[i] > kAgree || !std::isfinite(v1[i])) ? 2 : 0;
+    }
+}
+
+}  // namespace
+
+void urq_contour_points(int kind, int n, const double *x, int model, double c, double c0, double g0, int lev,
+                        double *out, double *err, int *flag, int *nodes, int *levels) {
+    PointResult res[kBatch];
+    for (int b = 0; b < n; b += kBatch) {
+        const int m = std::min(kBatch, n - b);
+        contour_batch(kind, m, x + b, model, c, c0, g0, lev, res);
+        for (int i = 0; i < m; ++i) {
+            out[b + i] = res[i].value;
+            err[b + i] = res[i].err;
+            flag[b + i] = res[i].flag;
+            nodes[b + i] = res[i].nodes;
+            levels[b + i] = res[i].levels;
+        }
+    }
+}
+
 double urq_contour_point(int kind, double x, int model, double c, double c0, double g0, int lev, double *err,
                          int *flag, int *nodes, int *levels) {
-    urq_contour_job one;
-    if (!urq_contour_setup(&one, kind, x, model, c, c0, g0, 1)) {
-        *err = urq::kNaN;
-        *flag = 2;
-        *nodes = 0;
-        *levels = 1;
-        return urq::kNaN;
-    }
-    double v1 = urq_contour_value(&one, 0);
-    if (!lev) {
-        *err = urq::kNaN;
-        *flag = std::isfinite(v1) ? 0 : 2;
-        *nodes = one.nevaluated;
-        *levels = 1;
-        return v1;
-    }
-    urq_contour_job two;
-    if (!urq_contour_setup(&two, kind, x, model, c, c0, g0, 2)) {
-        *err = urq::kNaN;
-        *flag = 2;
-        *nodes = one.nevaluated;
-        *levels = 1;
-        return v1;
-    }
-    double v2 = urq_contour_value(&two, 0);
-    double d = std::abs(v1 - v2) + kRounding * (v1 + v2);
-    int refinements = 0;
-    while (d > kAgree && refinements < 3) {
-        ++refinements;
-        urq_contour_refine(&one, refinements);
-        urq_contour_refine(&two, refinements);
-        v1 = urq_contour_value(&one, refinements);
-        v2 = urq_contour_value(&two, refinements);
-        d = std::abs(v1 - v2) + kRounding * (v1 + v2);
-    }
-    *err = d;
-    *flag = (d > kAgree || !std::isfinite(v1)) ? 2 : 0;
-    *nodes = one.nevaluated + two.nevaluated;
-    *levels = refinements + 1;
-    return v1;
+    double v;
+    urq_contour_points(kind, 1, &x, model, c, c0, g0, lev, &v, err, flag, nodes, levels);
+    return v;
 }

@@ -231,6 +231,10 @@ double urq_contour_value(const urq_contour_job *job, int step);
 
 // One point: the value (level 1), its error estimate (|V1 − V2| with the rounding allowance, NaN for
 // lev = 0), flag (2: not confirmed or not finite), the node count and the number of refinement levels.
+// urq_contour_points does the same for n finite points, whose node loops it runs together (each point's
+// values are those it has alone). Both may throw std::bad_alloc.
+void urq_contour_points(int kind, int n, const double *x, int model, double c, double c0, double g0, int lev,
+                        double *out, double *err, int *flag, int *nodes, int *levels);
 double urq_contour_point(int kind, double x, int model, double c, double c0, double g0, int lev, double *err,
                          int *flag, int *nodes, int *levels);
 
