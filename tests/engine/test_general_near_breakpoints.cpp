@@ -50,7 +50,8 @@ struct Row {
 // method; there the reference is the contour method with g0 = 1e-6 at the next double below −2, where Q
 // has two zeros 1e-8 apart: the start moves the density by about g0² = 1e-12, the contours are refined
 // to agree to 1e-10, and over 4e-16 the density (linear on that side, slope ~1) moves by nothing: 2e-11.
-// The single integral was 5.5e-7 off at the double zero.
+// The single integral was 5.5e-7 off at the double zero. In case DU the contour method itself drifts
+// there (1e-10 at the next double below −2, 3e-9 at −2): 3e-10, against a fault of 1.4e-6.
 const Row kRows[] = {
     {"DK below the turn of the clamped ray", 1, 1.0, -0.3, 1.199, 2, 1e-12, 1.199},
     {"DK closer", 1, 1.0, -0.3, 1.1999, 2, 1e-12, 1.1999},
@@ -62,6 +63,9 @@ const Row kRows[] = {
     {"DT two zeros 1e-8 apart", 3, 0.0, 2.0, -2.0000000000000004, 3, 2e-11, -2.0000000000000004},
     {"DT the double zero", 3, 0.0, 2.0, -2.0, 3, 2e-11, -2.0000000000000004},
     {"DT complex zeros, vertex", 3, 0.0, 2.0, -1.999, 2, 1e-12, -1.999},
+    {"DU two zeros 0.045 apart", 2, 0.0, 2.0, -2.002, 2, 1e-12, -2.002},
+    {"DU two zeros 0.01 apart", 2, 0.0, 2.0, -2.0001, 3, 2e-11, -2.0001},
+    {"DU the double zero", 2, 0.0, 2.0, -2.0, 3, 3e-10, -2.0000000000000004},
 };
 
 TEST(GeneralNearBreakpoints, DensityAgainstSecondMethod) {
@@ -85,6 +89,53 @@ TEST(GeneralNearBreakpoints, DistributionIsTheIntegralOfTheDensity) {
         for (double s : {-1.0, 1.0}) integral += gw[i] * h * single(1, 1, 1.0, -0.3, m + s * h * gx[i]);
     const double dF = single(2, 1, 1.0, -0.3, b) - single(2, 1, 1.0, -0.3, a);
     EXPECT_NEAR(dF, integral, 1e-12);
+}
+
+// Method 1 and a second method over a list of points: the largest difference.
+double worst_gap(int kind, int model, double c, double c0, const std::vector<double> &x, int method, double g0) {
+    const int n = static_cast<int>(x.size());
+    std::vector<double> a(x.size()), b(x.size());
+    char msg[512] = {0};
+    int count = 0;
+    EXPECT_EQ(urq_single(kind, n, x.data(), model, c, c0, 0.0, 0, nullptr, a.data(), msg, sizeof msg), 0) << msg;
+    EXPECT_EQ(urq_dist(kind, n, x.data(), model, c, c0, g0, 0, method, nullptr, nullptr, b.data(), &count, msg,
+                       sizeof msg),
+              0)
+        << msg;
+    double worst = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double d = std::fabs(a[i] - b[i]);
+        EXPECT_TRUE(d <= 1.0) << "x=" << x[i] << " single " << a[i] << " other " << b[i];
+        if (!(d <= worst)) worst = d;
+    }
+    return worst;
+}
+
+TEST(GeneralNearBreakpointsSweep, AcrossTheTurnOfTheClampedRay) {
+    // Case DK, c = 1, c0 = −0.3, every 5e-4 over [1.19, 1.21]: each x puts the Gauss nodes of the first
+    // Filon panel elsewhere relative to the turn. The double integral is good to 5e-14 here: 1e-12.
+    std::vector<double> x;
+    for (int i = 0; i <= 40; ++i) x.push_back(1.19 + 5e-4 * i);
+    const double w = worst_gap(1, 1, 1.0, -0.3, x, 2, 0.0);
+    EXPECT_LT(w, 1e-12);
+    std::printf("DK c=1 c0=-0.3 density over [1.19, 1.21]: worst |single - double| = %.2e\n", w);
+}
+
+TEST(GeneralNearBreakpointsSweep, TowardsTheDoubleZero) {
+    // Cases DU and DT, c = 0, c0 = 2: x = −2 − 0.2·2^(−k), k = 0..16, the two zeros of Q from 0.3 to
+    // 0.0028 apart. Densities against the contour method with g0 = 1e-6 (start effect ~1e-12, contours
+    // refined to agree to 1e-10): 2e-11. The distribution function of DT against the double integral,
+    // which agrees to 2e-14 there: 1e-12 (the single integral was off by up to 3.9e-9 near x = −2.003).
+    std::vector<double> x;
+    for (int k = 0; k <= 16; ++k) x.push_back(-2.0 - 0.2 * std::ldexp(1.0, -k));
+    for (int model : {2, 3}) {
+        const double w = worst_gap(1, model, 0.0, 2.0, x, 3, 1e-6);
+        EXPECT_LT(w, 2e-11) << "model " << model;
+        std::printf("model %d c=0 c0=2 density towards x=-2: worst |single - contour| = %.2e\n", model, w);
+    }
+    const double w = worst_gap(2, 3, 0.0, 2.0, x, 2, 0.0);
+    EXPECT_LT(w, 1e-12);
+    std::printf("DT c=0 c0=2 distribution towards x=-2: worst |single - double| = %.2e\n", w);
 }
 
 }  // namespace
