@@ -1,6 +1,7 @@
 // Time per value of the general single integral: c0 != 0 in cases DK (two zeros of the quadratic and its
 // vertex), DU and SU, and a fixed start g0 != 0 in cases DK, DU and DT (the latter two through the
-// noncentral G function), density and distribution function, with one worker and with all.
+// noncentral G function), and two zeros of Q 0.01 apart (DT) and a ray from a zero of Q where its slope
+// turns (DK), density and distribution function, with one worker and with all.
 // Arguments: row, kind, workers (0 = all).
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,8 @@ const Row kRows[] = {
     {"DK c0=-3", 1, 0, -5.0, -3.0, 0.0, -1.0},          {"DU c0=-2", 2, 0, 0.0, -2.0, 0.0, -1.5},
     {"SU c0=1", 2, 1, -5.0, 1.0, 0.0, -2.0},            {"DK g0=1", 1, 0, 0.0, 0.0, 1.0, -1.0},
     {"DU g0=1", 2, 0, -5.0, 0.0, 1.0, -2.5},            {"DT g0=1.5", 3, 0, -10.0, 0.0, 1.5, -2.5},
+    {"DT c0=2 (zeros 0.01 apart)", 3, 0, 0.0, 2.0, 0.0, -2.0001},
+    {"DK c=1 c0=-0.3 (ray from the zero at its turn)", 1, 0, 1.0, -0.3, 0.0, 1.2},
 };
 
 void BM_general(benchmark::State &st) {
@@ -40,6 +43,6 @@ void BM_general(benchmark::State &st) {
     st.counters["value"] = v;
 }
 
-BENCHMARK(BM_general)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {1, 2}, {1, 0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_general)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2}, {1, 0}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
