@@ -25,5 +25,8 @@ extern "C" int urq_automethod(int model, double c, double c0, double g0, int sta
     if (model == 1) return (c > -5.0 || c0 > 0.0) ? 1 : 2;
     if (c0 <= 0.0) return 2;
     if (c < 0.0) return 1;
+    // At the double zero the double integral is off by up to 1e-7 (its own estimate 6e-7; DU, c = 0,
+    // c0 = 2, x = −2), the single integral agrees with the contour method to 3e-12 from the side.
+    if (urq::at_double_zero(c0, x)) return 1;
     return x < 0.0 ? 2 : 1;
 }

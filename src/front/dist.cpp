@@ -240,9 +240,8 @@ extern "C" int urq_verified_method(int model, double c, double c0, double g0, in
     // Rule R (c0 != 0, g0 = 0).
     if (model == 1) {
         if (c0 < 0.0) return 2;
-        // At the double zero x = −√(2·c0) of the quadratic the double integral's segments degenerate: the
-        // single integral takes the point there, and otherwise the side x >= 0.
-        if (std::fmax(std::fabs(x), 1.0) * 1e-12 >= std::fabs(std::sqrt(2.0 * c0) + x)) return 1;
+        // The single integral takes the double zero of the quadratic, and otherwise the side x >= 0.
+        if (urq::at_double_zero(c0, x)) return 1;
         return x >= 0.0 ? 1 : 2;
     }
     return (c0 > 0.0 && x >= 0.0) ? 1 : 2;

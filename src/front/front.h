@@ -6,6 +6,8 @@
 #include "urquel.h"
 
 #ifdef __cplusplus
+#include <cmath>
+
 extern "C" {
 #endif
 
@@ -53,6 +55,17 @@ int urq_verified_method(int model, double c, double c0, double g0, int stat, dou
 
 #ifdef __cplusplus
 }
+
+namespace urq {
+
+// x at the double zero −√(2·c0) of the quadratic c0·u² + x·u + 1/2 (c0 > 0), to 1e-12 relative: there
+// the two zeros merge, the double integral's segments degenerate (its error estimate rises to 1e-7), and
+// the single integral takes the point.
+inline bool at_double_zero(double c0, double x) {
+    return c0 > 0.0 && std::fmax(std::fabs(x), 1.0) * 1e-12 >= std::fabs(std::sqrt(2.0 * c0) + x);
+}
+
+}  // namespace urq
 #endif
 
 #endif

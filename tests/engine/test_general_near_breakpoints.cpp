@@ -23,7 +23,7 @@ double single(int kind, int model, double c, double c0, double x) {
     return urq_single_value_gen(kind, x, model, c, c0, 0.0, 0, nullptr);
 }
 
-// method 2 (double integral) or 3 (contour, with the start g0) through the driver.
+// method 0 (automatic), 2 (double integral) or 3 (contour, with the start g0) through the driver.
 double other(int method, int kind, int model, double c, double c0, double g0, double x) {
     double v = NAN;
     int count = 0;
@@ -74,6 +74,18 @@ TEST(GeneralNearBreakpoints, DensityAgainstSecondMethod) {
         const double ref = r.ref == 2 ? other(2, 1, r.model, r.c, r.c0, 0.0, r.ref_x)
                                       : other(3, 1, r.model, r.c, r.c0, 1e-6, r.ref_x);
         EXPECT_NEAR(v, ref, r.tol) << r.what << " x=" << r.x;
+    }
+}
+
+// The driver's automatic choice at the double zero itself: the single integral, since the double integral
+// is off there (DU: 1.1e-7, with its own estimate 6e-7; DT: 2.7e-9, status 2). References and tolerances
+// as for the rows above.
+TEST(GeneralNearBreakpoints, AutomaticChoiceAtTheDoubleZero) {
+    const double below = -2.0000000000000004;
+    for (int model : {2, 3}) {
+        const double v = other(0, 1, model, 0.0, 2.0, 0.0, -2.0);
+        const double ref = other(3, 1, model, 0.0, 2.0, 1e-6, below);
+        EXPECT_NEAR(v, ref, model == 2 ? 3e-10 : 2e-11) << "model " << model;
     }
 }
 
