@@ -51,11 +51,11 @@ int urq_contour_lev(int kind, int n, const double *x, int model, double c, doubl
         const int m = static_cast<int>(xs.size());
         std::vector<double> v(xs.size()), e(xs.size());
         std::vector<int> f(xs.size()), nd(xs.size()), lv(xs.size());
-        if (m > 0 && !urq_interrupted())
+        if (urq_interrupted())
+            std::fill(v.begin(), v.end(), urq::kNaN);
+        else
             urq_contour_points(kind, m, xs.data(), model, c, c0, g0, lev, v.data(), e.data(), f.data(), nd.data(),
                                lv.data());
-        else
-            std::fill(v.begin(), v.end(), urq::kNaN);
         for (int j = 0; j < m; ++j) {
             const int i = at[static_cast<size_t>(j)];
             out[i] = v[j];

@@ -417,9 +417,8 @@ void urq_single_values_c0_kinds(int n, const int *kind, const double *x, int mod
         };
         auto node = [&](int j) { loops_body(j, &L); };
         urq::parfor_then(n, prepare, gather, node);
-        if (failed) throw std::bad_alloc();
         if (apart) run_loops_apart(plans.data(), n);
-        for (int i = 0; i < n; ++i) out[i] = finish(plans[i]);
+        for (int i = 0; i < n; ++i) out[i] = failed ? kNaN : finish(plans[i]);
     } catch (...) {
         // Only an allocation can throw here; no value is computed from a failed allocation.
         for (int i = 0; i < n; ++i) out[i] = kNaN;

@@ -79,7 +79,7 @@ void close_chunk(urq_contour_job *job, int m, bool *done) {
 // Work of one parallel loop over several jobs: index i is node i − first[j] of job j.
 struct Sweep {
     std::vector<urq_contour_job *> job;
-    std::vector<int> first;  // first[j]: the first index of job j; the last entry is the total
+    std::vector<int> first{0};  // first[j]: the first index of job j; the last entry is the total
     std::vector<int> base;   // the node of the job's first index
     int step = 0;
     void clear() {
@@ -133,22 +133,12 @@ void evaluate_in_chunks(urq_contour_job *const *jobs, int n) {
 // Refinement step `step` of several jobs in one parallel loop: every evaluated node of each.
 void refine_together(urq_contour_job *const *jobs, int n, int step) {
     Sweep sw;
-    sw.clear();
     sw.step = step;
     for (int j = 0; j < n; ++j) sw.add(jobs[j], 0, jobs[j]->nevaluated);
     sw.run();
 }
 
 }  // namespace
-
-bool urq_contour_setup(urq_contour_job *job, int kind, double x, int model, double c, double c0, double g0,
-                       int level) {
-    if (!prepare_job(job, kind, x, model, c, c0, g0, level)) return false;
-    evaluate_in_chunks(&job, 1);
-    return true;
-}
-
-void urq_contour_refine(urq_contour_job *job, int step) { refine_together(&job, 1, step); }
 
 double urq_contour_value(const urq_contour_job *job, int step) {
     const std::vector<double> &v = job->value[step];

@@ -1,7 +1,7 @@
 // The single integral for c0 = g0 = 0 inside the engine: the inner kernels (c0_kernel.cpp), the line
 // integral with its grids and Filon panels (c0_line.cpp), and the job record their node callbacks share;
 // and the contour method of the fixed start (contour*.cpp), whose validating entry points urq_contour and
-// urq_contour_lev (src/front/contour_entry.cpp) call urq_contour_point. Only urq_single_value_c0 is public
+// urq_contour_lev (src/front/contour_entry.cpp) call urq_contour_points. Only urq_single_value_c0 is public
 // here (include/urquel.h); the rest is reachable by the engine tests. Every evaluation carries its own node
 // factor (max(1, nodefac) of its options) down to the kernels.
 #ifndef URQ_SINGLE_SINGLE_H
@@ -220,12 +220,6 @@ struct urq_contour_job {
     std::vector<urq_contour_state> state;
 };
 
-// Builds or fetches the contour of (model, c, level) and evaluates the nodes at refinement step 0, in
-// chunks of 32 until a whole chunk is below 1e-18. False when memory runs out.
-bool urq_contour_setup(urq_contour_job *job, int kind, double x, int model, double c, double c0, double g0,
-                       int level);
-// Recomputes every evaluated node with the rule of refinement step `step` (1..3).
-void urq_contour_refine(urq_contour_job *job, int step);
 // The trapezoid value (E/pi)·(v_0/2 + v_1 + … ) of refinement step `step`.
 double urq_contour_value(const urq_contour_job *job, int step);
 
