@@ -9,8 +9,9 @@
 // its own breakpoints at the crossings of both boundaries with the conditional mean of X and always
 // cross-checks its inner contours; the stationary start is the by-parts computation of double_start.cpp in
 // its two-sided mode. Checked against a simulation of the discrete statistic in test_adfmax_mc.cpp.
+#include "core/failure.h"
+#include "core/request.h"
 #include "double/double.h"
-#include "front/front.h"
 #include "parallel/parallel.h"
 #include "special/special.h"
 

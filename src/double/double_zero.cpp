@@ -6,8 +6,9 @@
 // transition). Models 2–3 add P(X <= q(d_lo)) below the outer range in closed form. All points of a call
 // are integrated together; every level runs two parallel loops (saddles per segment, values per node).
 // Measured against the single integral in test_double_zero.cpp.
+#include "core/failure.h"
+#include "core/request.h"
 #include "double/double.h"
-#include "front/front.h"
 #include "parallel/parallel.h"
 #include "special/special.h"
 #include "transform/transform.h"

@@ -7,8 +7,8 @@
 // P(B <= v0) is added by Gil-Pelaez inversion of the closed-form law of B. Checked against the law of
 // A − a·B (lines), the general single integral of the statistic (parabolas), mpmath (the law of B for
 // narrow laws, the weighted-average-power root) in test_region.cpp.
+#include "core/failure.h"
 #include "double/double.h"
-#include "front/front.h"
 #include "parallel/parallel.h"
 #include "special/special.h"
 

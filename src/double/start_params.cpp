@@ -2,6 +2,7 @@
 // evaluations of one call, the mean of the denominator B from the log-moment function l(t) = log E[e^(t·B)]
 // of the case with its start term, the largest t below t_* at which l is valid, the outer range in
 // s = log d and the saddle search of l(t) − t·d on the real axis. Checked in test_double_start.cpp.
+#include "core/request.h"
 #include "double/double.h"
 #include "special/special.h"
 #include "transform/transform.h"

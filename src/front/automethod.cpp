@@ -4,6 +4,7 @@
 // demeaned and detrended cases near and below the unit root, the double integral where the quadratic
 // c0·u² + x·u + d of the single integral has awkward breakpoints (c0 != 0). Tested as a table in
 // tests/engine/test_front_rules.cpp.
+#include "core/request.h"
 #include "front/front.h"
 #include "special/special.h"
 

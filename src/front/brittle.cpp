@@ -2,6 +2,7 @@
 // without the second opinion of verified mode, is known to be unreliable. Pure classification of the case,
 // the parameters and the method the driver would use; the text lives in a per-thread buffer so that
 // concurrent callers on different threads do not interfere. Tested in tests/engine/test_front_rules.cpp.
+#include "core/request.h"
 #include "front/front.h"
 #include "special/special.h"
 

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "core/failure.h"
 #include "front/front.h"
 #include "parallel/parallel.h"
 #include "single/single.h"

@@ -5,7 +5,8 @@
 // by the double integral, and the points whose second evaluation does not confirm them are counted. The
 // accuracy of every value is that of its method (about 1e-10); the driver adds no arithmetic of its own
 // beyond clamping negative densities to 0.
-#include "double/double.h"
+#include "core/failure.h"
+#include "core/request.h"
 #include "front/front.h"
 #include "single/single.h"
 #include "special/special.h"

@@ -1,5 +1,6 @@
-// The engine front inside the engine: the failure convention and the method check that every entry point
-// shares. The public checks, records and tunables are in urquel.h.
+// The engine front inside the engine: the single-value dispatch, the paired density and distribution
+// function of the quantile iteration, and the method choice of verified mode. The public checks, records and
+// tunables are in urquel.h; the failure convention and the request record in src/core/.
 #ifndef URQ_FRONT_FRONT_H
 #define URQ_FRONT_FRONT_H
 
@@ -10,28 +11,6 @@
 
 extern "C" {
 #endif
-
-// Write one failure message with snprintf semantics (msglen 0 writes nothing) and return 1: urq_fail takes
-// a fixed text, urq_failf a printf format (for the messages that carry %g values).
-int urq_fail(char *msg, size_t msglen, const char *text);
-int urq_failf(char *msg, size_t msglen, const char *fmt, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 3, 4)))
-#endif
-    ;
-
-// The status of an entry point whose loops have run: 0, or 1 with "interrupted" when the host's poll
-// reported an interrupt meanwhile (the loops then stopped early and the outputs are incomplete).
-int urq_check_interrupt(char *msg, size_t msglen);
-
-// method 0 automatic, 1 single integral, 2 double integral, 3 contour integral: whether the method exists
-// for the case (model 4 has the single integral only; the contour integral needs a fixed start g0 != 0 in
-// model 2 or 3).
-int urq_check_method(int model, double g0, int stat, int method, char *msg, size_t msglen);
-
-// Fails with "no zero of D(0, t) was found (t_*), c = %g" when t_* is needed (c > 0 or a stationary start)
-// and missing.
-int urq_check_tstar(int model, double c, int stat, char *msg, size_t msglen);
 
 // The single-value dispatch of the driver: urq_single_value_gen when c0 != 0, g0 != 0 (a NaN counts as
 // nonzero) or opts->general is set, else urq_single_value_c0. opts is never null.

@@ -5,6 +5,8 @@
 // below tol (1e-10 by default), and the quantile is then as accurate as F allows: an error δ in F moves q
 // by δ/f(q). The searches of all probabilities advance together, each round's points in one request of the
 // driver, so that a few quantiles keep every worker busy; each search sees the values it would see alone.
+#include "core/failure.h"
+#include "core/request.h"
 #include "front/front.h"
 #include "special/special.h"
 

@@ -2,6 +2,8 @@
 // integral and the one for c0 = g0 = 0, and urq_single, which checks a request and evaluates every finite
 // point by the single integral (no method choice, no clamping; the points of the integral for c0 = g0 = 0
 // share one parallel loop).
+#include "core/failure.h"
+#include "core/request.h"
 #include "front/front.h"
 #include "parallel/parallel.h"
 #include "single/single.h"

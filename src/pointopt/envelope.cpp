@@ -5,7 +5,7 @@
 // The power at c = cbar agrees with a Monte Carlo of P_T within 1 standard error (3.5e-4); at the
 // half-power alternatives −7 (DK) and −13.5 (DG) the envelope is 0.4994 and 0.5144
 // (tests/engine/test_pointopt.cpp).
-#include "front/front.h"
+#include "core/failure.h"
 #include "parallel/parallel.h"
 #include "pointopt/pointopt.h"
 

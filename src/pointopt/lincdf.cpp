@@ -8,7 +8,7 @@
 // bulk; the far tail (beyond 12 sd) is summed on a second node set of a quarter of the step (kTailSd).
 // With a = 0 the slowly decaying φ leaves 1e-5 (tests/engine/test_pointopt.cpp). Over c = 2 … −1000 the
 // mean and variance recovered from F match the closed forms to 6e-11 (tests/engine/test_pointopt_range.cpp).
-#include "front/front.h"
+#include "core/failure.h"
 #include "parallel/parallel.h"
 #include "pointopt/pointopt.h"
 #include "special/special.h"

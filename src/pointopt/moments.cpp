@@ -4,7 +4,8 @@
 // and smoothness of arg D; radius halved up to 8 times), the t integral by the trapezoid rule in log t (step
 // 0.05, error against step 0.1). Measured (test_moments): 1e-13 to 2e-11 relative to real-axis mpmath
 // quadrature for c from -550 to 5 (7e-9 at c = c0 = 20); mean and variance match a Monte Carlo simulation.
-#include "front/front.h"
+#include "core/failure.h"
+#include "core/request.h"
 #include "parallel/parallel.h"
 #include "pointopt/pointopt.h"
 #include "special/special.h"

@@ -5,6 +5,7 @@
 // P(S <= 0) to 3e-12, a uniform grid on another line to 2e-13, nodefac 2 to 1.3e-12, density = dF/dx to
 // 2e-10, MacKinnon's critical values to 1.2e-4 (tests/engine/test_single_c0*.cpp); the limits 0 and 1 at
 // |x| = 50 … 1e6 to 1e-12, 4e-12 for DU and DT at c <= −10 (tests/engine/test_far_tails.cpp).
+#include "core/request.h"
 #include "parallel/parallel.h"
 #include "single/single.h"
 #include "special/special.h"

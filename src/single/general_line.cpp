@@ -4,6 +4,7 @@
 // Q(u) = c0·u² + x·u + d. The breakpoints p_k of Q are found once per point; the part of I tied to u = 0 is
 // summed on the asinh grid (an adaptive grid where the dominant exponential turns fast), and each part tied
 // to a breakpoint, ~ exp(−t·p_k²), is demodulated and integrated by Filon–Legendre panels.
+#include "core/request.h"
 #include "single/single.h"
 #include "parallel/parallel.h"
 #include "special/special.h"

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kMaxOrder = 4096;
+constexpr int kMaxOrder = urq::kMaxRuleOrder;
 
 // Newton's iterations for kLanes roots at once: the recurrence is a chain of dependent multiply-subtract-
 // divide steps, so several independent chains interleaved run in about the time of one. Each lane does

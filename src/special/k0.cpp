@@ -24,7 +24,6 @@ namespace {
 typedef std::complex<double> cd;
 
 constexpr double kEulerGamma = 0.5772156649015329;
-constexpr double kLn2 = 0.6931471805599453;
 constexpr double kHalfPi = 1.5707963267948966;  // the asymptotic prefactor is sqrt((pi/2)/z)
 
 using urq::mul;
@@ -143,7 +142,7 @@ cd series(cd z, bool left) {
     const double r2 = z.real() * z.real() + z.imag() * z.imag();
     const double lr = r2 > 1e-300 ? 0.5 * std::log(r2) : std::log(std::hypot(z.real(), z.imag()));
     const double ang = left ? std::atan2(z.imag(), z.real()) : arg_right(z.real(), z.imag());
-    const cd lg(lr - kLn2 + kEulerGamma, ang);
+    const cd lg(lr - urq::kLog2 + kEulerGamma, ang);
     return sh - mul(lg, si);
 }
 

@@ -22,13 +22,17 @@ constexpr double kTwoPi = 6.283185307179586476925286766559;      // 2·pi
 constexpr double kInvPi = 0.318309886183790671537767526745;      // 1/pi
 constexpr double kInvSqrtPi = 0.564189583547756286948079451561;  // 1/sqrt(pi)
 constexpr double kSqrtPiHalf = 0.886226925452758013649083741671; // sqrt(pi)/2 = ∫_0^∞ 2u²·exp(−u²) du
+constexpr double kTwoOverSqrtPi = 1.128379167095512573896158903122; // 2/sqrt(pi), the factor of erf
+constexpr double kLog2 = 0.693147180559945309417232121458;         // log 2
+constexpr double kTwoOverPi = 0.636619772367581343075535053490;    // 2/pi
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 inline cplx nan_c() { return cplx(kNaN, kNaN); }
 
-// The stationary-start flag of a case: only the low byte of stat counts (a caller may pass a char).
-inline bool stationary(int stat) { return (stat & 0xff) != 0; }
+// The largest order of a Gauss–Legendre rule in the process-wide cache (urq_rule, urq_gl_rule): the
+// order-4096 rule still reaches 2e-15 (gauss_legendre.cpp) and takes about 0.15 s to build once.
+constexpr int kMaxRuleOrder = 4096;
 
 // Continuous phase along a path: the principal argument a at a node is shifted by the multiple of 2·pi that
 // brings it nearest to the previous node's phase prev (the nearest integer, halves away from zero).
@@ -89,7 +93,6 @@ inline double exp_own(double x) {
 constexpr double kPio2_1 = 1.57079632673412561417e+00;
 constexpr double kPio2_2 = 6.07710050630396597660e-11;
 constexpr double kPio2_3 = 2.02226624879595063154e-21;
-constexpr double kTwoOverPi = 6.36619772367581382433e-01;
 
 inline void sincos_own(double x, double *s, double *c) {
     if (!(x > -1125899906842624.0 && x < 1125899906842624.0)) {  // 2^50, and NaN
@@ -228,7 +231,7 @@ urq_complex urq_k0x_split(urq_complex z, urq_complex *shift);
 // (1..4096): a panel of order 0 gives NaN.
 inline int urq_scaled_order(int base, int nodefac) {
     const long long n = static_cast<long long>(base) * (nodefac > 1 ? nodefac : 1);
-    return n >= 1 && n <= 4096 ? static_cast<int>(n) : 0;
+    return n >= 1 && n <= urq::kMaxRuleOrder ? static_cast<int>(n) : 0;
 }
 
 // One panel ∫_lo^hi f(s) ds with the rule of n·nodefac nodes y_i on [0, 1] and the substitution

@@ -8,6 +8,7 @@
 #include <complex>
 #include <limits>
 
+#include "core/request.h"
 #include "special/special.h"
 #include "tables/tables.h"
 #include "transform/transform.h"

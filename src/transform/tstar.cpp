@@ -9,6 +9,7 @@
 #include <limits>
 #include <mutex>
 
+#include "core/request.h"
 #include "special/special.h"
 #include "transform/transform.h"
 

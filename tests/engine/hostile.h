@@ -6,6 +6,8 @@
 #ifndef URQ_TESTS_HOSTILE_H
 #define URQ_TESTS_HOSTILE_H
 
+#include "core/failure.h"
+#include "core/request.h"
 #include "front/front.h"
 #include "urquel.h"
 

@@ -1,6 +1,7 @@
 // The argument checks as a table: arguments -> status and exact message, including the inclusive
 // boundaries, the order in which non-finite arguments are reported, and the snprintf-style truncation.
-#include "front/front.h"
+#include "core/failure.h"
+#include "core/request.h"
 #include "urquel.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // (fixtures/transform_tstar.txt), the sign change of D(0, t) at every computed t_*, the cache
 // (identical answer without any evaluation; a one-ulp change of c searches again; full at 256 entries), the
 // check message and the default abscissa.
-#include "front/front.h"
+#include "core/request.h"
 #include "transform/transform.h"
 #include "urquel.h"
 

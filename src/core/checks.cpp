@@ -1,16 +1,12 @@
-// Validation of a case (model, start) and its parameters (c, c0, g0), and of the method for a case; the
-// failure convention shared by every entry point. The tests run in a fixed order and stop at the first
+// Validation of a case (model, start) and its parameters (c, c0, g0), and of the method for a case, and
+// the record of a checked distribution request. The tests run in a fixed order and stop at the first
 // failure, so that one bad argument always yields the same message. The bounds are inclusive; they are the
 // ranges over which the numerical methods have been checked, not mathematical limits. Each rule and each
 // boundary is a row of tests/engine/test_checks.cpp.
-#include "front/front.h"
-#include "parallel/parallel.h"
-#include "special/special.h"
-#include "transform/transform.h"
+#include "core/failure.h"
+#include "core/request.h"
 
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 
 namespace {
 
@@ -51,25 +47,6 @@ bool fixed_start_in_range(int model, double c, double g0) {
 
 }  // namespace
 
-extern "C" int urq_fail(char *msg, size_t msglen, const char *text) {
-    if (msg != nullptr && msglen > 0) std::snprintf(msg, msglen, "%s", text);
-    return 1;
-}
-
-extern "C" int urq_check_interrupt(char *msg, size_t msglen) {
-    return urq_interrupted() ? urq_fail(msg, msglen, "interrupted") : 0;
-}
-
-extern "C" int urq_failf(char *msg, size_t msglen, const char *fmt, ...) {
-    if (msg != nullptr && msglen > 0) {
-        va_list ap;
-        va_start(ap, fmt);
-        std::vsnprintf(msg, msglen, fmt, ap);
-        va_end(ap);
-    }
-    return 1;
-}
-
 extern "C" int urq_check_args(int model, double c, double c0, double g0, int stat, char *msg,
                               size_t msglen) {
     const bool stationary = urq::stationary(stat);
@@ -100,14 +77,23 @@ extern "C" int urq_check_method(int model, double g0, int stat, int method, char
     if (model == 4 && method == 2)
         return urq_fail(msg, msglen, "the GLS-detrended case (model 4) has the single integral only");
     if (method == 3 && !((model == 2 || model == 3) && g0 != 0.0 && !stationary))
-        return urq_fail(msg, msglen,
-                        "method 3 (the contour integral) applies to a fixed start g0 != 0 in cases DU, DT");
+        return urq_fail(msg, msglen, urq::kContourDomainMsg);
     return 0;
 }
 
 extern "C" int urq_check_tstar(int model, double c, int stat, char *msg, size_t msglen) {
     if (!urq::stationary(stat) && c <= 0.0) return 0;
     const double ts = urq_tstar(model, c, stat);
-    if (!std::isfinite(ts)) return urq_failf(msg, msglen, "no zero of D(0, t) was found (t_*), c = %g", c);
+    if (!std::isfinite(ts)) return urq_failf(msg, msglen, urq::kTstarMsg, c);
+    return 0;
+}
+
+int urq::check_request(int kind, int model, double c, double c0, double g0, int stat, bool need_tstar,
+                       Request *q, char *msg, size_t msglen) {
+    if (kind != 1 && kind != 2) return urq_fail(msg, msglen, kKindMsg);
+    if (urq_check_args(model, c, c0, g0, stat, msg, msglen) != 0) return 1;
+    if (need_tstar && urq_check_tstar(model, c, stat, msg, msglen) != 0) return 1;
+    *q = describe(kind, model, c, c0, g0, stat);
+    if (need_tstar) *q = with_tau(*q);
     return 0;
 }
