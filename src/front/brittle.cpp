@@ -12,13 +12,6 @@ namespace {
 
 const char *const kVerifyHint = "; verified = true checks each value";
 
-const char *case_name(int model, bool stationary) {
-    static const char *const fixed[] = {"DK", "DU", "DT", "DG"};
-    static const char *const stat[] = {"SK", "SU", "ST", "SG"};
-    if (model < 1 || model > 4) return "??";
-    return stationary ? stat[model - 1] : fixed[model - 1];
-}
-
 // Reason why one double-integral evaluation may be off by more than 1e-5, or null.
 const char *double_reason(int model, double c, double c0, double g0, bool stationary) {
     const bool fixed = g0 != 0.0;  // NaN counts as a fixed start
@@ -56,7 +49,7 @@ extern "C" const char *urq_brittle(int kind, int model, double c, double c0, dou
     thread_local char buffer[320];
     const bool stationary = urq::stationary(stat);
     const int e = method == 0 ? urq_automethod(model, c, c0, g0, stat, -1.0) : method;
-    const char *name = case_name(model, stationary);
+    const char *name = urq::case_name(model, stationary);
     // The contour texts carry two conversions: the case name and the hint.
     auto contour_text = [&](const char *fmt) -> const char * {
         std::snprintf(buffer, sizeof buffer, fmt, name, kVerifyHint);

@@ -17,13 +17,6 @@
 
 namespace {
 
-// The limits of the non-finite points, which take no method: NaN stays NaN, +inf is the end of the
-// distribution (F = 1, f = 0), −inf its start (F = f = 0).
-double nonfinite_value(int kind, double x) {
-    if (std::isnan(x)) return urq::kNaN;
-    return (x > 0 && kind == 2) ? 1.0 : 0.0;
-}
-
 // A value whose relative accuracy is worth a second opinion: far in a tail, where the single integral's
 // fixed node counts carry the least relative accuracy.
 bool small(int kind, double v) { return kind == 1 ? std::fabs(v) < 0.001 : v < 0.001; }
@@ -42,57 +35,61 @@ struct Batch {
     int size() const { return static_cast<int>(x.size()); }
 };
 
+// A request of the driver: the checked case with the method and the option records that come with it.
 struct Request {
-    int kind, model;
-    double c, c0, g0;
-    int stat, method;
+    urq::Request q;
+    int method;
     const urq_single_opts *sopts;
     const urq_double_opts *dopts;
-    bool stationary;
 };
 
-double single_value(const Request &q, double x) {
-    return urq_single_value(q.kind, x, q.model, q.c, q.c0, q.g0, q.stat, q.sopts);
+double single_value(const Request &r, double x) {
+    const urq::Request &q = r.q;
+    return urq_single_value(q.kind, x, q.model, q.c, q.c0, q.g0, q.stat, r.sopts);
 }
 
 // The single-integral points at[] of a request. For c0 = g0 = 0 their nodes go to the workers in one
 // parallel loop (the values are those of the single-value dispatch point by point, bit for bit), so that
 // a curve keeps every worker busy; otherwise one point after another.
-void single_values(const Request &q, const std::vector<int> &at, const double *x, double *out) {
-    if (at.size() > 1 && q.c0 == 0.0 && q.g0 == 0.0 && !q.sopts->general) {
+void single_values(const Request &r, const std::vector<int> &at, const double *x, double *out) {
+    const urq::Request &q = r.q;
+    if (at.size() > 1 && q.c0 == 0.0 && q.g0 == 0.0 && !r.sopts->general) {
         std::vector<double> xs(at.size()), vs(at.size());
         for (size_t i = 0; i < at.size(); ++i) xs[i] = x[at[i]];
-        urq_single_values_c0(static_cast<int>(xs.size()), q.kind, xs.data(), q.model, q.c, q.stat, q.sopts,
+        urq_single_values_c0(static_cast<int>(xs.size()), q.kind, xs.data(), q.model, q.c, q.stat, r.sopts,
                              vs.data());
         for (size_t i = 0; i < at.size(); ++i) out[at[i]] = vs[i];
         return;
     }
-    for (int k : at) out[k] = single_value(q, x[k]);
+    for (int k : at) out[k] = single_value(r, x[k]);
 }
 
 // Whether single-integral values of verified mode are re-checked by the double integral: not for model 4
 // (no double integral), nor where the double integral is itself the weaker method (a stationary start
 // below c = −50, a zero start with c0 != 0 below c = −100).
-bool recheck_singles(const Request &q) {
-    if (q.method != 0 || q.model == 4) return false;
-    if (q.stationary && q.c < -50.0) return false;
-    if (!q.stationary && q.c0 != 0.0 && q.g0 == 0.0 && q.c < -100.0) return false;
+bool recheck_singles(const Request &r) {
+    const urq::Request &q = r.q;
+    if (r.method != 0 || q.model == 4) return false;
+    if (q.start == urq::Start::kStationary && q.c < -50.0) return false;
+    if (q.start == urq::Start::kZero && q.c0 != 0.0 && q.c < -100.0) return false;
     return true;
 }
 
-int run_contour(const Request &q, const Batch &b, int verified, std::vector<double> &val, std::vector<int> &flag,
+int run_contour(const Request &r, const Batch &b, int verified, std::vector<double> &val, std::vector<int> &flag,
                 char *msg, size_t msglen) {
+    const urq::Request &q = r.q;
     val.assign(b.x.size(), 0.0);
     flag.assign(b.x.size(), 0);
     return urq_contour(q.kind, b.size(), b.x.data(), q.model, q.c, q.c0, q.g0, verified, val.data(), nullptr,
                        verified ? flag.data() : nullptr, nullptr, msg, msglen);
 }
 
-int run_double(const Request &q, const Batch &b, std::vector<double> &val, std::vector<urq_double_rec> &rec,
+int run_double(const Request &r, const Batch &b, std::vector<double> &val, std::vector<urq_double_rec> &rec,
                char *msg, size_t msglen) {
+    const urq::Request &q = r.q;
     val.assign(b.x.size(), 0.0);
     rec.assign(b.x.size(), urq_double_rec{});
-    return urq_double(q.kind, b.size(), b.x.data(), q.model, q.c, q.c0, q.g0, q.stat, q.dopts, val.data(),
+    return urq_double(q.kind, b.size(), b.x.data(), q.model, q.c, q.c0, q.g0, q.stat, r.dopts, val.data(),
                       rec.data(), msg, msglen);
 }
 
@@ -102,32 +99,33 @@ void clamp_densities(int kind, int n, double *out) {
         if (out[k] < 0.0) out[k] = 0.0;
 }
 
-int plain_mode(const Request &q, int n, const double *x, double *out, char *msg, size_t msglen) {
+int plain_mode(const Request &r, int n, const double *x, double *out, char *msg, size_t msglen) {
+    const urq::Request &q = r.q;
     Batch contour, dbl;
     std::vector<int> single;
     for (int k = 0; k < n; ++k) {
         if (!std::isfinite(x[k])) {
-            out[k] = nonfinite_value(q.kind, x[k]);
+            out[k] = urq::nonfinite_value(q.kind, x[k]);
             continue;
         }
-        const int m = q.method != 0 ? q.method : urq_automethod(q.model, q.c, q.c0, q.g0, q.stat, x[k]);
+        const int m = r.method != 0 ? r.method : urq_automethod(q.model, q.c, q.c0, q.g0, q.stat, x[k]);
         if (m == 2) dbl.add(x[k], k, true);
         else if (m == 3) contour.add(x[k], k, true);
         else single.push_back(k);
     }
-    single_values(q, single, x, out);
+    single_values(r, single, x, out);
     int status = 0;
     if (contour.size() > 0) {
         std::vector<double> val;
         std::vector<int> flag;
-        status = run_contour(q, contour, 0, val, flag, msg, msglen);
+        status = run_contour(r, contour, 0, val, flag, msg, msglen);
         if (status == 0)
             for (int i = 0; i < contour.size(); ++i) out[contour.at[i]] = val[i];
     }
     if (status == 0 && dbl.size() > 0) {
         std::vector<double> val;
         std::vector<urq_double_rec> rec;
-        status = run_double(q, dbl, val, rec, msg, msglen);
+        status = run_double(r, dbl, val, rec, msg, msglen);
         if (status == 0)
             for (int i = 0; i < dbl.size(); ++i) out[dbl.at[i]] = val[i];
     }
@@ -135,7 +133,8 @@ int plain_mode(const Request &q, int n, const double *x, double *out, char *msg,
     return status;
 }
 
-int verified_mode(const Request &q, int n, const double *x, double *out, int *count, char *msg, size_t msglen) {
+int verified_mode(const Request &r, int n, const double *x, double *out, int *count, char *msg, size_t msglen) {
+    const urq::Request &q = r.q;
     Batch contour, dbl;
     std::vector<int> single;
     std::vector<unsigned char> mark(static_cast<size_t>(n), 0), by_single(static_cast<size_t>(n), 0);
@@ -146,10 +145,10 @@ int verified_mode(const Request &q, int n, const double *x, double *out, int *co
     };
     for (int k = 0; k < n; ++k) {
         if (!std::isfinite(x[k])) {
-            out[k] = nonfinite_value(q.kind, x[k]);
+            out[k] = urq::nonfinite_value(q.kind, x[k]);
             continue;
         }
-        const int m = q.method != 0 ? q.method : urq_verified_method(q.model, q.c, q.c0, q.g0, q.stat, x[k]);
+        const int m = r.method != 0 ? r.method : urq_verified_method(q.model, q.c, q.c0, q.g0, q.stat, x[k]);
         if (m == 2) {
             dbl.add(x[k], k, true);
         } else if (m == 3) {
@@ -159,11 +158,11 @@ int verified_mode(const Request &q, int n, const double *x, double *out, int *co
             by_single[static_cast<size_t>(k)] = 1;
         }
     }
-    single_values(q, single, x, out);
+    single_values(r, single, x, out);
     if (contour.size() > 0) {
         std::vector<double> val;
         std::vector<int> flag;
-        const int status = run_contour(q, contour, 1, val, flag, msg, msglen);
+        const int status = run_contour(r, contour, 1, val, flag, msg, msglen);
         if (status != 0) {
             *count += marked();
             clamp_densities(q.kind, n, out);
@@ -174,20 +173,20 @@ int verified_mode(const Request &q, int n, const double *x, double *out, int *co
             out[k] = val[i];
             if (flag[i] != 0) {
                 mark[static_cast<size_t>(k)] = 1;
-                if (q.method == 0) dbl.add(x[k], k, true);
-            } else if (q.method == 0 && small(q.kind, val[i])) {
+                if (r.method == 0) dbl.add(x[k], k, true);
+            } else if (r.method == 0 && small(q.kind, val[i])) {
                 dbl.add(x[k], k, false);
             }
         }
     }
-    if (recheck_singles(q))
+    if (recheck_singles(r))
         for (int k = 0; k < n; ++k)
             if (by_single[static_cast<size_t>(k)] && small(q.kind, out[k])) dbl.add(x[k], k, false);
     int status = 0;
     if (dbl.size() > 0) {
         std::vector<double> val;
         std::vector<urq_double_rec> rec;
-        status = run_double(q, dbl, val, rec, msg, msglen);
+        status = run_double(r, dbl, val, rec, msg, msglen);
         if (status == 0) {
             for (int i = 0; i < dbl.size(); ++i) {
                 const int k = dbl.at[i];
@@ -197,8 +196,8 @@ int verified_mode(const Request &q, int n, const double *x, double *out, int *co
                 }
                 // Not confirmed: the caller's method 2 keeps its own value; a point sent here as its primary
                 // method falls back on the single integral; a re-checked point keeps its earlier value.
-                if (q.method == 2) out[k] = val[i];
-                else if (dbl.primary[i]) out[k] = single_value(q, x[k]);
+                if (r.method == 2) out[k] = val[i];
+                else if (dbl.primary[i]) out[k] = single_value(r, x[k]);
                 mark[static_cast<size_t>(k)] = 1;
             }
         }
@@ -251,28 +250,26 @@ extern "C" int urq_verified_method(int model, double c, double c0, double g0, in
 extern "C" int urq_dist(int kind, int n, const double *x, int model, double c, double c0, double g0, int stat,
                         int method, const urq_single_opts *sopts, const urq_double_opts *dopts, double *out,
                         int *count, char *msg, size_t msglen) {
-    if (kind != 1 && kind != 2)
-        return urq_fail(msg, msglen, "kind must be 1 (density) or 2 (distribution function)");
+    if (kind != 1 && kind != 2) return urq_fail(msg, msglen, urq::kKindMsg);
     if (urq_check_args(model, c, c0, g0, stat, msg, msglen) != 0) return 1;
     if (urq_check_method(model, g0, stat, method, msg, msglen) != 0) return 1;
-    // The double integral checks t_* itself where it needs it.
-    if (method != 2 && urq_check_tstar(model, c, stat, msg, msglen) != 0) return 1;
-    if (n > 0 && (x == nullptr || out == nullptr)) return urq_fail(msg, msglen, "x and out must not be null");
-    const Options opts(sopts, dopts);
-    sopts = opts.single;
-    dopts = opts.dbl;
-    int local_count = 0;
-    if (count == nullptr) count = &local_count;
-    *count = 0;
-    if (n <= 0) return 0;
-    const Request q{kind, model, c, c0, g0, stat, method, sopts, dopts, urq::stationary(stat)};
-    try {
-        const int rc = dopts->verified ? verified_mode(q, n, x, out, count, msg, msglen)
-                                       : plain_mode(q, n, x, out, msg, msglen);
+    // The double integral checks t_* itself where it needs it; the other methods need it (and τ) here.
+    const bool need_tstar = method != 2;
+    if (need_tstar && urq_check_tstar(model, c, stat, msg, msglen) != 0) return 1;
+    if (n > 0 && (x == nullptr || out == nullptr)) return urq_fail(msg, msglen, urq::kNullPointsMsg);
+    return urq::guarded(msg, msglen, [&] {
+        const Options opts(sopts, dopts);
+        int local_count = 0;
+        if (count == nullptr) count = &local_count;
+        *count = 0;
+        if (n <= 0) return 0;
+        urq::Request q = urq::describe(kind, model, c, c0, g0, stat);
+        if (need_tstar) q = urq::with_tau(q);
+        const Request r{q, method, opts.single, opts.dbl};
+        const int rc = r.dopts->verified ? verified_mode(r, n, x, out, count, msg, msglen)
+                                         : plain_mode(r, n, x, out, msg, msglen);
         return rc != 0 ? rc : urq_check_interrupt(msg, msglen);
-    } catch (const std::bad_alloc &) {
-        return urq_fail(msg, msglen, "out of memory");
-    }
+    });
 }
 
 int urq_dist_pair(int n, const double *x, int model, double c, double c0, double g0, int stat, int method,
@@ -281,7 +278,7 @@ int urq_dist_pair(int n, const double *x, int model, double c, double c0, double
     // The checks of urq_dist: a request of no points runs them alone.
     if (urq_dist(2, 0, x, model, c, c0, g0, stat, method, sopts, dopts, F, nullptr, msg, msglen) != 0) return 1;
     if (n <= 0) return 0;
-    if (x == nullptr || F == nullptr || f == nullptr) return urq_fail(msg, msglen, "x and out must not be null");
+    if (x == nullptr || F == nullptr || f == nullptr) return urq_fail(msg, msglen, urq::kNullPointsMsg);
     const Options opts(sopts, dopts);
     sopts = opts.single;
     dopts = opts.dbl;

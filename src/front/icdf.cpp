@@ -56,10 +56,11 @@ double erfinv_p(double p) {
     return x;
 }
 
+// The law whose quantiles are sought: the checked case (kind 2) with the method and option records that
+// go to the driver.
 struct Law {
-    int model;
-    double c, c0, g0;
-    int stat, method;
+    urq::Request q;
+    int method;
     const urq_single_opts *sopts;
     const urq_double_opts *dopts;
 };
@@ -70,7 +71,8 @@ struct Law {
 int eval_cdf(const Law &L, const std::vector<double> &x, std::vector<double> &v, char *msg, size_t msglen) {
     v.assign(x.size(), 0.0);
     if (x.empty()) return 0;
-    return urq_dist(2, static_cast<int>(x.size()), x.data(), L.model, L.c, L.c0, L.g0, L.stat, L.method,
+    const urq::Request &q = L.q;
+    return urq_dist(q.kind, static_cast<int>(x.size()), x.data(), q.model, q.c, q.c0, q.g0, q.stat, L.method,
                     L.sopts, L.dopts, v.data(), nullptr, msg, msglen);
 }
 
@@ -147,8 +149,8 @@ int search(const Law &L, int n, const double *p, double m, double s, double tol1
         if (xs.empty()) break;
         F.assign(xs.size(), 0.0);
         f.assign(xs.size(), 0.0);
-        if (urq_dist_pair(static_cast<int>(xs.size()), xs.data(), L.model, L.c, L.c0, L.g0, L.stat, L.method,
-                          L.sopts, L.dopts, F.data(), f.data(), msg, msglen) != 0)
+        if (urq_dist_pair(static_cast<int>(xs.size()), xs.data(), L.q.model, L.q.c, L.q.c0, L.q.g0, L.q.stat,
+                          L.method, L.sopts, L.dopts, F.data(), f.data(), msg, msglen) != 0)
             return 1;
         for (size_t k = 0; k < xs.size(); ++k) {
             const size_t i = who[k];
@@ -210,11 +212,7 @@ extern "C" int urq_icdf(int n, const double *p, int model, double c, double c0, 
         s = std::sqrt(std::fmax(mom[1] - m * m, 1e-6));
     }
     const double tol1 = tol > 0 ? tol : 1e-10;
-    const Law L{model, c, c0, g0, stat, method, sopts, dopts};
-
-    try {
-        return search(L, n, p, m, s, tol1, quantiles, values, iterations, converged, msg, msglen);
-    } catch (const std::bad_alloc &) {
-        return urq_fail(msg, msglen, "out of memory");
-    }
+    const Law L{urq::describe(2, model, c, c0, g0, stat), method, sopts, dopts};
+    return urq::guarded(msg, msglen,
+                        [&] { return search(L, n, p, m, s, tol1, quantiles, values, iterations, converged, msg, msglen); });
 }
