@@ -33,7 +33,8 @@ struct Request {
     int roots;
     // The default abscissa of the inversion line Re t = τ (urq_default_tau: 1 at and below the unit root
     // with a fixed start, t_*/2 otherwise) and the smallest τ a caller may ask for, a factor 1e6 closer to
-    // the origin; NaN until with_tau has looked up t_*, which only the single integral needs.
+    // the origin; NaN until urq::with_tau (transform/transform.h) has looked up t_*, which only the single
+    // integral needs.
     double tau_auto, tau_min;
 };
 
@@ -59,13 +60,6 @@ inline Request describe(int kind, int model, double c, double c0, double g0, int
     q.name = case_name(model, q.stationary);
     q.roots = ((model == 1 || model == 4) && !q.stationary) ? 1 : 2;
     q.tau_auto = q.tau_min = std::numeric_limits<double>::quiet_NaN();
-    return q;
-}
-
-// The same request with its default τ (a t_* search, cached, when c > 0 or the start is stationary).
-inline Request with_tau(Request q) {
-    q.tau_auto = urq_default_tau(q.model, q.c, q.stat);
-    q.tau_min = 1e-6 * q.tau_auto;
     return q;
 }
 
@@ -103,20 +97,6 @@ extern "C" {
 // model 2 or 3).
 int urq_check_method(int model, double g0, int stat, int method, char *msg, size_t msglen);
 
-// Fails with "no zero of D(0, t) was found (t_*), c = %g" when t_* is needed (c > 0 or a stationary start)
-// and missing.
-int urq_check_tstar(int model, double c, int stat, char *msg, size_t msglen);
-
 }  // extern "C"
-
-namespace urq {
-
-// The checks of a distribution request in their fixed order — the kind, the case and its parameters
-// (urq_check_args), and with need_tstar the existence of t_* — and on success its record in *q (with τ
-// when need_tstar is set). Returns 0, or 1 with the first failure's message.
-int check_request(int kind, int model, double c, double c0, double g0, int stat, bool need_tstar, Request *q,
-                  char *msg, size_t msglen);
-
-}  // namespace urq
 
 #endif

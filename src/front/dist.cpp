@@ -10,6 +10,7 @@
 #include "front/front.h"
 #include "single/single.h"
 #include "special/special.h"
+#include "transform/transform.h"
 
 #include <cmath>
 #include <new>

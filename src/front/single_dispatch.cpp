@@ -8,6 +8,7 @@
 #include "parallel/parallel.h"
 #include "single/single.h"
 #include "special/special.h"
+#include "transform/transform.h"
 
 #include <cmath>
 #include <vector>

@@ -4,9 +4,11 @@
 #ifndef URQ_TRANSFORM_TRANSFORM_H
 #define URQ_TRANSFORM_TRANSFORM_H
 
+#include "core/request.h"
 #include "urquel.h"
 
 #include <complex>
+#include <cstddef>
 
 extern "C" {
 
@@ -18,6 +20,10 @@ void urq_adj3(const urq_complex *m, urq_complex *adj, urq_complex *det);
 // e = (1, 0, −3) has rank one, so det(N − u·P·M) = det N − u·(1 − λ)²·eᵀ·M·adj(N)·e. Returns eᵀ·M·adj(N)·e
 // for row-major 3×3 M and N and writes det N.
 urq_complex urq_gls_lemma(const urq_complex *m, const urq_complex *n, urq_complex *detn);
+
+// Fails with "no zero of D(0, t) was found (t_*), c = %g" when t_* is needed (c > 0 or a stationary start)
+// and missing.
+int urq_check_tstar(int model, double c, int stat, char *msg, size_t msglen);
 
 }
 
@@ -32,6 +38,19 @@ constexpr double kLamGls = 14.5 / 75.25;
 // quadratic in u from these three samples.
 void dfun3(int model, double c, const std::complex<double> *u, std::complex<double> t, int stat,
            std::complex<double> *out);
+
+// The request with its default τ (a t_* search, cached, when c > 0 or the start is stationary).
+inline Request with_tau(Request q) {
+    q.tau_auto = urq_default_tau(q.model, q.c, q.stat);
+    q.tau_min = 1e-6 * q.tau_auto;
+    return q;
+}
+
+// The checks of a distribution request in their fixed order — the kind, the case and its parameters
+// (urq_check_args), and with need_tstar the existence of t_* — and on success its record in *q (with τ
+// when need_tstar is set). Returns 0, or 1 with the first failure's message.
+int check_request(int kind, int model, double c, double c0, double g0, int stat, bool need_tstar, Request *q,
+                  char *msg, size_t msglen);
 
 // Diagnostics of the t_* search and its cache, for the tests: the number of evaluations of the sign
 // function made so far by this process, and the number of cached entries (at most 256).

@@ -9,6 +9,7 @@
 #include <limits>
 #include <mutex>
 
+#include "core/failure.h"
 #include "core/request.h"
 #include "special/special.h"
 #include "transform/transform.h"
@@ -135,4 +136,21 @@ extern "C" double urq_default_tau(int model, double c, int stat) {
     if (!urq::stationary(stat) && c <= 0.0) return 1.0;
     // fmin ignores a NaN argument, so a missing t_* gives 1
     return std::fmin(urq_tstar(model, c, stat) / 2.0, 1.0);
+}
+
+extern "C" int urq_check_tstar(int model, double c, int stat, char *msg, size_t msglen) {
+    if (!urq::stationary(stat) && c <= 0.0) return 0;
+    const double ts = urq_tstar(model, c, stat);
+    if (!std::isfinite(ts)) return urq_failf(msg, msglen, urq::kTstarMsg, c);
+    return 0;
+}
+
+int urq::check_request(int kind, int model, double c, double c0, double g0, int stat, bool need_tstar,
+                       Request *q, char *msg, size_t msglen) {
+    if (kind != 1 && kind != 2) return urq_fail(msg, msglen, kKindMsg);
+    if (urq_check_args(model, c, c0, g0, stat, msg, msglen) != 0) return 1;
+    if (need_tstar && urq_check_tstar(model, c, stat, msg, msglen) != 0) return 1;
+    *q = describe(kind, model, c, c0, g0, stat);
+    if (need_tstar) *q = with_tau(*q);
+    return 0;
 }
