@@ -1,0 +1,386 @@
+"""Frozen distributions in the style of scipy.stats: the local-to-unity laws of the Dickey-Fuller
+t-statistic (adf), of ADFmax (adfmax), of the point-optimal statistic P_T (pt) and of the integral of the
+squared Ornstein-Uhlenbeck process (intsq).
+
+Every method broadcasts its argument with the distribution's parameters as numpy does, gives NaN for NaN,
+and a numpy scalar for scalar input. Each distinct parameter row is one engine request."""
+import math
+
+import numpy as np
+
+from . import _engine
+from ._cases import arg_case, arg_method
+from ._util import (AccuracyWarning, arg_number, arg_points, grouped, root_search, scalar_or_array,
+                    warn_accuracy, warn_nan)
+
+__all__ = ["adf", "adfmax", "pt", "intsq", "AccuracyWarning"]
+
+# Probabilities beyond which the quadrature of the moments cuts the tails (their mass and their share of a
+# moment are of this order), and the quantiles that split its range into panels.
+_TAIL = 1e-10
+_PANEL_PROBS = (_TAIL, 1e-4, 0.01, 0.1, 0.3, 0.5, 0.7, 0.9, 0.99, 0.9999, 1 - _TAIL)
+_NODES = 16
+
+
+class _Frozen:
+    """Methods shared by the frozen laws. A subclass sets _what, _params (a list of (name, value)), _lower
+    and _upper (the support) and defines _cdf(x, *pars) and _pdf(x, *pars), which return (values, (count,
+    text)), and _ppf(p, *pars), which returns (quantiles, (count of searches not converged, text))."""
+
+    _lower = -math.inf
+    _upper = math.inf
+    _counted = "not confirmed by the second evaluation"
+
+    def _eval(self, x, fn, what, counted=None):
+        v, xb, extras = grouped(x, self._params, fn)
+        warn_accuracy("%s.%s" % (self._what, what), sum(e[0] for e in extras), [e[1] for e in extras],
+                      counted or self._counted)
+        warn_nan(np.asarray(v).reshape(-1), np.asarray(xb, dtype=float).reshape(-1), "%s.%s" % (self._what, what))
+        return v
+
+    def _param_shape(self):
+        return np.broadcast_shapes(*[np.shape(v) for _, v in self._params])
+
+    # ---- densities and probabilities ----
+
+    def pdf(self, x):
+        """The density at x."""
+        return scalar_or_array(np.maximum(self._eval(x, self._pdf, "pdf"), 0.0))
+
+    def logpdf(self, x):
+        with np.errstate(divide="ignore"):
+            return scalar_or_array(np.log(np.maximum(self._eval(x, self._pdf, "logpdf"), 0.0)))
+
+    def _cdf_values(self, x, what):
+        # The quadrature can overshoot [0, 1] by rounding (1 - p = -1.6e-11, say).
+        return np.clip(self._eval(x, self._cdf, what), 0.0, 1.0)
+
+    def cdf(self, x):
+        """P(X <= x)."""
+        return scalar_or_array(self._cdf_values(x, "cdf"))
+
+    def sf(self, x):
+        """P(X > x) = 1 - cdf(x)."""
+        return scalar_or_array(1.0 - self._cdf_values(x, "sf"))
+
+    def logcdf(self, x):
+        with np.errstate(divide="ignore"):
+            return scalar_or_array(np.log(self._cdf_values(x, "logcdf")))
+
+    def logsf(self, x):
+        with np.errstate(divide="ignore"):
+            return scalar_or_array(np.log1p(-self._cdf_values(x, "logsf")))
+
+    # ---- quantiles ----
+
+    def _ppf_group(self, p, *pars):
+        """Quantiles at lower-tail probabilities p: 0 and 1 give the ends of the support, NaN and values
+        outside [0, 1] give NaN, searches that did not converge give NaN (and a warning)."""
+        q = np.full(p.size, np.nan)
+        q[p == 0] = self._lower
+        q[p == 1] = self._upper
+        inner = np.flatnonzero((p > 0) & (p < 1))
+        bad, text = 0, ""
+        if inner.size:
+            qi, conv, text = self._ppf(np.ascontiguousarray(p[inner]), *pars)
+            q[inner] = np.where(conv, qi, np.nan)
+            bad = int((~conv).sum())
+        return q, (bad, text)
+
+    def ppf(self, q):
+        """The quantile function, the inverse of cdf."""
+        return scalar_or_array(self._eval(q, self._ppf_group, "ppf", "whose quantile search did not converge"))
+
+    def isf(self, q):
+        """The inverse of sf: ppf(1 - q)."""
+        return scalar_or_array(self._eval(1.0 - arg_points(q, "q"), self._ppf_group, "isf",
+                                          "whose quantile search did not converge"))
+
+    def median(self):
+        return self.ppf(0.5)
+
+    def interval(self, confidence):
+        """The equal-tailed interval (ppf((1 - confidence)/2), ppf((1 + confidence)/2))."""
+        confidence = arg_points(confidence, "confidence")
+        if np.any((confidence < 0) | (confidence > 1)):
+            raise ValueError("confidence must be between 0 and 1")
+        return self.ppf((1 - confidence) / 2), self.ppf((1 + confidence) / 2)
+
+    def support(self):
+        return self._lower, self._upper
+
+    # ---- moments ----
+
+    def _raw_moments(self, k, *pars):
+        """E[X^j], j = 1..k, by Gauss-Legendre quadrature of E[X^j] = lo^j + int_lo^hi j x^(j-1) (1 - F) dx
+        on panels between quantiles, the tails beyond probabilities 1e-10 cut (for laws the engine has no
+        moments of)."""
+        qs = self._ppf_group(np.array(_PANEL_PROBS), *pars)[0]
+        if self._lower == 0:
+            qs[0] = 0.0
+        if not np.all(np.isfinite(qs)):
+            return np.full(k, np.nan)
+        nodes, weights = np.polynomial.legendre.leggauss(_NODES)
+        a, b = qs[:-1, None], qs[1:, None]
+        x = ((a + b) / 2 + (b - a) / 2 * nodes).reshape(-1)
+        w = ((b - a) / 2 * weights).reshape(-1)
+        F = np.clip(self._cdf(np.ascontiguousarray(x), *pars)[0], 0.0, 1.0)
+        lo = qs[0]
+        return np.array([lo ** j + np.sum(w * j * x ** (j - 1) * (1 - F)) for j in range(1, k + 1)])
+
+    def _moments_group(self, k, *pars):
+        return self._raw_moments(k, *pars)
+
+    def _moment_array(self, k):
+        """E[X^j], j = 1..k, on the broadcast of the parameters (last axis j), once per distinct row."""
+        shape = self._param_shape()
+        rows = np.stack([np.broadcast_to(v, shape).reshape(-1) for _, v in self._params], axis=1)
+        out = np.full((rows.shape[0], k), np.nan)
+        ok = ~np.isnan(rows).any(axis=1)
+        if ok.any():
+            uniq, inv = np.unique(rows[ok], axis=0, return_inverse=True)
+            res = [self._moments_group(k, *[float(u) for u in row]) for row in uniq]
+            out[ok] = np.asarray(res)[inv.reshape(-1)]
+        return out.reshape(shape + (k,))
+
+    def moment(self, order):
+        """The raw (non-central) moment E[X^order]."""
+        if isinstance(order, bool) or int(order) != order or order < 1:
+            raise ValueError("order must be a positive whole number")
+        m = self._moment_array(int(order))
+        return scalar_or_array(m[..., -1])
+
+    def mean(self):
+        return scalar_or_array(self._moment_array(1)[..., 0])
+
+    def var(self):
+        m = self._moment_array(2)
+        return scalar_or_array(m[..., 1] - m[..., 0] ** 2)
+
+    def std(self):
+        return scalar_or_array(np.sqrt(np.asarray(self.var())))
+
+    def stats(self, moments="mv"):
+        out = []
+        if "m" in moments:
+            out.append(self.mean())
+        if "v" in moments:
+            out.append(self.var())
+        return out[0] if len(out) == 1 else tuple(out)
+
+    # ---- random numbers ----
+
+    def rvs(self, size=None, random_state=None):
+        """Draws by inverse-CDF sampling: ppf of uniform numbers from random_state (None, a seed, a
+        numpy Generator or RandomState)."""
+        if size is None:
+            size = self._param_shape()
+        if isinstance(random_state, np.random.RandomState):
+            u = random_state.random_sample(size)
+        else:
+            rng = random_state if isinstance(random_state, np.random.Generator) else \
+                np.random.default_rng(random_state)
+            u = rng.random(size)
+        return self.ppf(u)
+
+    def __repr__(self):
+        pars = ", ".join("%s=%r" % (n, v) for n, v in self._params)
+        return "%s(%r, %s)" % (self._what, self._case.case, pars)
+
+
+class adf(_Frozen):
+    """The local-to-unity law of the Dickey-Fuller t-statistic S = (A - c0 B)/sqrt(B).
+
+    case: "DK", "DU", "DT", "DG" (no deterministic terms, intercept, intercept and trend, GLS-detrended
+    trend; fixed start J(0) = g0), "SK", "SU", "ST" (stationary start), a model number 1..4 or statsmodels'
+    regression code ("n", "c", "ct"). c is the local-to-unity parameter of the process, c0 the hypothesised
+    one inside the statistic; c, c0 and g0 may be arrays (broadcast with the points).
+    method: "auto" (the engine chooses per point), "single", "double" or "contour"; verified=True has
+    doubtful values computed a second time (and counts those not confirmed).
+
+    >>> import urquel
+    >>> d = urquel.adf("DU")
+    >>> round(float(d.cdf(-2.86)), 4)
+    0.0502
+    >>> [round(float(q), 3) for q in d.ppf([0.01, 0.05, 0.10])]
+    [-3.43, -2.862, -2.567]
+    >>> round(float(d.mean()), 4)
+    -1.533
+    """
+
+    _what = "adf"
+
+    def __init__(self, case, c=0.0, c0=0.0, g0=0.0, method="auto", verified=False, tol=1e-10):
+        self._case = arg_case(case)
+        self._method = arg_method(method)
+        self._verified = int(bool(verified))
+        self._tol = arg_number(tol, "tol", finite=True)
+        self._params = [("c", arg_points(c, "c")), ("c0", arg_points(c0, "c0")), ("g0", arg_points(g0, "g0"))]
+        self.c, self.c0, self.g0 = (scalar_or_array(v) for _, v in self._params)
+        self.case = self._case.case
+
+    def _dist(self, kind, x, c, c0, g0):
+        v, count, text = _engine.dist(kind, x, self._case.model, c, c0, g0, self._case.stat, self._method,
+                                      self._verified)
+        return v, (count, text)
+
+    def _pdf(self, x, c, c0, g0):
+        return self._dist(1, x, c, c0, g0)
+
+    def _cdf(self, x, c, c0, g0):
+        return self._dist(2, x, c, c0, g0)
+
+    def _ppf(self, p, c, c0, g0):
+        q, _, _, conv, text = _engine.icdf(p, self._case.model, c, c0, g0, self._case.stat, self._method,
+                                           self._tol, self._verified)
+        return q, conv.astype(bool), text
+
+    def _moments_group(self, k, c, c0, g0):
+        # The engine's moments (Cauchy circles of the transform) for every case but DG, whose moments come
+        # from the quadrature of the distribution function.
+        if self._case.model == 4:
+            return self._raw_moments(k, c, c0, g0)
+        if k > 63:
+            raise ValueError("moments of order 64 and above are not available")
+        m, _ = _engine.moments(self._case.model, c, c0, g0, self._case.stat, k)
+        return m
+
+
+_ADFMAX_CASES = ("DU", "DT", "SU", "ST")
+
+
+class adfmax(_Frozen):
+    """The local-to-unity law of ADFmax, the larger of the Dickey-Fuller t-statistics of the series and of
+    the series reversed in time (c0 = 0), cases DU, DT (zero start) and SU, ST (stationary start).
+
+    The engine has the zero and the stationary start only: g0 other than 0 is refused. Quantiles come from
+    a bracketing search on the distribution function (to 1e-10), moments from its quadrature.
+
+    >>> import urquel
+    >>> round(float(urquel.adfmax("DU").ppf(0.05)), 3)
+    -2.435
+    """
+
+    _what = "adfmax"
+    _counted = "with an error estimate above 1e-10 or not finite"
+
+    def __init__(self, case, c=0.0, g0=0.0, tol=1e-10):
+        self._case = arg_case(case, _ADFMAX_CASES)
+        if np.any(arg_points(g0, "g0") != 0):
+            raise ValueError("adfmax has the zero start (g0 = 0) and the stationary start only")
+        self._tol = arg_number(tol, "tol", finite=True)
+        if self._tol <= 0:
+            self._tol = 1e-10
+        self._params = [("c", arg_points(c, "c"))]
+        self.c = scalar_or_array(self._params[0][1])
+        self.case = self._case.case
+
+    def _law(self, kind, x, c):
+        v, _, status = _engine.adfmax(kind, x, self._case.model, c, self._case.stat)
+        return v, (int(np.count_nonzero(status)), "")
+
+    def _pdf(self, x, c):
+        return self._law(1, x, c)
+
+    def _cdf(self, x, c):
+        return self._law(2, x, c)
+
+    def _ppf(self, p, c):
+        x, conv = root_search(lambda x: self._law(2, np.ascontiguousarray(x), c)[0], p, self._tol)
+        return x, conv, ""
+
+
+class _CdfOnly(_Frozen):
+    """Laws of which the engine has the distribution function only (the point-optimal inversion): the
+    density is its derivative by central differences with one Richardson step (steps h = 1e-3 max(1, |x|)
+    and h/2, an error of about 1e-10 from the law's own of about 1e-13), zero below the support."""
+
+    _lower = 0.0
+    _qtol = 1e-11
+
+    def _pdf(self, x, *pars):
+        h = 1e-3 * np.maximum(1.0, np.abs(x))
+        pts = np.concatenate([x + h, x - h, x + h / 2, x - h / 2])
+        F = self._cdf(np.ascontiguousarray(pts), *pars)[0].reshape(4, -1)
+        d1 = (F[0] - F[1]) / (2 * h)
+        d2 = (F[2] - F[3]) / h
+        d = (4 * d2 - d1) / 3
+        return np.where(x < self._lower, 0.0, d), (0, "")
+
+    def _ppf(self, p, *pars):
+        # The law is 0 below 0, where the search's first bracket lies; the law is accurate to about 1e-13,
+        # so a bracket of 1e-11 leaves an error below the law's own for any density above 0.01.
+        x, conv = root_search(lambda x: self._cdf(np.ascontiguousarray(x), *pars)[0], p, self._qtol)
+        return x, conv, ""
+
+
+_PT_CASES = ("DK", "DG")
+# For P_T, statsmodels' codes name the GLS-detrended cases: a constant gives the limit of case DK, a
+# constant and a trend that of case DG.
+_PT_REGRESSION = {"n": "DK", "nc": "DK", "c": "DK", "ct": "DG"}
+
+
+class pt(_CdfOnly):
+    """The local-to-unity law of the point-optimal statistic P_T against the alternative cbar (zero start),
+    case "DK" (constant: P_T -> cbar^2 B - cbar J(1)^2) or "DG" (trend, GLS detrending); cbar defaults to
+    -7 and -13.5. By Ito's formula P_T is an increasing affine function of L = A - aB, so its distribution
+    function is the engine's law of L:
+        DK: P_T = -2 cbar L - cbar,            a = cbar / 2,
+        DG: P_T = 2 (1 - cbar) L + (1 - cbar), a = cbar^2 / (2 (cbar - 1)).
+
+    >>> import urquel
+    >>> round(float(urquel.pt("DK").ppf(0.05)), 3)
+    3.305
+    """
+
+    _what = "pt"
+    _counted = ""
+
+    def __init__(self, case="DK", cbar=None, c=0.0):
+        self._case = arg_case(case, _PT_CASES, regression=_PT_REGRESSION)
+        if cbar is None:
+            cbar = -7.0 if self._case.case == "DK" else -13.5
+        self.cbar = arg_number(cbar, "cbar", finite=True)
+        if self.cbar >= 0:
+            raise ValueError("cbar must be negative")
+        self._params = [("c", arg_points(c, "c"))]
+        self.c = scalar_or_array(self._params[0][1])
+        self.case = self._case.case
+
+    def _cdf(self, q, c):
+        cb = self.cbar
+        if self._case.case == "DK":
+            b = (q + cb) / (-2 * cb)
+            v = _engine.lincdf(np.ascontiguousarray(b), cb / 2, 1, c, cb)
+        else:
+            b = (q - 1 + cb) / (2 * (1 - cb))
+            v = _engine.lincdf(np.ascontiguousarray(b), cb * cb / (2 * (cb - 1)), 4, c, cb)
+        return v, (0, "")
+
+
+class intsq(_CdfOnly):
+    """The law of B = int_0^1 J(r)^2 dr, J the Ornstein-Uhlenbeck process dJ = c J dr + dW from J(0) = 0
+    (c = 0: the integral of the squared Wiener process).
+
+    >>> import urquel
+    >>> round(float(urquel.intsq().cdf(0.5)), 6)
+    0.677828
+    >>> round(float(urquel.intsq().mean()), 8)
+    0.5
+    """
+
+    _what = "intsq"
+    _counted = ""
+
+    def __init__(self, c=0.0):
+        self._params = [("c", arg_points(c, "c"))]
+        self.c = scalar_or_array(self._params[0][1])
+        self._case = arg_case("DK")
+        self.case = "DK"
+
+    def _cdf(self, q, c):
+        return _engine.lincdf(q, math.nan, 1, c, 0.0), (0, "")
+
+    def __repr__(self):
+        return "intsq(c=%r)" % (self.c,)
+
