@@ -75,12 +75,14 @@ struct LoopState {
     int n;
     urq_body body;
     void *ctx;
-    std::atomic<int> next;
+    // The claim counters run in 64 bits: a claim past the end adds 2 beyond n, which for n near INT_MAX
+    // would wrap an int to negative indices.
+    std::atomic<long long> next;
     int (*then)(void *);
     urq_body body2;
     std::atomic<int> completed{0};
     std::atomic<int> n2{-1};
-    std::atomic<int> next2{0};
+    std::atomic<long long> next2{0};
     // Started threads still running, so that the host's thread can poll while it waits for them; and the
     // wake-up of the threads that wait for the step.
     std::mutex lock;
@@ -90,15 +92,15 @@ struct LoopState {
 };
 
 // Claims pairs of 0..n−1 from `next` and runs them; the count of bodies run.
-int claim_and_run(Pacer &pace, std::atomic<int> &next, int n, urq_body body, void *ctx) {
+int claim_and_run(Pacer &pace, std::atomic<long long> &next, int n, urq_body body, void *ctx) {
     int ran = 0;
     while (!stop_requested(pace)) {
-        const int k = next.fetch_add(2, std::memory_order_relaxed);
+        const long long k = next.fetch_add(2, std::memory_order_relaxed);
         if (k >= n) break;
-        body(k, ctx);
+        body(static_cast<int>(k), ctx);
         ran += 1;
         if (k + 1 < n) {
-            body(k + 1, ctx);
+            body(static_cast<int>(k + 1), ctx);
             ran += 1;
         }
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -182,3 +183,30 @@ TEST(Clock, Monotonic) {
 }
 
 }  // namespace
+
+// Near INT_MAX the claim counter passes n by up to one pair per worker: the indices handed to the bodies
+// stay in 0..n−1 and the last one is reached (with an int counter they wrapped to −2147483648). Two
+// billion claims take about a minute, hence a sweep.
+struct Range {
+    int n;
+    std::atomic<int> bad{0};
+    std::atomic<int> last{0};
+};
+
+TEST(ParforSweep, IndicesStayInRangeUpToIntMax) {
+    urq_set_nworkers(5);
+    for (int n : {INT_MAX, INT_MAX - 8}) {
+        Range r;
+        r.n = n;
+        urq_parfor(
+            n,
+            [](int i, void *ctx) {
+                Range *s = static_cast<Range *>(ctx);
+                if (i < 0 || i >= s->n) s->bad.store(1, std::memory_order_relaxed);
+                if (i == s->n - 1) s->last.store(1, std::memory_order_relaxed);
+            },
+            &r);
+        EXPECT_EQ(r.bad.load(), 0) << "n " << n;
+        EXPECT_EQ(r.last.load(), 1) << "n " << n;
+    }
+}
