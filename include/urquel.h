@@ -95,16 +95,22 @@ int urq_single(int kind, int n, const double *x, int model, double c, double c0,
  * out[k] = the density (kind 1) or distribution function (kind 2) of S at x[k], k < n, for the case (model,
  * c, c0, g0, stat). method 0 chooses per point (urq_automethod), 1 single, 2 double, 3 contour integral.
  * Null option records mean the defaults; with dopts->verified nonzero doubtful values are computed a second
- * time by the double integral and *count (may be null) receives the number of points not confirmed (0
- * otherwise). NaN points give NaN, +inf gives 1 (kind 2) or 0, −inf gives 0; densities are clamped at 0.
+ * time by the double integral. *count (may be null) receives the number of points whose value is flagged:
+ * not confirmed by the second evaluation (verified mode), flagged by its method (the contour method's flag,
+ * the double integral's status), or impossible (not finite, F outside [0, 1] or a negative density beyond
+ * 1e-9). NaN points give NaN, +inf gives 1 (kind 2) or 0, −inf gives 0; far points where the moment bound
+ * of the law's tail mass falls below 1e-15 (|x| >= 10, models 1–3) give the limit 0 or 1 (density 0)
+ * without a method; densities are clamped at 0.
  */
 int urq_dist(int kind, int n, const double *x, int model, double c, double c0, double g0, int stat, int method,
              const urq_single_opts *sopts, const urq_double_opts *dopts, double *out, int *count, char *msg,
              size_t msglen);
 /*
  * quantiles[i] = the p[i]-quantile of S (0 < p[i] < 1) by a safeguarded Newton iteration on urq_dist from a
- * normal start with the first two moments, stopped when a step is below tol (<= 0: 1e-10). values (F at the
- * quantile), iterations (at most 60) and converged (1 or 0) may be null. method and options go to urq_dist.
+ * normal start with the first two moments, stopped when a step is below tol (<= 0: 1e-10; a non-finite tol
+ * fails). values (F at the quantile), iterations (at most 60) and converged (1 or 0) may be null; a search
+ * that did not converge, or whose F does not match p to 10 % in the nearer tail, gives NaN for its quantile
+ * and its value. method and options go to urq_dist.
  */
 int urq_icdf(int n, const double *p, int model, double c, double c0, double g0, int stat, int method, double tol,
              const urq_single_opts *sopts, const urq_double_opts *dopts, double *quantiles, double *values,

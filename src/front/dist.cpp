@@ -82,7 +82,7 @@ int run_contour(const Request &r, const Batch &b, int verified, std::vector<doub
     val.assign(b.x.size(), 0.0);
     flag.assign(b.x.size(), 0);
     return urq_contour(q.kind, b.size(), b.x.data(), q.model, q.c, q.c0, q.g0, verified, val.data(), nullptr,
-                       verified ? flag.data() : nullptr, nullptr, msg, msglen);
+                       flag.data(), nullptr, msg, msglen);
 }
 
 int run_double(const Request &r, const Batch &b, std::vector<double> &val, std::vector<urq_double_rec> &rec,
@@ -100,15 +100,37 @@ void clamp_densities(int kind, int n, double *out) {
         if (out[k] < 0.0) out[k] = 0.0;
 }
 
-int plain_mode(const Request &r, int n, const double *x, double *out, char *msg, size_t msglen) {
+// A value that no law can have: not a number, a distribution function outside [0, 1], a negative density,
+// each beyond the rounding of the methods (1e-9, far above their stated 1e-10 accuracy, so that a right
+// value is never flagged). Such a value is counted as flagged, whatever its method reported.
+bool impossible(int kind, double v) {
+    constexpr double kSlack = 1e-9;
+    if (!std::isfinite(v)) return true;
+    return kind == 2 ? (v < -kSlack || v > 1.0 + kSlack) : v < -kSlack;
+}
+
+// The points that take no method: non-finite ones, and far ones whose value the moment bound of the tail
+// fixes (F = 0 or 1, f = 0). True when x[k] is answered here.
+bool answered_without_method(const urq::Request &q, double x, double *out) {
+    if (!std::isfinite(x)) {
+        *out = urq::nonfinite_value(q.kind, x);
+        return true;
+    }
+    if (!urq::tail_negligible(q, x)) return false;
+    *out = (q.kind == 2 && x > 0.0) ? 1.0 : 0.0;
+    return true;
+}
+
+// One evaluation per point by its method. The count is of the points flagged: by the contour method (its
+// flag) or the double integral (its status), and every point whose value is impossible.
+int plain_mode(const Request &r, int n, const double *x, double *out, int *count, char *msg, size_t msglen) {
     const urq::Request &q = r.q;
     Batch contour, dbl;
     std::vector<int> single;
+    std::vector<unsigned char> flagged(static_cast<size_t>(n), 0), computed(static_cast<size_t>(n), 0);
     for (int k = 0; k < n; ++k) {
-        if (!std::isfinite(x[k])) {
-            out[k] = urq::nonfinite_value(q.kind, x[k]);
-            continue;
-        }
+        if (answered_without_method(q, x[k], &out[k])) continue;
+        computed[static_cast<size_t>(k)] = 1;
         const int m = r.method != 0 ? r.method : urq_automethod(q.model, q.c, q.c0, q.g0, q.stat, x[k]);
         if (m == 2) dbl.add(x[k], k, true);
         else if (m == 3) contour.add(x[k], k, true);
@@ -121,15 +143,24 @@ int plain_mode(const Request &r, int n, const double *x, double *out, char *msg,
         std::vector<int> flag;
         status = run_contour(r, contour, 0, val, flag, msg, msglen);
         if (status == 0)
-            for (int i = 0; i < contour.size(); ++i) out[contour.at[i]] = val[i];
+            for (int i = 0; i < contour.size(); ++i) {
+                out[contour.at[i]] = val[i];
+                if (flag[i] != 0) flagged[static_cast<size_t>(contour.at[i])] = 1;
+            }
     }
     if (status == 0 && dbl.size() > 0) {
         std::vector<double> val;
         std::vector<urq_double_rec> rec;
         status = run_double(r, dbl, val, rec, msg, msglen);
         if (status == 0)
-            for (int i = 0; i < dbl.size(); ++i) out[dbl.at[i]] = val[i];
+            for (int i = 0; i < dbl.size(); ++i) {
+                out[dbl.at[i]] = val[i];
+                if (rec[i].status != 0) flagged[static_cast<size_t>(dbl.at[i])] = 1;
+            }
     }
+    for (int k = 0; k < n; ++k)
+        if (computed[static_cast<size_t>(k)] && (flagged[static_cast<size_t>(k)] || impossible(q.kind, out[k])))
+            ++*count;
     clamp_densities(q.kind, n, out);
     return status;
 }
@@ -144,11 +175,10 @@ int verified_mode(const Request &r, int n, const double *x, double *out, int *co
         for (unsigned char v : mark) s += v;
         return s;
     };
+    std::vector<unsigned char> computed(static_cast<size_t>(n), 0);
     for (int k = 0; k < n; ++k) {
-        if (!std::isfinite(x[k])) {
-            out[k] = urq::nonfinite_value(q.kind, x[k]);
-            continue;
-        }
+        if (answered_without_method(q, x[k], &out[k])) continue;
+        computed[static_cast<size_t>(k)] = 1;
         const int m = r.method != 0 ? r.method : urq_verified_method(q.model, q.c, q.c0, q.g0, q.stat, x[k]);
         if (m == 2) {
             dbl.add(x[k], k, true);
@@ -203,6 +233,8 @@ int verified_mode(const Request &r, int n, const double *x, double *out, int *co
             }
         }
     }
+    for (int k = 0; k < n; ++k)
+        if (computed[static_cast<size_t>(k)] && impossible(q.kind, out[k])) mark[static_cast<size_t>(k)] = 1;
     *count += marked();
     clamp_densities(q.kind, n, out);
     return status;
@@ -268,7 +300,7 @@ extern "C" int urq_dist(int kind, int n, const double *x, int model, double c, d
         if (need_tstar) q = urq::with_tau(q);
         const Request r{q, method, opts.single, opts.dbl};
         const int rc = r.dopts->verified ? verified_mode(r, n, x, out, count, msg, msglen)
-                                         : plain_mode(r, n, x, out, msg, msglen);
+                                         : plain_mode(r, n, x, out, count, msg, msglen);
         return rc != 0 ? rc : urq_check_interrupt(msg, msglen);
     });
 }
@@ -286,7 +318,8 @@ int urq_dist_pair(int n, const double *x, int model, double c, double c0, double
     // For c0 = g0 = 0 every finite point goes to the single integral for c0 = g0 = 0 unless the caller
     // names the double integral; verified mode may send points on to the double integral.
     bool shared = c0 == 0.0 && g0 == 0.0 && !sopts->general && !dopts->verified && method != 2;
-    for (int k = 0; shared && k < n; ++k) shared = std::isfinite(x[k]);
+    // (Far points, which the driver may answer from the tail bound, go to it too.)
+    for (int k = 0; shared && k < n; ++k) shared = std::fabs(x[k]) < urq::kTailBoundFrom;
     if (!shared) {
         if (urq_dist(2, n, x, model, c, c0, g0, stat, method, sopts, dopts, F, nullptr, msg, msglen) != 0) return 1;
         return urq_dist(1, n, x, model, c, c0, g0, stat, method, sopts, dopts, f, nullptr, msg, msglen);

@@ -7,6 +7,8 @@
 #include "urquel.h"
 
 #ifdef __cplusplus
+#include "core/request.h"
+
 #include <cmath>
 
 extern "C" {
@@ -36,6 +38,13 @@ int urq_verified_method(int model, double c, double c0, double g0, int stat, dou
 }
 
 namespace urq {
+
+// Points at |x| >= kTailBoundFrom are tested against the moment bound of the law's mass beyond |x|
+// (tail_bound.cpp); where it falls below kTailNegligible the value is the limit (F = 0 or 1, f = 0),
+// right to that bound, and no method runs. Model 4, which has no moments, is never answered so.
+constexpr double kTailBoundFrom = 10.0;
+constexpr double kTailNegligible = 1e-15;
+bool tail_negligible(const Request &q, double x);
 
 // x at the double zero −√(2·c0) of the quadratic c0·u² + x·u + 1/2 (c0 > 0), to 1e-12 relative: there
 // the two zeros merge, the double integral's segments degenerate (its error estimate rises to 1e-7), and

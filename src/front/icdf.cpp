@@ -174,16 +174,19 @@ int search(const Law &L, int n, const double *p, double m, double s, double tol1
     // F at the quantiles. A step below tol is a root only where F resolves p: far in a tail (p below ~1e-14
     // for F accurate to ~1e-16 absolutely) F is rounding noise around 0 or 1, the bracket closes on a sign
     // change of that noise and the step test passes at a point that is no quantile. Such a point is
-    // reported as not converged unless F there matches p to 10%.
-    if (values == nullptr && converged == nullptr) return 0;
+    // reported as not converged unless F there matches p to 10%. A search that did not converge gives no
+    // quantile (NaN, and NaN for F there): its last iterate can be far off, in the far tail by orders of
+    // magnitude, and must not pass for a quantile.
     xs.clear();
     for (const Search &q : S) xs.push_back(q.D);
     if (eval_cdf(L, xs, F, msg, msglen) != 0) return 1;
     for (int i = 0; i < n; ++i) {
         const Search &q = S[static_cast<size_t>(i)];
         const double Fq = F[static_cast<size_t>(i)];
-        if (values) values[i] = Fq;
-        if (converged && q.done && !(std::fabs(Fq - q.p) <= kResolved * std::fmin(q.p, 1.0 - q.p))) converged[i] = 0;
+        const bool ok = q.done && std::fabs(Fq - q.p) <= kResolved * std::fmin(q.p, 1.0 - q.p);
+        if (converged) converged[i] = ok ? 1 : 0;
+        if (values) values[i] = ok ? Fq : urq::kNaN;
+        if (!ok) quantiles[i] = urq::kNaN;
     }
     return 0;
 }
@@ -199,6 +202,8 @@ extern "C" int urq_icdf(int n, const double *p, int model, double c, double c0, 
         return urq_fail(msg, msglen, "p and quantiles must not be null");
     for (int i = 0; i < n; ++i)
         if (!(p[i] > 0.0 && p[i] < 1.0)) return urq_fail(msg, msglen, "p must lie in (0, 1)");
+    // An infinite tolerance would stop every search at its start and call it converged.
+    if (!std::isfinite(tol)) return urq_fail(msg, msglen, "tol must be a finite number (<= 0 for the default 1e-10)");
     if (n <= 0) return 0;
 
     double m, s;

@@ -149,7 +149,8 @@ TEST(FarTails, QuantilesOfTinyProbabilities) {
         char msg[512] = {0};
         ASSERT_EQ(urq_icdf(1, &k.p, 1, 0.0, 0.0, 0.0, 0, 0, 0.0, nullptr, nullptr, &q, &F, &it, &conv, msg, sizeof msg), 0)
             << msg;
-        EXPECT_TRUE(std::isfinite(q)) << "p " << k.p;
+        // A search that does not converge gives no quantile, never its last iterate.
+        EXPECT_EQ(std::isfinite(q), k.converged == 1) << "p " << k.p << ": q " << q;
         EXPECT_EQ(conv, k.converged) << "p " << k.p << ": q " << q << ", F(q) " << F;
         EXPECT_LE(it, 60);
         if (k.converged) {

@@ -1,0 +1,114 @@
+// Every value of the driver is right or flagged: points where a method is known to return a plausible-looking
+// wrong number (the explosive side with a fixed start, c0 != 0 above the unit root, |x| out to 1e300) come
+// back within their tolerance of an independent reference, or are counted. The far points' reference is the
+// limit 0 or 1 (F) or 0 (f), which the moment bound of the tail mass fixes to 1e-15 (tolerance 1e-12, the
+// accuracy asked of a tail value); rows without an independent reference (ref NaN) only require a value
+// that a law can have, or a count. And the quantiles: an infinite tolerance is refused, a search that does
+// not converge gives NaN, never its last iterate.
+#include "urquel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct Row {
+    int kind, model;
+    double c, c0, g0;
+    int stat, method, verified;
+    double x, ref, tol;
+};
+
+const Row kRows[] = {
+    // DK c = 1, g0 = 1 (automatic and verified): F(250) was 2.58, F(300) 265.2, F(1000) 0.869, f(300) 70.3
+    {2, 1, 1, 0, 1, 0, 0, 0, 250, 1, 1e-12}, {2, 1, 1, 0, 1, 0, 0, 0, 300, 1, 1e-12},
+    {2, 1, 1, 0, 1, 0, 0, 0, 1000, 1, 1e-12}, {1, 1, 1, 0, 1, 0, 0, 0, 300, 0, 1e-12},
+    {2, 1, 1, 0, 1, 0, 0, 1, 300, 1, 1e-12},
+    // DU c = 2, g0 = 1: F(200) was −111, F(250) −7.2e9, F(300) 1.4e17 (the contour method's flags dropped)
+    {2, 2, 2, 0, 1, 0, 0, 0, 200, 1, 1e-12}, {2, 2, 2, 0, 1, 0, 0, 0, 250, 1, 1e-12},
+    {2, 2, 2, 0, 1, 0, 0, 0, 300, 1, 1e-12}, {2, 2, 2, 0, 1, 0, 3, 0, 300, 1, 1e-12},
+    // DK c = 2, g0 = 1: F(1000) was −1.25e15
+    {2, 1, 2, 0, 1, 0, 0, 0, 1000, 1, 1e-12},
+    // DK c = 5, c0 = −1, zero start: F(121.5) was 9321, F(292) −2.8e11, F(408) −1.2e183 (in the bulk: sd 89)
+    {2, 1, 5, -1, 0, 0, 0, 0, 121.5, kNaN, 0}, {2, 1, 5, -1, 0, 0, 1, 0, 292, kNaN, 0},
+    {2, 1, 5, -1, 0, 0, 0, 0, 408, kNaN, 0}, {2, 1, 5, -1, 0, 0, 2, 0, 292, kNaN, 0},
+    // DK c = −5, c0 = −1 by the double integral: F(1e8) was 1.6e12, F(1e300) 1.1e287 (status 2, count 0)
+    {2, 1, -5, -1, 0, 0, 2, 0, 1e6, 1, 1e-12}, {2, 1, -5, -1, 0, 0, 2, 0, 1e8, 1, 1e-12},
+    {2, 1, -5, -1, 0, 0, 2, 0, 1e300, 1, 1e-12}, {2, 1, -5, -1, 0, 0, 0, 0, 1e300, 1, 1e-12},
+    // DT c = −5, c0 = 2 by the general single integral: F(−1e12) was −0.94, F(x <= −1e15) 0.4619
+    {2, 3, -5, 2, 0, 0, 1, 0, -1e12, 0, 1e-12}, {2, 3, -5, 2, 0, 0, 1, 0, -1e15, 0, 1e-12},
+    {2, 3, -5, 2, 0, 0, 1, 1, -1e15, 0, 1e-12}, {2, 3, -5, 2, 0, 0, 0, 0, -1e300, 0, 1e-12},
+    // DK c = −3, g0 = 1: F(x >= 1e9) was 0.99943
+    {2, 1, -3, 0, 1, 0, 0, 0, 1e9, 1, 1e-12}, {2, 1, -3, 0, 1, 0, 0, 0, 1e12, 1, 1e-12},
+    // the stationary start far out, both kinds
+    {2, 2, -10, 0, 0, 1, 0, 0, -1e200, 0, 1e-12}, {1, 3, -10, 0, 0, 1, 0, 0, 1e200, 0, 1e-12},
+};
+
+TEST(HonestValues, RightOrFlagged) {
+    for (const Row &r : kRows) {
+        double v = kNaN;
+        int count = -1;
+        char msg[512] = {0};
+        urq_double_opts d;
+        urq_double_defaults(&d);
+        d.verified = r.verified;
+        const std::string what = "kind " + std::to_string(r.kind) + " model " + std::to_string(r.model) + " c " +
+                                 std::to_string(r.c) + " c0 " + std::to_string(r.c0) + " g0 " + std::to_string(r.g0) +
+                                 " method " + std::to_string(r.method) + " verified " + std::to_string(r.verified) +
+                                 " x " + std::to_string(r.x);
+        ASSERT_EQ(urq_dist(r.kind, 1, &r.x, r.model, r.c, r.c0, r.g0, r.stat, r.method, nullptr, &d, &v, &count, msg,
+                           sizeof msg),
+                  0)
+            << what << ": " << msg;
+        if (count > 0) continue;  // flagged: the caller is told
+        EXPECT_EQ(count, 0) << what;
+        if (std::isnan(r.ref)) {
+            EXPECT_TRUE(r.kind == 2 ? (v >= 0.0 && v <= 1.0) : v >= 0.0) << what << ": unflagged value " << v;
+        } else {
+            EXPECT_LE(std::fabs(v - r.ref), r.tol) << what << ": unflagged value " << v;
+        }
+    }
+}
+
+// The plainly impossible values of one call are each counted, also where the method itself did not flag
+// them (the general single integral at c0 != 0 above the unit root).
+TEST(HonestValues, ImpossibleValuesAreCounted) {
+    const double x[] = {121.5, 292.0, 408.0};
+    double v[3];
+    int count = -1;
+    char msg[512] = {0};
+    ASSERT_EQ(urq_dist(2, 3, x, 1, 5.0, -1.0, 0.0, 0, 1, nullptr, nullptr, v, &count, msg, sizeof msg), 0) << msg;
+    int impossible = 0;
+    for (double f : v) impossible += !(f >= -1e-9 && f <= 1.0 + 1e-9);
+    EXPECT_GE(count, impossible);
+    EXPECT_GT(count, 0);
+}
+
+TEST(HonestQuantiles, InfiniteToleranceRefusedUnconvergedGivesNaN) {
+    char msg[512] = {0};
+    double p = 0.05, q = 0.0, F = 0.0;
+    int it = 0, conv = -1;
+    EXPECT_EQ(urq_icdf(1, &p, 2, 0, 0, 0, 0, 0, INFINITY, nullptr, nullptr, &q, &F, &it, &conv, msg, sizeof msg), 1);
+    EXPECT_STREQ(msg, "tol must be a finite number (<= 0 for the default 1e-10)");
+    EXPECT_EQ(urq_icdf(1, &p, 2, 0, 0, 0, 0, 0, NAN, nullptr, nullptr, &q, &F, &it, &conv, msg, sizeof msg), 1);
+    // DT c = −20, c0 = 1 at p = 1 − 1e-16, beyond what F resolves: once 2.8e47 with status 0.
+    p = 1.0 - 1e-16;
+    ASSERT_EQ(urq_icdf(1, &p, 3, -20, 1, 0, 0, 0, 0.0, nullptr, nullptr, &q, &F, &it, &conv, msg, sizeof msg), 0) << msg;
+    if (conv == 1) {
+        EXPECT_LE(std::fabs(F - p), 0.1 * (1.0 - p));
+    } else {
+        EXPECT_TRUE(std::isnan(q)) << q;
+        EXPECT_TRUE(std::isnan(F)) << F;
+    }
+    // Without the optional outputs the quantile is still NaN.
+    double q2 = 0.0;
+    ASSERT_EQ(urq_icdf(1, &p, 3, -20, 1, 0, 0, 0, 0.0, nullptr, nullptr, &q2, nullptr, nullptr, nullptr, msg, sizeof msg), 0);
+    EXPECT_EQ(std::isnan(q2), conv != 1);
+}
+
+}  // namespace
