@@ -220,23 +220,25 @@ extern "C" {
 
 void urq_faddeeva_w(double re, double im, double *wre, double *wim) {
     const cd w = faddeeva_w(re, im);
-    *wre = w.real();
-    *wim = w.imag();
+    if (wre != nullptr) *wre = w.real();
+    if (wim != nullptr) *wim = w.imag();
 }
 
 void urq_faddeeva_erf(double re, double im, double *ere, double *eim) {
     const cd e = faddeeva_erf(re, im);
-    *ere = e.real();
-    *eim = e.imag();
+    if (ere != nullptr) *ere = e.real();
+    if (eim != nullptr) *eim = e.imag();
 }
 
 urq_complex *urq_faddw(urq_complex *res, const urq_complex *z) {
-    *res = faddeeva_w(z->real(), z->imag());
+    if (res == nullptr) return res;
+    *res = z != nullptr ? faddeeva_w(z->real(), z->imag()) : urq::nan_c();
     return res;
 }
 
 urq_complex *urq_erf(urq_complex *res, const urq_complex *z) {
-    *res = faddeeva_erf(z->real(), z->imag());
+    if (res == nullptr) return res;
+    *res = z != nullptr ? faddeeva_erf(z->real(), z->imag()) : urq::nan_c();
     return res;
 }
 

@@ -63,6 +63,7 @@ bool urq_panel_table(int n, const double **L, const double **W) {
 
 extern "C" urq_complex urq_filon_panel(const urq_complex *f, double a, double b, double omega, int n) {
     const double *L, *W;
+    if (f == nullptr) return urq::nan_c();
     // Orders outside 1..64 have no table and would overrun the Bessel buffer: NaN, not a silent value.
     if (!urq_panel_table(n, &L, &W)) return urq::nan_c();
     const double h = 0.5 * (b - a);

@@ -55,7 +55,7 @@ const double *rule_weights[kMaxOrder + 1];
 extern "C" {
 
 void urq_gl_rule(int n, double *nodes, double *weights) {
-    if (n <= 0) return;
+    if (n <= 0 || nodes == nullptr || weights == nullptr) return;
     const double pi = urq::kPi;
     for (int i0 = 0; i0 < n; i0 += kLanes) {
         const int m = n - i0 < kLanes ? n - i0 : kLanes;

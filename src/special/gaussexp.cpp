@@ -127,5 +127,10 @@ urq_complex *urq_gaussexp_nf(urq_complex *res, urq_gauss_fn phi, void *ud, const
 
 extern "C" urq_complex *urq_gaussexp(urq_complex *res, urq_gauss_fn phi, void *ud, const urq_complex *t,
                                      double x, const urq_complex *Q, double F, int mode, int p) {
+    if (res == nullptr) return res;
+    if (phi == nullptr || t == nullptr || Q == nullptr) {
+        *res = urq::nan_c();
+        return res;
+    }
     return urq_gaussexp_nf(res, phi, ud, t, x, Q, F, mode, p, URQ_NODEFAC);
 }

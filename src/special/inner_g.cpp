@@ -104,18 +104,25 @@ extern "C" {
 
 urq_complex *urq_phi_pos(urq_complex *res, int sel, const urq_complex *r, const urq_complex *r1,
                          const urq_complex *r2) {
-    *res = g_pos(sel, *r, *r1, *r2);
+    if (res == nullptr) return res;
+    *res = (r != nullptr && r1 != nullptr && r2 != nullptr) ? g_pos(sel, *r, *r1, *r2) : urq::nan_c();
     return res;
 }
 
 urq_complex *urq_phi_neg(urq_complex *res, int sel, const urq_complex *r, const urq_complex *r1,
                          const urq_complex *r2) {
-    *res = g_neg(sel, *r, *r1, *r2);
+    if (res == nullptr) return res;
+    *res = (r != nullptr && r1 != nullptr && r2 != nullptr) ? g_neg(sel, *r, *r1, *r2) : urq::nan_c();
     return res;
 }
 
 urq_complex *urq_psi_half(urq_complex *res, int sel, const urq_complex *r1, const urq_complex *r2,
                           const urq_complex *R) {
+    if (res == nullptr) return res;
+    if (r1 == nullptr || r2 == nullptr || R == nullptr) {
+        *res = urq::nan_c();
+        return res;
+    }
     return urq_psi_half_nf(res, sel, r1, r2, R, URQ_NODEFAC);
 }
 

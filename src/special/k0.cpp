@@ -206,7 +206,8 @@ inline cd k0x(cd z) {
 extern "C" {
 
 urq_complex *urq_k0x(urq_complex *res, const urq_complex *z) {
-    *res = k0x(*z);
+    if (res == nullptr) return res;
+    *res = z != nullptr ? k0x(*z) : urq::nan_c();
     return res;
 }
 

@@ -120,6 +120,7 @@ urq_complex *urq_rayint_nf(urq_complex *res, urq_ray_fn f, void *ud, double X, d
 extern "C" {
 
 int urq_ray_ok(const urq_complex *A, const urq_complex *B, double x, double m) {
+    if (A == nullptr || B == nullptr) return 0;
     const cd w = (*A) * (*B);
     const double e = std::max(-w.real(), 0.0);
     // Along s·B the exponent −m·s² − x·s·A·B peaks at e²x²/(4m): above 2 the ray climbs too high.
@@ -130,6 +131,11 @@ int urq_ray_ok(const urq_complex *A, const urq_complex *B, double x, double m) {
 
 urq_complex *urq_rayint(urq_complex *res, urq_ray_fn f, void *ud, double X, double a, int n1, int nmin,
                         int p, double nu) {
+    if (res == nullptr) return res;
+    if (f == nullptr) {
+        *res = urq::nan_c();
+        return res;
+    }
     return urq_rayint_nf(res, f, ud, X, a, n1, nmin, p, nu, URQ_NODEFAC);
 }
 

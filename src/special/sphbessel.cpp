@@ -27,7 +27,7 @@ constexpr int kStackWork = 128;
 
 extern "C" void urq_sphbessel(double *out, int n, double x) {
     // No orders asked for: out may have no slot at all, so not even j_0 = 1 is stored.
-    if (n <= 0) return;
+    if (n <= 0 || out == nullptr) return;
     if (x < 1e-12) {
         // j_k(x) = x^k/(2k + 1)!! + O(x^(k+2)): below 1e-12 every order above 0 is under 1e-12·j_0.
         for (int k = 0; k < n; ++k) out[k] = 0.0;

@@ -94,6 +94,7 @@ void scaled_pieces(cplx mu, cplx w, cplx &CHs, cplx &CH1s, cplx &SHs) {
 } // namespace
 
 extern "C" void urq_pieces(urq_dpieces *out, urq_complex w) {
+    if (out == nullptr) return;
     const cplx mu = std::sqrt(w);
     out->ch = std::cosh(mu);
     if (std::abs(w) < 0.001) {
@@ -159,7 +160,7 @@ extern "C" urq_complex urq_Dfun(int model, double c, urq_complex u, urq_complex 
 extern "C" urq_complex urq_Dscaled(int model, double c, urq_complex u, urq_complex t, urq_complex *mu_out) {
     const cplx w = c * c - 2.0 * t;
     const cplx mu = std::sqrt(w);
-    *mu_out = mu;
+    if (mu_out != nullptr) *mu_out = mu;
     if (model < 1 || model > 3) return kNaN;
     if (std::abs(w) < 8.0) return std::exp(-mu) * urq_Dfun(model, c, u, t, 0);
     cplx CHs, CH1s, SHs;

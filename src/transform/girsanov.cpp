@@ -87,6 +87,7 @@ extern "C" urq_complex urq_gls_lemma(const urq_complex *m, const urq_complex *n,
 }
 
 extern "C" void urq_girsanov(int model, double c, urq_complex t, urq_girs *rec) {
+    if (rec == nullptr) return;
     const cplx w = c * c - 2.0 * t;
     const cplx mu = std::sqrt(w);
     rec->mu = mu;
@@ -227,6 +228,8 @@ extern "C" urq_complex urq_girs_det(const urq_girs *rec, int model, urq_complex 
 }
 
 extern "C" urq_complex urq_girs_detu(int model, double c, urq_complex u, urq_complex t, urq_girs *rec) {
+    urq_girs local;
+    if (rec == nullptr) rec = &local;  // the record is a by-product the caller may not want
     urq_girsanov(model, c, t, rec);
     return urq_girs_det(rec, model, u);
 }

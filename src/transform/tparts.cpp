@@ -86,6 +86,7 @@ constexpr double kOneMinusLamSq = (1.0 - urq::kLamGls) * (1.0 - urq::kLamGls);
 
 extern "C" void urq_tparts(int model, double c, int n, const urq_complex *t, int stat, urq_complex *amp,
                            urq_complex *u1, urq_complex *u2, urq_complex *amp2) {
+    if (n <= 0 || t == nullptr || amp == nullptr || u1 == nullptr || u2 == nullptr || amp2 == nullptr) return;
     const bool stationary = urq::stationary(stat);
     const double ec2 = std::exp(-0.5 * c);
     Track ta, tb;
