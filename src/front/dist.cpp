@@ -12,11 +12,15 @@
 #include "special/special.h"
 #include "transform/transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
 
 namespace {
+
+// Points evaluated together by the methods: their working memory is bounded by the chunk, not by n.
+constexpr int kChunk = 512;
 
 // A value whose relative accuracy is worth a second opinion: far in a tail, where the single integral's
 // fixed node counts carry the least relative accuracy.
@@ -299,9 +303,16 @@ extern "C" int urq_dist(int kind, int n, const double *x, int model, double c, d
         urq::Request q = urq::describe(kind, model, c, c0, g0, stat);
         if (need_tstar) q = urq::with_tau(q);
         const Request r{q, method, opts.single, opts.dbl};
-        const int rc = r.dopts->verified ? verified_mode(r, n, x, out, count, msg, msglen)
-                                         : plain_mode(r, n, x, out, count, msg, msglen);
-        return rc != 0 ? rc : urq_check_interrupt(msg, msglen);
+        // The points in chunks: a method's working memory grows with the points it evaluates together
+        // (about 40 KB each for the single and the double integral), and a chunk keeps every worker busy.
+        // A point's value does not depend on the points that share its request.
+        for (int start = 0; start < n; start += kChunk) {
+            const int m = std::min(kChunk, n - start);
+            const int rc = r.dopts->verified ? verified_mode(r, m, x + start, out + start, count, msg, msglen)
+                                             : plain_mode(r, m, x + start, out + start, count, msg, msglen);
+            if (rc != 0) return rc;
+        }
+        return urq_check_interrupt(msg, msglen);
     });
 }
 
@@ -324,23 +335,25 @@ int urq_dist_pair(int n, const double *x, int model, double c, double c0, double
         if (urq_dist(2, n, x, model, c, c0, g0, stat, method, sopts, dopts, F, nullptr, msg, msglen) != 0) return 1;
         return urq_dist(1, n, x, model, c, c0, g0, stat, method, sopts, dopts, f, nullptr, msg, msglen);
     }
-    try {
-        const size_t m = static_cast<size_t>(n);
-        std::vector<double> xs(2 * m), vs(2 * m);
-        std::vector<int> kinds(2 * m);
-        for (size_t k = 0; k < m; ++k) {
-            xs[k] = xs[m + k] = x[k];
-            kinds[k] = 2;
-            kinds[m + k] = 1;
-        }
-        urq_single_values_c0_kinds(2 * n, kinds.data(), xs.data(), model, c, stat, sopts, vs.data());
-        for (size_t k = 0; k < m; ++k) {
-            F[k] = vs[k];
-            f[k] = vs[m + k];
+    return urq::guarded(msg, msglen, [&] {
+        // Each chunk's density and distribution function values in one loop.
+        for (int start = 0; start < n; start += kChunk / 2) {
+            const size_t m = static_cast<size_t>(std::min(kChunk / 2, n - start));
+            std::vector<double> xs(2 * m), vs(2 * m);
+            std::vector<int> kinds(2 * m);
+            for (size_t k = 0; k < m; ++k) {
+                xs[k] = xs[m + k] = x[start + k];
+                kinds[k] = 2;
+                kinds[m + k] = 1;
+            }
+            urq_single_values_c0_kinds(static_cast<int>(2 * m), kinds.data(), xs.data(), model, c, stat, sopts,
+                                       vs.data());
+            for (size_t k = 0; k < m; ++k) {
+                F[start + k] = vs[k];
+                f[start + k] = vs[m + k];
+            }
         }
         clamp_densities(1, n, f);
         return urq_check_interrupt(msg, msglen);
-    } catch (const std::bad_alloc &) {
-        return urq_fail(msg, msglen, "out of memory");
-    }
+    });
 }
