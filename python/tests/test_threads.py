@@ -55,7 +55,7 @@ CHILD = textwrap.dedent("""
     print("ready", flush=True)
     t0 = time.perf_counter()
     try:
-        urquel.adf("DU", c=-5.0, method="double").cdf(np.linspace(-4.0, 1.0, 4000))
+        urquel.adf("DU", c=-5.0).cdf(np.linspace(-4.0, 1.0, 40000))
         print("finished", flush=True)
     except KeyboardInterrupt:
         t1 = time.perf_counter()
@@ -71,7 +71,7 @@ def test_ctrl_c_interrupts_and_the_engine_recovers():
                             text=True)
     try:
         assert proc.stdout.readline().strip() == "ready"
-        time.sleep(1.0)  # inside the long call (about a minute on two workers)
+        time.sleep(1.0)  # inside the long call (about two minutes on two workers)
         sent = time.perf_counter()
         proc.send_signal(signal.SIGINT)
         line = proc.stdout.readline().split()
