@@ -9,7 +9,6 @@
 
 #include "core/failure.h"
 #include "core/request.h"
-#include "front/front.h"
 #include "parallel/parallel.h"
 #include "single/contour.h"
 #include "special/special.h"

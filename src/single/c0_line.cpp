@@ -104,18 +104,14 @@ void cb_all(int i, void *ctx) {
     const NodeJob &j = *static_cast<const NodeJob *>(ctx);
     cd near, far;
     node_kernel(j, i, 0, &near, &far);
-    cd y = (near + far) * j.amp[i];
-    if (j.kind == 2) y /= j.t[i];
-    j.out[i] = y.real();
+    j.out[i] = urq::line_integrand(j.kind, j.amp[i], j.t[i], near + far).real();
 }
 
 void cb_grid(int i, void *ctx) {
     const NodeJob &j = *static_cast<const NodeJob *>(ctx);
     cd near, far;
     node_kernel(j, i, 1, &near, &far);
-    cd y = near * j.amp[i];
-    if (j.kind == 2) y /= j.t[i];
-    j.out[i] = y.real() * j.weight[i];
+    j.out[i] = urq::line_integrand(j.kind, j.amp[i], j.t[i], near).real() * j.weight[i];
 }
 
 void cb_far(int i, void *ctx) {
@@ -123,10 +119,8 @@ void cb_far(int i, void *ctx) {
     const int k = i + 1;  // node 0 is the anchor
     cd near, far;
     node_kernel(j, k, 2, &near, &far);
-    cd y = far * j.amp[k];
-    if (j.kind == 2) y /= j.t[k];
     // exp(ω·t) takes out the oscillation exp(−i·ω·v) that the panel rule integrates exactly.
-    j.cout[i] = y * std::exp(j.omega * j.t[k]);
+    j.cout[i] = urq::line_integrand(j.kind, j.amp[k], j.t[k], far) * std::exp(j.omega * j.t[k]);
 }
 
 // Phase of the dominant Gaussian peak exp(z²), z = x·w/(2√t), w = r1 (one root) or r2 (two), at each of n

@@ -138,18 +138,14 @@ void cb_all(int i, void *p) {
     const NodeJob &j = *static_cast<const NodeJob *>(p);
     cd base, parts[2];
     node_point(&j, i, 0, &base, parts);
-    cd v = (base + parts[0] + parts[1]) * j.amp[i];
-    if (j.kind == 2) v /= j.t[i];
-    j.out[i] = v.real();
+    j.out[i] = urq::line_integrand(j.kind, j.amp[i], j.t[i], base + parts[0] + parts[1]).real();
 }
 
 void cb_grid(int i, void *p) {
     const NodeJob &j = *static_cast<const NodeJob *>(p);
     cd base, parts[2];
     node_point(&j, i, 1, &base, parts);
-    cd v = base * j.amp[i];
-    if (j.kind == 2) v /= j.t[i];
-    j.out[i] = v.real() * j.weight[i];
+    j.out[i] = urq::line_integrand(j.kind, j.amp[i], j.t[i], base).real() * j.weight[i];
 }
 
 void cb_pole(int i, void *p) {
@@ -157,10 +153,8 @@ void cb_pole(int i, void *p) {
     const int n = i + 1;  // node 0 is the anchor
     cd base, parts[2];
     node_point(&j, n, j.pole + 11, &base, parts);
-    cd v = parts[j.pole] * j.amp[n];
-    if (j.kind == 2) v /= j.t[n];
     // exp(ω·t) takes out the oscillation exp(−i·ω·v) that the panel rule integrates exactly.
-    j.cout[i] = v * std::exp(j.omega * j.t[n]);
+    j.cout[i] = urq::line_integrand(j.kind, j.amp[n], j.t[n], parts[j.pole]) * std::exp(j.omega * j.t[n]);
 }
 
 // The part tied to u = 0 on the asinh grid, or the adaptive grid when the dominant exponential turns by

@@ -31,6 +31,14 @@ constexpr double kPhaseJump = 0.25;
 double line_length(double c);
 inline double line_step(double h, double c) { return c < -20 ? h * (-20.0 / c) : h; }
 
+// The integrand of the line at node t from the inner integral I there: P(t)·I for the density (kind 1),
+// P(t)·I/t for the distribution function (kind 2), whose transform carries the extra 1/t.
+inline cplx line_integrand(int kind, cplx amp, cplx t, cplx I) {
+    cplx y = I * amp;
+    if (kind == 2) y /= t;
+    return y;
+}
+
 // The evaluation's node factor, max(1, nodefac): carried in its own jobs down to the kernels.
 inline int node_factor(const urq_single_opts *opts) { return opts->nodefac > 1 ? opts->nodefac : 1; }
 
