@@ -17,7 +17,7 @@ namespace urq {
 using cplx = std::complex<double>;
 
 // The line t = τ + i·v runs over 0 <= v <= 4900: beyond, the integrand of either single integral is below
-// 1e-16 of its size near the real axis for c >= −20 (below, line_length lengthens it).
+// 1e-16 for c >= −20 (below, line_length lengthens it).
 constexpr double kLineLength = 4900.0;
 
 // The asinh grid serves while the dominant exponential of the inner integral (the Gaussian peak exp(z²)
