@@ -66,9 +66,10 @@ gather_groups <- function(g, part = 1L, na = NA_real_) {
 }
 
 # The engine's accuracy report of one call as one R warning: the number of values that it could not
-# vouch for (by default those that the second evaluation of verified mode did not confirm), and the texts
+# vouch for (by default the driver's count: not confirmed in verified mode, flagged by their method, or not
+# a value a law can have), and the texts
 # for parameter regions where a single evaluation is known to be fragile.
-warn_accuracy <- function(what, count, texts, counted = "not confirmed by the second evaluation") {
+warn_accuracy <- function(what, count, texts, counted = "flagged by the engine (not confirmed by the second evaluation, flagged by their method, or impossible)") {
   texts <- unique(texts[nzchar(texts)])
   parts <- if (count > 0) sprintf("%d value%s %s", count, if (count > 1) "s" else "", counted)
   parts <- c(parts, texts)

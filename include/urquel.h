@@ -291,24 +291,36 @@ int urq_moments(int model, double c, double c0, double g0, int stat, int p, doub
  * v = asinh(u) prepared once per call.
  */
 
-/* Options of the Gil-Pelaez inversion. */
+/* Options of the Gil-Pelaez inversion: one fixed node set, used as given for every law of the call. */
 typedef struct urq_gp_opts {
     int N;        /* number of steps of the integral in v = asinh(u) (60000) */
     double umax;  /* upper end of the integral in u (4000) */
 } urq_gp_opts;
 
-/* Writes the defaults N = 60000, umax = 4000 into *opts; a null opts is left alone. */
+/* Writes the default node set N = 60000, umax = 4000 into *opts; a null opts is left alone. A record so
+ * filled is not the same as a null record: null fits the nodes to each law (urq_lincdf), the record keeps
+ * these nodes whatever the law. */
 void urq_gp_defaults(urq_gp_opts *opts);
 
 /* out[j] = P(A − a·B < b[j]) (a NaN in case DK: P(B < b[j])), j < n. model 1 (DK) or 4 (DG; cbar is its
- * GLS constant, ignored for model 1). opts null: defaults. Non-finite b[j] give 1, 0 or NaN; finite b[j]
- * give exactly 0 or 1 beyond 60 standard deviations of the law, and NaN when the nodes plainly cannot carry
- * the law (its characteristic function not decayed by umax, or gone within the first few nodes). */
+ * GLS constant, ignored for model 1). opts null: a node set fitted to the law from its standard deviation
+ * sd (the default nodes for sd in [0.05, 10], nodes rescaled to the law outside), a finer second set for
+ * points beyond 12 sd, and the bulk of many points interpolated from a grid of direct sums; NaN for a law
+ * of two scales whose sums alias. opts given: exactly its nodes (so with a urq_gp_defaults record
+ * P(B < 0.005) at c = −100, a law too narrow for umax = 4000, is NaN, and 0.5422 with null). Non-finite
+ * b[j] give 1, 0 or NaN; finite b[j] give exactly 0 or 1 beyond 60 standard deviations of the law, and NaN
+ * when the nodes plainly cannot carry the law (its characteristic function not decayed by umax, or gone
+ * within the first few nodes). */
 int urq_lincdf(int n, const double *b, double a, int model, double c, double cbar,
                const urq_gp_opts *opts, double *out, char *msg, size_t msglen);
 
 /* out[j] = the Gaussian power envelope at size alpha and alternative cbar[j] < 0 (alpha for cbar >= 0,
- * NaN for NaN), model 1 (DK, also DU) or 4 (DG). opts null: defaults. */
+ * NaN for NaN, and NaN for a law no node set carries), model 1 (DK, also DU) or 4 (DG). The critical value
+ * is bisected on [-50, 50]. opts null: each of the two laws of an alternative (c = 0 and c = cbar) gets a
+ * node set fitted to it, as in urq_lincdf, and a bracket without a sign change is widened to 61 standard
+ * deviations about the mean of the c = 0 law (far alternatives). opts given: its nodes for both laws and
+ * the bracket [-50, 50]. No sign change (alpha outside (0, 1) among the causes) fails with "no sign change
+ * on [lo, hi] (f(lo), f(hi)) in the bisection for the critical value at c = cbar" for the bracket searched. */
 int urq_power_envelope(int n, const double *cbar, int model, double alpha, const urq_gp_opts *opts,
                        double *out, char *msg, size_t msglen);
 

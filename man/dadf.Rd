@@ -43,8 +43,10 @@ qadf(p, case, c = 0, c0 = 0, g0 = 0, lower.tail = TRUE, log.p = FALSE, method = 
     conditional laws; not for case DG) or \code{"contour"} (a contour integral; only for a fixed start
     \eqn{g_0 \ne 0}{g0 != 0} in cases DU and DT).}
   \item{verified}{if \code{TRUE}, every value of the double integral is compared with a second evaluation,
-    and small values of the single and contour integrals are computed again by the double integral; values
-    that are not confirmed are counted in a warning.}
+    and small values of the single and contour integrals are computed again by the double integral. Values
+    that are not confirmed, that their method flags (the contour integral's flag, the double integral's
+    status) or that no law can have (F outside [0, 1]) are counted in a warning, with or without
+    \code{verified}.}
   \item{tol}{the quantile iteration stops when a Newton step is shorter than \code{tol}; values
     \eqn{\le 0}{<= 0} mean \eqn{10^{-10}}{1e-10}.}
 }

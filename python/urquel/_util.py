@@ -14,7 +14,11 @@ class AccuracyWarning(UserWarning):
     did not converge, or NaN from finite input."""
 
 
-def warn_accuracy(what, count=0, texts=(), counted="not confirmed by the second evaluation"):
+# What the engine's count of a request counts.
+FLAGGED = "flagged by the engine (not confirmed by the second evaluation, flagged by their method, or impossible)"
+
+
+def warn_accuracy(what, count=0, texts=(), counted=FLAGGED):
     """One AccuracyWarning for a call: the number of values the engine could not vouch for and its texts."""
     texts = list(dict.fromkeys(t for t in texts if t))
     parts = []

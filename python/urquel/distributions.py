@@ -10,7 +10,7 @@ import numpy as np
 
 from . import _engine
 from ._cases import arg_case, arg_method
-from ._util import (AccuracyWarning, arg_number, arg_points, grouped, root_search, scalar_or_array,
+from ._util import (FLAGGED, AccuracyWarning, arg_number, arg_points, grouped, root_search, scalar_or_array,
                     warn_accuracy, warn_nan)
 
 __all__ = ["adf", "adfmax", "pt", "intsq", "AccuracyWarning"]
@@ -18,8 +18,8 @@ __all__ = ["adf", "adfmax", "pt", "intsq", "AccuracyWarning"]
 # Probabilities beyond which the quadrature of the moments cuts the tails (their mass and their share of a
 # moment are of this order), and the quantiles that split its range into panels.
 _TAIL = 1e-10
-_PANEL_PROBS = (_TAIL, 1e-4, 0.01, 0.1, 0.3, 0.5, 0.7, 0.9, 0.99, 0.9999, 1 - _TAIL)
-_NODES = 16
+_PANEL_PROBS = (_TAIL, 1e-6, 1e-4, 0.002, 0.02, 0.1, 0.25, 0.5, 0.75, 0.9, 0.98, 0.998, 0.9999, 1 - 1e-6, 1 - _TAIL)
+_NODES = 10
 
 
 class _Frozen:
@@ -29,13 +29,22 @@ class _Frozen:
 
     _lower = -math.inf
     _upper = math.inf
-    _counted = "not confirmed by the second evaluation"
+    _counted = FLAGGED
 
-    def _eval(self, x, fn, what, counted=None):
+    def _eval(self, x, fn, what, counted=None, probabilities=False):
         v, xb, extras = grouped(x, self._params, fn)
         warn_accuracy("%s.%s" % (self._what, what), sum(e[0] for e in extras), [e[1] for e in extras],
                       counted or self._counted)
-        warn_nan(np.asarray(v).reshape(-1), np.asarray(xb, dtype=float).reshape(-1), "%s.%s" % (self._what, what))
+        # NaN from finite input is worth a warning, but not where a parameter is NaN (nor, for quantiles,
+        # at probabilities outside [0, 1]).
+        xs = np.array(xb, dtype=float)
+        nan_par = np.zeros(xs.shape, dtype=bool)
+        for _, p in self._params:
+            nan_par = nan_par | np.broadcast_to(np.isnan(p), xs.shape)
+        xs[nan_par] = np.nan
+        if probabilities:
+            xs[(xs < 0) | (xs > 1)] = np.nan
+        warn_nan(np.asarray(v).reshape(-1), xs.reshape(-1), "%s.%s" % (self._what, what))
         return v
 
     def _param_shape(self):
@@ -89,12 +98,13 @@ class _Frozen:
 
     def ppf(self, q):
         """The quantile function, the inverse of cdf."""
-        return scalar_or_array(self._eval(q, self._ppf_group, "ppf", "whose quantile search did not converge"))
+        return scalar_or_array(self._eval(q, self._ppf_group, "ppf", "whose quantile search did not converge",
+                                          probabilities=True))
 
     def isf(self, q):
         """The inverse of sf: ppf(1 - q)."""
         return scalar_or_array(self._eval(1.0 - arg_points(q, "q"), self._ppf_group, "isf",
-                                          "whose quantile search did not converge"))
+                                          "whose quantile search did not converge", probabilities=True))
 
     def median(self):
         return self.ppf(0.5)
@@ -111,28 +121,62 @@ class _Frozen:
 
     # ---- moments ----
 
+    def _tail_range(self, F):
+        """[lo, hi] with F(lo) <= 1e-10 (or lo the support's finite end) and F(hi) >= 1 - 1e-10: from
+        [-4, 4] ([end, end + 4]) each open end moves out by a width that doubles at every step."""
+        bounded = math.isfinite(self._lower)
+        lo = self._lower if bounded else -4.0
+        hi = lo + 8.0 if bounded else 4.0
+        flo, fhi = (0.0, F([hi])[0]) if bounded else F([lo, hi])
+        step = 2.0
+        for _ in range(60):
+            move_lo, move_hi = not bounded and not flo <= _TAIL, not fhi >= 1 - _TAIL
+            if not (move_lo or move_hi):
+                return lo, hi
+            lo, hi = lo - step * move_lo, hi + step * move_hi
+            v = F(([lo] if move_lo else []) + ([hi] if move_hi else []))
+            flo = v[0] if move_lo else flo
+            fhi = v[-1] if move_hi else fhi
+            step *= 2
+        return math.nan, math.nan
+
     def _raw_moments(self, k, *pars):
-        """E[X^j], j = 1..k, by Gauss-Legendre quadrature of E[X^j] = lo^j + int_lo^hi j x^(j-1) (1 - F) dx
-        on panels between quantiles, the tails beyond probabilities 1e-10 cut (for laws the engine has no
-        moments of)."""
-        qs = self._ppf_group(np.array(_PANEL_PROBS), *pars)[0]
-        if self._lower == 0:
-            qs[0] = 0.0
-        if not np.all(np.isfinite(qs)):
+        """E[X^j], j = 1..k, by Gauss-Legendre quadrature of E[X^j] = lo^j + int_lo^hi j x^(j-1) (1 - F) dx,
+        the tails beyond probabilities 1e-10 cut (for laws the engine has no moments of). The panels end near
+        the quantiles of _PANEL_PROBS, read off F on a grid of the range: a few engine requests in all."""
+        def F(x):
+            return np.clip(self._cdf(np.ascontiguousarray(x, dtype=float), *pars)[0], 0.0, 1.0)
+
+        lo, hi = self._tail_range(F)
+        if not (math.isfinite(lo) and math.isfinite(hi)):
             return np.full(k, np.nan)
+        grid = np.linspace(lo, hi, 61)
+        Fg = np.maximum.accumulate(np.nan_to_num(F(grid), nan=0.0))
+        # the range narrowed to the grid's cells that hold the probabilities beyond the tails
+        lo = grid[max(0, np.searchsorted(Fg, _TAIL, side="right") - 1)]
+        hi = grid[min(grid.size - 1, np.searchsorted(Fg, 1 - _TAIL, side="left"))]
+        ends = np.unique(np.concatenate([[lo], np.interp(_PANEL_PROBS[1:-1], Fg, grid), [hi]]))
         nodes, weights = np.polynomial.legendre.leggauss(_NODES)
-        a, b = qs[:-1, None], qs[1:, None]
+        a, b = ends[:-1, None], ends[1:, None]
         x = ((a + b) / 2 + (b - a) / 2 * nodes).reshape(-1)
         w = ((b - a) / 2 * weights).reshape(-1)
-        F = np.clip(self._cdf(np.ascontiguousarray(x), *pars)[0], 0.0, 1.0)
-        lo = qs[0]
-        return np.array([lo ** j + np.sum(w * j * x ** (j - 1) * (1 - F)) for j in range(1, k + 1)])
+        Fx = F(x)
+        return np.array([lo ** j + np.sum(w * j * x ** (j - 1) * (1 - Fx)) for j in range(1, k + 1)])
 
     def _moments_group(self, k, *pars):
         return self._raw_moments(k, *pars)
 
     def _moment_array(self, k):
-        """E[X^j], j = 1..k, on the broadcast of the parameters (last axis j), once per distinct row."""
+        """E[X^j], j = 1..k, on the broadcast of the parameters (last axis j), once per distinct row; kept
+        for the later calls of the same frozen law."""
+        cache = self.__dict__.setdefault("_moment_cache", {})
+        for have, m in cache.items():
+            if have >= k:
+                return m[..., :k]
+        cache[k] = self._compute_moments(k)
+        return cache[k]
+
+    def _compute_moments(self, k):
         shape = self._param_shape()
         rows = np.stack([np.broadcast_to(v, shape).reshape(-1) for _, v in self._params], axis=1)
         out = np.full((rows.shape[0], k), np.nan)
@@ -230,9 +274,9 @@ class adf(_Frozen):
     def _cdf(self, x, c, c0, g0):
         return self._dist(2, x, c, c0, g0)
 
-    def _ppf(self, p, c, c0, g0):
+    def _ppf(self, p, c, c0, g0, tol=None):
         q, _, _, conv, text = _engine.icdf(p, self._case.model, c, c0, g0, self._case.stat, self._method,
-                                           self._tol, self._verified)
+                                           self._tol if tol is None else tol, self._verified)
         return q, conv.astype(bool), text
 
     def _moments_group(self, k, c, c0, g0):
@@ -285,8 +329,9 @@ class adfmax(_Frozen):
     def _cdf(self, x, c):
         return self._law(2, x, c)
 
-    def _ppf(self, p, c):
-        x, conv = root_search(lambda x: self._law(2, np.ascontiguousarray(x), c)[0], p, self._tol)
+    def _ppf(self, p, c, tol=None):
+        x, conv = root_search(lambda x: self._law(2, np.ascontiguousarray(x), c)[0], p,
+                              self._tol if tol is None else tol)
         return x, conv, ""
 
 
@@ -307,10 +352,11 @@ class _CdfOnly(_Frozen):
         d = (4 * d2 - d1) / 3
         return np.where(x < self._lower, 0.0, d), (0, "")
 
-    def _ppf(self, p, *pars):
+    def _ppf(self, p, *pars, tol=None):
         # The law is 0 below 0, where the search's first bracket lies; the law is accurate to about 1e-13,
         # so a bracket of 1e-11 leaves an error below the law's own for any density above 0.01.
-        x, conv = root_search(lambda x: self._cdf(np.ascontiguousarray(x), *pars)[0], p, self._qtol)
+        x, conv = root_search(lambda x: self._cdf(np.ascontiguousarray(x), *pars)[0], p,
+                              self._qtol if tol is None else tol)
         return x, conv, ""
 
 

@@ -23,7 +23,6 @@ namespace {
 using cd = std::complex<double>;
 
 constexpr double kSqrt2 = 1.4142135623730951;
-constexpr double kLog2 = 0.6931471805599453;
 constexpr int kGrid = 2000;      // intervals of the zero search in s
 constexpr int kMaxZeros = 60;
 constexpr int kBisectSteps = 200;
@@ -81,6 +80,12 @@ double node_scale(double c) {
 // inside the strip of E[e^(tB)] (t* its first singularity): P(B > v) = (1/pi)·∫_0^∞ Re(E[e^(tB)]·e^(−tv)/t) du,
 // t = theta + iu. Its integrand carries the factor E[e^(theta·B)]·e^(−theta·v) <= e^(−t*·v/2)·const, so
 // whatever the nodes miss is that much smaller than 1.
+// The inversion of L = A − a·B (pointopt/lincdf.cpp) covers this law too (a NaN), but not in the same
+// arithmetic: its bracket takes 1 − e^(−2mu) from the complex expm1, its log phi adds the terms in
+// another order, its narrow-law scale comes from an estimate of sd rather than sd_b, its sum is divided by
+// pi rather than multiplied by 1/pi, and its upper tail is summed on a finer node set rather than on the
+// line Re t = theta. The two agree to 1.1e-15 below v = 10·E[B] and to 1.3e-14 from there to 40·E[B] (c
+// from 2 to −300), not to the bit.
 double urq_region_bcdf(double c, double v) {
     constexpr int kSteps = 60000, kBlock = 1024, kBlocks = (kSteps + kBlock) / kBlock;
     constexpr double eta = 0.00014978661393811623;  // asinh(4000)/60000
@@ -107,7 +112,7 @@ double urq_region_bcdf(double c, double v) {
             const size_t k = static_cast<size_t>(j);
             const double wgt = lam * (j == 0 ? eta / 2.0 : eta * std::cosh(j * eta));
             const cd t = node(j);
-            const cd lm = -c / 2.0 - 0.5 * (cd(std::log(std::abs(delta[k])), phase[k]) + mu[k] - kLog2);
+            const cd lm = -c / 2.0 - 0.5 * (cd(std::log(std::abs(delta[k])), phase[k]) + mu[k] - urq::kLog2);
             if (tail) {
                 I += wgt * (std::exp(lm - t * v) / t).real();
             } else {
@@ -263,7 +268,7 @@ extern "C" int urq_region(int type, const double *par, double v0, int nbrks, con
         *rec = {0.0, 0, 0, 0, 0};
         return 0;
     }
-    try {
+    return urq::guarded(msg, msglen, [&] {
         const double h = urq_zero_scale(c);
         const double s_hi = std::log(h) + opts->logpad;
         const double s_lo = std::fmin(std::log(h) - opts->logcut, std::log(opts->cutoff));
@@ -273,7 +278,7 @@ extern "C" int urq_region(int type, const double *par, double v0, int nbrks, con
         urq_zero_setup z;
         const int ready = urq_zero_prepare(2, 1, c, 0.0, &x0, s_lo, s_hi, opts, 0, 1, &z);
         if (ready != 1) {
-            if (ready < 0) return urq_fail(msg, msglen, "out of memory");
+            if (ready < 0) return urq_fail(msg, msglen, urq::kOutOfMemoryMsg);
             *prob = urq::kNaN;
             *rec = {urq::kInf, 2, 0, 0, 0};
             return 0;
@@ -286,12 +291,10 @@ extern "C" int urq_region(int type, const double *par, double v0, int nbrks, con
         urq_adapt_result res{&value, &err, &nsus, &nspl, 0};
         // v0 beyond the outer range: B > v0 is negligible and P(B <= v0) is the whole probability.
         if (start < s_hi && !region_integral(&rp, nbrks, brks, z, start, s_hi, opts, &res))
-            return urq_fail(msg, msglen, "out of memory");
+            return urq_fail(msg, msglen, urq::kOutOfMemoryMsg);
         if (v0 > 0.0) value += urq_region_bcdf(c, v0);
         *prob = value;
         urq_zero_record(rec, z.p.n, err, nsus, nspl, value, opts->flagtol);
         return urq_check_interrupt(msg, msglen);
-    } catch (const std::bad_alloc &) {
-        return urq_fail(msg, msglen, "out of memory");
-    }
+    });
 }

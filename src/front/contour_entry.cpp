@@ -5,43 +5,35 @@
 // ±1e20: the Gaussian moments form x·w and x² and would overflow from about 1e154.
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <vector>
 
 #include "core/failure.h"
-#include "front/front.h"
+#include "core/request.h"
 #include "parallel/parallel.h"
-#include "single/single.h"
+#include "single/contour.h"
 #include "special/special.h"
-
-namespace {
-
-constexpr double kFarX = 1e20;
-
-}  // namespace
 
 extern "C" {
 
 int urq_contour_lev(int kind, int n, const double *x, int model, double c, double c0, double g0, int lev,
                     double *out, double *err, int *flag, int *nodes, int *levels, char *msg, size_t msglen) {
-    if (kind != 1 && kind != 2) return urq_fail(msg, msglen, "kind must be 1 (density) or 2 (distribution function)");
+    if (kind != 1 && kind != 2) return urq_fail(msg, msglen, urq::kKindMsg);
     if (!std::isfinite(g0)) return urq_fail(msg, msglen, "g0 must be a finite real scalar");
     if (urq_check_args(model, c, c0, 0.0, 0, msg, msglen) != 0) return 1;
-    if ((model != 2 && model != 3) || g0 == 0.0)
-        return urq_fail(msg, msglen, "method 3 (the contour integral) applies to a fixed start g0 != 0 in cases DU, DT");
-    if (!std::isfinite(urq_tstar(model, c, 0)))
-        return urq_failf(msg, msglen, "no zero of D(0, t) was found (t_*), c = %g", c);
-    // Non-finite points have their defined answers; the finite ones are evaluated together.
-    std::vector<int> at;
-    std::vector<double> xs;
-    try {
+    if ((model != 2 && model != 3) || g0 == 0.0) return urq_fail(msg, msglen, urq::kContourDomainMsg);
+    if (!std::isfinite(urq_tstar(model, c, 0))) return urq_failf(msg, msglen, urq::kTstarMsg, c);
+    const urq::Request q = urq::describe(kind, model, c, c0, g0, 0);
+    return urq::guarded(msg, msglen, [&] {
+        // Non-finite points have their defined answers; the finite ones are evaluated together.
+        std::vector<int> at;
+        std::vector<double> xs;
         for (int i = 0; i < n; ++i) {
             double v = 0.0;
-            if (std::isnan(x[i])) v = urq::kNaN;
-            else if (std::isinf(x[i])) v = (x[i] > 0.0 && kind == 2) ? 1.0 : 0.0;
-            else {
+            if (std::isfinite(x[i])) {
                 at.push_back(i);
-                xs.push_back(std::min(std::max(x[i], -kFarX), kFarX));
+                xs.push_back(urq::clamp_far(x[i]));
+            } else {
+                v = urq::nonfinite_value(kind, x[i]);
             }
             out[i] = v;
             if (err) err[i] = 0.0;
@@ -55,8 +47,7 @@ int urq_contour_lev(int kind, int n, const double *x, int model, double c, doubl
         if (urq_interrupted())
             std::fill(v.begin(), v.end(), urq::kNaN);
         else
-            urq_contour_points(kind, m, xs.data(), model, c, c0, g0, lev, v.data(), e.data(), f.data(), nd.data(),
-                               lv.data());
+            urq_contour_points(q, m, xs.data(), lev, v.data(), e.data(), f.data(), nd.data(), lv.data());
         for (int j = 0; j < m; ++j) {
             const int i = at[static_cast<size_t>(j)];
             out[i] = v[j];
@@ -65,10 +56,8 @@ int urq_contour_lev(int kind, int n, const double *x, int model, double c, doubl
             if (nodes) nodes[i] = nd[j];
             if (levels) levels[i] = lv[j];
         }
-    } catch (const std::bad_alloc &) {
-        return urq_fail(msg, msglen, "out of memory");
-    }
-    return urq_check_interrupt(msg, msglen);
+        return urq_check_interrupt(msg, msglen);
+    });
 }
 
 int urq_contour(int kind, int n, const double *x, int model, double c, double c0, double g0, int lev,

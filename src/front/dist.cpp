@@ -8,7 +8,7 @@
 #include "core/failure.h"
 #include "core/request.h"
 #include "front/front.h"
-#include "single/single.h"
+#include "single/c0.h"
 #include "special/special.h"
 #include "transform/transform.h"
 
@@ -61,8 +61,7 @@ void single_values(const Request &r, const std::vector<int> &at, const double *x
     if (at.size() > 1 && q.c0 == 0.0 && q.g0 == 0.0 && !r.sopts->general) {
         std::vector<double> xs(at.size()), vs(at.size());
         for (size_t i = 0; i < at.size(); ++i) xs[i] = x[at[i]];
-        urq_single_values_c0(static_cast<int>(xs.size()), q.kind, xs.data(), q.model, q.c, q.stat, r.sopts,
-                             vs.data());
+        urq_single_values_c0(q, static_cast<int>(xs.size()), xs.data(), r.sopts, vs.data());
         for (size_t i = 0; i < at.size(); ++i) out[at[i]] = vs[i];
         return;
     }
@@ -336,6 +335,7 @@ int urq_dist_pair(int n, const double *x, int model, double c, double c0, double
         return urq_dist(1, n, x, model, c, c0, g0, stat, method, sopts, dopts, f, nullptr, msg, msglen);
     }
     return urq::guarded(msg, msglen, [&] {
+        const urq::Request q = urq::with_tau(urq::describe(2, model, c, c0, g0, stat));
         // Each chunk's density and distribution function values in one loop.
         for (int start = 0; start < n; start += kChunk / 2) {
             const size_t m = static_cast<size_t>(std::min(kChunk / 2, n - start));
@@ -346,8 +346,7 @@ int urq_dist_pair(int n, const double *x, int model, double c, double c0, double
                 kinds[k] = 2;
                 kinds[m + k] = 1;
             }
-            urq_single_values_c0_kinds(static_cast<int>(2 * m), kinds.data(), xs.data(), model, c, stat, sopts,
-                                       vs.data());
+            urq_single_values_c0_kinds(q, static_cast<int>(2 * m), kinds.data(), xs.data(), sopts, vs.data());
             for (size_t k = 0; k < m; ++k) {
                 F[start + k] = vs[k];
                 f[start + k] = vs[m + k];

@@ -6,7 +6,7 @@
 #include "core/request.h"
 #include "front/front.h"
 #include "parallel/parallel.h"
-#include "single/single.h"
+#include "single/c0.h"
 #include "special/special.h"
 #include "transform/transform.h"
 
@@ -29,34 +29,30 @@ extern "C" int urq_single(int kind, int n, const double *x, int model, double c,
         urq_single_defaults(&def);
         opts = &def;
     }
-    if (kind != 1 && kind != 2)
-        return urq_fail(msg, msglen, "kind must be 1 (density) or 2 (distribution function)");
-    if (urq_check_args(model, c, c0, g0, stat, msg, msglen) != 0) return 1;
-    if (urq_check_tstar(model, c, stat, msg, msglen) != 0) return 1;
-    if (n > 0 && (x == nullptr || out == nullptr)) return urq_fail(msg, msglen, "x and out must not be null");
-    if (n > 1 && c0 == 0.0 && g0 == 0.0 && !opts->general) {
-        // The finite points of the integral for c0 = g0 = 0 in one parallel loop (the values are those of
-        // urq_single_value_c0 point by point, bit for bit); a failed allocation takes the loop below.
-        try {
-            std::vector<double> xs, vs;
-            std::vector<int> at;
-            for (int i = 0; i < n; ++i)
-                if (std::isfinite(x[i])) xs.push_back(x[i]), at.push_back(i);
-            vs.resize(xs.size());
-            urq_single_values_c0(static_cast<int>(xs.size()), kind, xs.data(), model, c, stat, opts, vs.data());
-            for (int i = 0; i < n; ++i)
-                if (!std::isfinite(x[i])) out[i] = std::isnan(x[i]) ? urq::kNaN : (x[i] > 0 && kind == 2 ? 1.0 : 0.0);
-            for (size_t k = 0; k < at.size(); ++k) out[at[k]] = vs[k];
-            return urq_check_interrupt(msg, msglen);
-        } catch (...) {
+    urq::Request q;
+    if (urq::check_request(kind, model, c, c0, g0, stat, true, &q, msg, msglen) != 0) return 1;
+    if (n > 0 && (x == nullptr || out == nullptr)) return urq_fail(msg, msglen, urq::kNullPointsMsg);
+    return urq::guarded(msg, msglen, [&] {
+        if (n > 1 && c0 == 0.0 && g0 == 0.0 && !opts->general) {
+            // The finite points of the integral for c0 = g0 = 0 in one parallel loop (the values are those
+            // of urq_single_value_c0 point by point, bit for bit); a failed allocation takes the loop below.
+            try {
+                std::vector<double> xs, vs;
+                std::vector<int> at;
+                for (int i = 0; i < n; ++i)
+                    if (std::isfinite(x[i])) xs.push_back(x[i]), at.push_back(i);
+                vs.resize(xs.size());
+                urq_single_values_c0(q, static_cast<int>(xs.size()), xs.data(), opts, vs.data());
+                for (int i = 0; i < n; ++i)
+                    if (!std::isfinite(x[i])) out[i] = urq::nonfinite_value(kind, x[i]);
+                for (size_t k = 0; k < at.size(); ++k) out[at[k]] = vs[k];
+                return urq_check_interrupt(msg, msglen);
+            } catch (...) {
+            }
         }
-    }
-    for (int i = 0; i < n; ++i) {
-        const double v = x[i];
-        if (std::isnan(v)) out[i] = urq::kNaN;
-        else if (v == urq::kInf) out[i] = kind == 2 ? 1.0 : 0.0;
-        else if (v == -urq::kInf) out[i] = 0.0;
-        else out[i] = urq_single_value(kind, v, model, c, c0, g0, stat, opts);
-    }
-    return urq_check_interrupt(msg, msglen);
+        for (int i = 0; i < n; ++i)
+            out[i] = std::isfinite(x[i]) ? urq_single_value(kind, x[i], model, c, c0, g0, stat, opts)
+                                         : urq::nonfinite_value(kind, x[i]);
+        return urq_check_interrupt(msg, msglen);
+    });
 }

@@ -11,8 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -28,39 +29,37 @@ constexpr int kMaxHalvings = 200;
 constexpr double kWiden = 61.0;
 
 struct Alt {
-    int status;  // 0 ok, 1 no sign change (flo, fhi kept), 2 out of memory
-    double flo, fhi;
+    int status;  // 0 ok, 1 no sign change (the bracket lo, hi and flo, fhi kept), 2 out of memory
+    double lo, hi, flo, fhi;
 };
 
 // Sets up and prepares the state of one law: the given node set, or (automatic) the one suited to the law.
-// 0, 1 out of memory, 2 no node set carries the law.
-int prepared_law(urq_lin *s, int model, double a, double c, double cbar, int N, double umax, bool automatic,
-                 bool parallel) {
-    const int rc = automatic ? urq_lin_setup_auto(s, model, a, c, cbar) : urq_lin_setup(s, model, a, c, cbar, N, umax);
-    if (rc == 0) urq_lin_prepare(s, parallel);
-    return rc;
+// False when no node set carries the law; std::bad_alloc when memory is short.
+bool prepared_law(urq_lin *s, int model, double a, double c, double cbar, int N, double umax, bool automatic,
+                  bool parallel) {
+    if (automatic) {
+        if (!urq_lin_setup_auto(s, model, a, c, cbar)) return false;
+    } else {
+        urq_lin_setup(s, model, a, c, cbar, N, umax);
+    }
+    urq_lin_prepare(s, parallel);
+    return true;
 }
 
-// One alternative; parallel: use the parallel loops inside the inversion (a single alternative).
-// automatic (null options): each of the two laws gets its own node set, and the bracket of the critical
-// value is widened beyond [−50, 50] to 61 standard deviations about the mean when it has no sign change
-// there (far alternatives, whose critical value lies beyond 50); P(L < b) is then exactly 0 and 1 at its
-// ends. A law that no node set carries leaves the alternative NaN.
-Alt one_alternative(double cbar, int model, double alpha, int N, double umax, bool automatic, bool parallel,
-                    double *out) {
-    Alt r{0, 0.0, 0.0};
+// One alternative (see one_alternative) with its memory failure as a status: the alternatives of one
+// call run in the bodies of a parallel loop, which must not throw.
+void alternative_power(double cbar, int model, double alpha, int N, double umax, bool automatic, bool parallel,
+                       double *out, Alt *r) {
     // A failed alternative is left NaN, never unwritten.
     *out = std::numeric_limits<double>::quiet_NaN();
-    if (std::isnan(cbar)) return r;
+    if (std::isnan(cbar)) return;
     if (cbar >= 0.0) {
         *out = alpha;
-        return r;
+        return;
     }
     const double a = model == 1 ? 0.5 * cbar : cbar * cbar / (2.0 * (cbar - 1.0));
     urq_lin s;
-    int rc = prepared_law(&s, model, a, 0.0, cbar, N, umax, automatic, parallel);
-    if (rc == 1) r.status = 2;
-    if (rc) return r;
+    if (!prepared_law(&s, model, a, 0.0, cbar, N, umax, automatic, parallel)) return;
     double lo = kLo, hi = kHi;
     double flo = urq_lin_cdf(&s, lo, parallel) - alpha;
     double fhi = urq_lin_cdf(&s, hi, parallel) - alpha;
@@ -75,11 +74,8 @@ Alt one_alternative(double cbar, int model, double alpha, int N, double umax, bo
     // f_lo and f_hi, because P(L < -50) and 1 - P(L < 50) are zero only to about 1e-14 (alpha = 0 could
     // otherwise bisect on rounding noise and return a power for a meaningless k). NaN lands here too.
     if (!(flo * fhi < 0.0) || !size_ok) {
-        r.status = 1;
-        r.flo = flo;
-        r.fhi = fhi;
-        urq_lin_free(&s);
-        return r;
+        *r = Alt{1, lo, hi, flo, fhi};
+        return;
     }
     // The width 1e-9 suits laws of sd 0.05 and more (the error in k times a density below 20); a narrower
     // law (cbar near 0 in case DG, whose sd goes to 0 with a) needs it in proportion to its sd.
@@ -97,85 +93,64 @@ Alt one_alternative(double cbar, int model, double alpha, int N, double umax, bo
     }
     const double k = 0.5 * (lo + hi);
     if (automatic) {
-        urq_lin_free(&s);
-        rc = prepared_law(&s, model, a, cbar, cbar, N, umax, true, parallel);
-        if (rc == 1) r.status = 2;
-        if (rc) return r;
+        if (!prepared_law(&s, model, a, cbar, cbar, N, umax, true, parallel)) return;
     } else {
         s.c = cbar;
         urq_lin_prepare(&s, parallel);
     }
     *out = urq_lin_cdf(&s, k, parallel);
-    urq_lin_free(&s);
+}
+
+// One alternative; parallel: use the parallel loops inside the inversion (a single alternative).
+// automatic (null options): each of the two laws gets its own node set, and the bracket of the critical
+// value is widened beyond [−50, 50] to 61 standard deviations about the mean when it has no sign change
+// there (far alternatives, whose critical value lies beyond 50); P(L < b) is then exactly 0 and 1 at its
+// ends. A law that no node set carries leaves the alternative NaN.
+Alt one_alternative(double cbar, int model, double alpha, int N, double umax, bool automatic, bool parallel,
+                    double *out) {
+    Alt r{0, kLo, kHi, 0.0, 0.0};
+    try {
+        alternative_power(cbar, model, alpha, N, umax, automatic, parallel, out, &r);
+    } catch (const std::bad_alloc &) {
+        r.status = 2;
+    }
     return r;
 }
 
-struct EnvCtx {
-    const double *cbar;
-    int model;
-    double alpha;
-    int N = 0;
-    double umax = 0.0;
-    bool automatic;
-    double *out;
-    int *status;
-    double *flo, *fhi;
-};
-
-void alt_body(int i, void *vctx) {
-    const EnvCtx *ctx = static_cast<const EnvCtx *>(vctx);
-    const Alt r = one_alternative(ctx->cbar[i], ctx->model, ctx->alpha, ctx->N, ctx->umax, ctx->automatic, false,
-                                  &ctx->out[i]);
-    ctx->status[i] = r.status;
-    ctx->flo[i] = r.flo;
-    ctx->fhi[i] = r.fhi;
-}
-
-}  // namespace
-
-extern "C" int urq_power_envelope(int n, const double *cbar, int model, double alpha, const urq_gp_opts *opts,
-                                  double *out, char *msg, size_t msglen) {
+int envelope(int n, const double *cbar, int model, double alpha, const urq_gp_opts *opts, double *out, char *msg,
+             size_t msglen) {
     if (model != 1 && model != 4)
         return urq_fail(msg, msglen, "the case must be DK (or DU; model 1) or DG (model 4)");
     int N = 0;
     double umax = 0.0;
     if (urq_lin_opts(opts, &N, &umax, msg, msglen)) return 1;
     if (n <= 0) return 0;
-    const size_t nn = static_cast<size_t>(n);
-    int *status = static_cast<int *>(std::malloc(nn * sizeof(int)));
-    double *flo = static_cast<double *>(std::malloc(nn * sizeof(double)));
-    double *fhi = static_cast<double *>(std::malloc(nn * sizeof(double)));
-    if (!status || !flo || !fhi) {
-        std::free(status);
-        std::free(flo);
-        std::free(fhi);
-        return urq_fail(msg, msglen, "out of memory");
-    }
+    const bool automatic = opts == nullptr;
+    std::vector<Alt> alt(static_cast<size_t>(n));
     if (n == 1) {
-        const Alt r = one_alternative(cbar[0], model, alpha, N, umax, opts == nullptr, true, &out[0]);
-        status[0] = r.status;
-        flo[0] = r.flo;
-        fhi[0] = r.fhi;
+        alt[0] = one_alternative(cbar[0], model, alpha, N, umax, automatic, true, &out[0]);
     } else {
-        EnvCtx ctx{cbar, model, alpha, N, umax, opts == nullptr, out, status, flo, fhi};
-        urq_parfor(n, alt_body, &ctx);
+        auto body = [&](int i) {
+            alt[static_cast<size_t>(i)] = one_alternative(cbar[i], model, alpha, N, umax, automatic, false, &out[i]);
+        };
+        urq::parfor(n, body);
     }
     // An interrupted loop leaves alternatives without a status.
     int rc = urq_check_interrupt(msg, msglen);
     for (int i = 0; i < n && rc == 0; ++i) {
-        if (status[i] == 1) {
-            rc = urq_failf(msg, msglen,
-                           "no sign change on [-50, 50] (%g, %g) in the bisection for the critical value at c = %g",
-                           flo[i], fhi[i], cbar[i]);
-            break;
-        }
-        if (status[i] == 2) {
-            rc = urq_fail(msg, msglen, "out of memory");
-            break;
-        }
+        const Alt &r = alt[static_cast<size_t>(i)];
+        if (r.status == 1)
+            return urq_failf(msg, msglen,
+                             "no sign change on [%g, %g] (%g, %g) in the bisection for the critical value at c = %g",
+                             r.lo, r.hi, r.flo, r.fhi, cbar[i]);
+        if (r.status == 2) return urq_fail(msg, msglen, urq::kOutOfMemoryMsg);
     }
-    std::free(status);
-    std::free(flo);
-    std::free(fhi);
     return rc;
+}
+
+}  // namespace
+
+extern "C" int urq_power_envelope(int n, const double *cbar, int model, double alpha, const urq_gp_opts *opts,
+                                  double *out, char *msg, size_t msglen) {
+    return urq::guarded(msg, msglen, [&] { return envelope(n, cbar, model, alpha, opts, out, msg, msglen); });
 }

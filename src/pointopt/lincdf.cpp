@@ -9,25 +9,26 @@
 // With a = 0 the slowly decaying φ leaves 1e-5 (tests/engine/test_pointopt.cpp). Over c = 2 … −1000 the
 // mean and variance recovered from F match the closed forms to 6e-11 (tests/engine/test_pointopt_range.cpp).
 #include "core/failure.h"
+#include "core/request.h"
 #include "parallel/parallel.h"
 #include "pointopt/pointopt.h"
 #include "special/special.h"
 #include "transform/transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstdlib>
-#include <algorithm>
-#include <cstring>
 #include <limits>
+#include <new>
+#include <vector>
 
 namespace {
 
 using cplx = std::complex<double>;
 
+using urq::kLog2;
 using urq::kPi;
 using urq::kTwoPi;
-constexpr double kLog2 = 0.693147180559945309417232121458;
 // The node u_0 = 0 of the v grid, where the integrand Im(e^{−iub}φ)/u is a 0/0 limit, is moved to a
 // point where φ is 1 to within 1e-7 and the quotient is evaluated without loss.
 constexpr double kFirstNode = 1e-7;
@@ -129,11 +130,6 @@ void node_pieces(const urq_lin *s, double u, double lam, cplx *logpart, cplx *dp
         dg_pieces(s, u, lam, logpart, dpart);
 }
 
-struct PassCtx {
-    urq_lin *s;
-    double lam;
-};
-
 void block_range(const urq_lin *s, int blk, int *k0, int *k1) {
     *k0 = blk * URQ_LIN_BLOCK;
     const int e = *k0 + URQ_LIN_BLOCK;
@@ -142,9 +138,7 @@ void block_range(const urq_lin *s, int blk, int *k0, int *k1) {
 
 // First pass over one block: nodes, weights and the principal-phase pieces of φ. The nodes are
 // u_k = sinh(v_k)/scale: the trapezoid rule in v = asinh(scale·u).
-void first_pass(int blk, void *vctx) {
-    const PassCtx *ctx = static_cast<const PassCtx *>(vctx);
-    urq_lin *s = ctx->s;
+void first_pass(urq_lin *s, double lam, int blk) {
     int k0, k1;
     block_range(s, blk, &k0, &k1);
     for (int k = k0; k < k1; ++k) {
@@ -156,15 +150,13 @@ void first_pass(int blk, void *vctx) {
             s->u[k] = std::sinh(v) / s->scale;
             s->w[k] = s->dv * std::cosh(v) / s->scale;
         }
-        node_pieces(s, s->u[k], ctx->lam, &s->logpart[k], &s->dpart[k]);
+        node_pieces(s, s->u[k], lam, &s->logpart[k], &s->dpart[k]);
         principal_phases(s->model, s->logpart[k], s->dpart[k], &s->phase1[k], &s->phase2[k]);
     }
 }
 
 // Second pass over one block: φ_k from the unwrapped phases.
-void second_pass(int blk, void *vctx) {
-    const PassCtx *ctx = static_cast<const PassCtx *>(vctx);
-    urq_lin *s = ctx->s;
+void second_pass(urq_lin *s, int blk) {
     int k0, k1;
     block_range(s, blk, &k0, &k1);
     for (int k = k0; k < k1; ++k)
@@ -229,11 +221,6 @@ void location_scale(urq_lin *s) {
     s->aliased = (alias12 > 3e-5 || alias60 > 1e-3) && std::abs(s->phi[s->nnode - 1]) < 1e-6;
 }
 
-struct EvalCtx {
-    urq_lin *s;
-    double b;
-};
-
 // Σ_k w_k·Im(e^{−iu_k b}φ_k)/u_k over one block.
 double block_sum(const urq_lin *s, double b, int blk) {
     int k0, k1;
@@ -246,12 +233,6 @@ double block_sum(const urq_lin *s, double b, int blk) {
     return acc;
 }
 
-void block_body(int blk, void *vctx) {
-    const EvalCtx *ctx = static_cast<const EvalCtx *>(vctx);
-    ctx->s->blocksum[blk] = block_sum(ctx->s, ctx->b, blk);
-}
-
-// Per-point body of urq_lincdf: each point sums its blocks serially.
 // The far tail on the nodes of scale ≥ 1. There the local step (u + 1/scale)·dv resolves e^{−iub} up to
 // about 20 standard deviations from the mean; further out, where φ of laws such as ∫W² (decaying like
 // e^{−√u/2}) is still 1e-8 at the step that aliases, F carries noise of 1e-10 (the variance recovered
@@ -280,15 +261,16 @@ constexpr double kInterpTol = 1e-12;
 // that grid still has fewer than half as many points as they are: sd/64, sd/512, sd/4096.
 constexpr int kGridLevels = 3;
 
-bool in_bulk(const urq_lin *s, double b) {
-    const bool below = s->vflag ? b <= 0.0 : (s->a <= 0.0 && b <= -0.5);
-    return !below && !in_tail(s, b);
-}
+// Below the support of L: B > 0, and A ≥ −1/2 (2A + 1 is J(1)² in case DK and the square of the
+// detrended end point in case DG), so L = A − aB > −1/2 when a ≤ 0.
+bool below_support(const urq_lin *s, double b) { return s->vflag ? b <= 0.0 : (s->a <= 0.0 && b <= -0.5); }
+
+bool in_bulk(const urq_lin *s, double b) { return !below_support(s, b) && !in_tail(s, b); }
 
 struct Grid {
     double x0 = 0.0, step = 0.0;  // x_k = x0 + k·step
     int n = 0;
-    double *f = nullptr;  // direct sums at the grid points
+    std::vector<double> f;  // direct sums at the grid points
 };
 
 // Lagrange interpolant through f[j + lo], ..., f[j + lo + m − 1] at offset r from node j (unit spacing).
@@ -307,115 +289,27 @@ double lagrange(const double *f, int j, int lo, int m, double r) {
 }
 
 // Interpolated F at x, or NaN when the error estimate is above kInterpTol.
-double grid_value(const Grid *g, double x) {
-    const double t = (x - g->x0) / g->step;
+double grid_value(const Grid &g, double x) {
+    const double t = (x - g.x0) / g.step;
     int j = static_cast<int>(std::floor(t));
-    j = std::max(3, std::min(j, g->n - 5));
+    j = std::max(3, std::min(j, g.n - 5));
     const double r = t - j;
-    const double p7 = lagrange(g->f, j, -3, 8, r), p5 = lagrange(g->f, j, -2, 6, r);
+    const double p7 = lagrange(g.f.data(), j, -3, 8, r), p5 = lagrange(g.f.data(), j, -2, 6, r);
     if (!(std::fabs(p7 - p5) <= kInterpTol)) return std::numeric_limits<double>::quiet_NaN();
     return std::min(1.0, std::max(0.0, p7));
 }
 
-struct GridCtx {
-    urq_lin *s;
-    Grid *g;
-};
-
-void grid_body(int k, void *vctx) {
-    const GridCtx *ctx = static_cast<const GridCtx *>(vctx);
-    ctx->g->f[k] = urq_lin_cdf(ctx->s, ctx->g->x0 + k * ctx->g->step, false);
+// One malloc'ed array of the state (see urq_lin_array).
+template <class T>
+urq_lin_array<T> lin_array(size_t n) {
+    void *p = std::malloc(n * sizeof(T));
+    if (!p) throw std::bad_alloc();
+    return urq_lin_array<T>(static_cast<T *>(p));
 }
 
-// Interpolation of the pending points from one grid.
-struct InterpCtx {
-    const Grid *grid;
-    const double *b;
-    const int *idx, *pend;
-    double *out;
-    unsigned char *done;
-};
-
-void interp_body(int k, void *vctx) {
-    const InterpCtx *ctx = static_cast<const InterpCtx *>(vctx);
-    const int j = ctx->pend[k];
-    const double v = grid_value(ctx->grid, ctx->b[ctx->idx[j]]);
-    if (std::isnan(v)) return;
-    ctx->out[ctx->idx[j]] = v;
-    ctx->done[j] = 1;
-}
-
-struct PointsCtx {
-    urq_lin *s;
-    urq_lin *tail;              // null when no point lies in the far tail
-    const unsigned char *done;  // points already interpolated
-    const double *b;
-    const int *idx;
-    double *out;
-};
-
-void point_body(int j, void *vctx) {
-    const PointsCtx *ctx = static_cast<const PointsCtx *>(vctx);
-    if (ctx->done[j]) return;
-    const int i = ctx->idx[j];
-    const double b = ctx->b[i];
-    ctx->out[i] = urq_lin_cdf(ctx->tail && in_tail(ctx->s, b) ? ctx->tail : ctx->s, b, false);
-}
-
-}  // namespace
-
-int urq_lin_opts(const urq_gp_opts *opts, int *N, double *umax, char *msg, size_t msglen) {
-    if (!opts) {
-        *N = kDefaultN;
-        *umax = kDefaultUmax;
-        return 0;
-    }
-    if (opts->N <= 0 || !(std::isfinite(opts->umax) && opts->umax > 0.0)) return urq_fail(msg, msglen, kOptsMsg);
-    *N = opts->N;
-    *umax = opts->umax;
-    return 0;
-}
-
-int urq_lin_setup(urq_lin *s, int model, double a, double c, double cbar, int N, double umax) {
-    return urq_lin_setup_scaled(s, model, a, c, cbar, N, umax, 1.0);
-}
-
-int urq_lin_setup_scaled(urq_lin *s, int model, double a, double c, double cbar, int N, double xmax,
-                         double scale) {
-    std::memset(s, 0, sizeof *s);
-    s->mean = s->sd = std::numeric_limits<double>::quiet_NaN();
-    // N + 1 nodes must be countable in an int; a larger N could never be allocated anyway.
-    if (N <= 0 || N >= std::numeric_limits<int>::max()) return 1;
-    const int nn = N + 1;
-    const int nb = (nn - 1) / URQ_LIN_BLOCK + 1;  // ceil(nn/1024) without overflowing near INT_MAX
-    s->model = model;
-    s->nnode = nn;
-    s->nblock = nb;
-    s->vflag = std::isnan(a);
-    s->a = a;
-    s->c = c;
-    s->cbar = cbar;
-    s->scale = scale;
-    s->dv = std::asinh(xmax) / N;
-    const size_t n = static_cast<size_t>(nn);
-    s->u = static_cast<double *>(std::malloc(n * sizeof(double)));
-    s->w = static_cast<double *>(std::malloc(n * sizeof(double)));
-    s->phase1 = static_cast<double *>(std::malloc(n * sizeof(double)));
-    s->phase2 = static_cast<double *>(std::malloc(n * sizeof(double)));
-    s->logpart = static_cast<cplx *>(std::malloc(n * sizeof(cplx)));
-    s->dpart = static_cast<cplx *>(std::malloc(n * sizeof(cplx)));
-    s->phi = static_cast<cplx *>(std::malloc(n * sizeof(cplx)));
-    s->blocksum = static_cast<double *>(std::malloc(static_cast<size_t>(nb) * sizeof(double)));
-    if (!s->u || !s->w || !s->phase1 || !s->phase2 || !s->logpart || !s->dpart || !s->phi || !s->blocksum) {
-        urq_lin_free(s);
-        return 1;
-    }
-    return 0;
-}
-
-double urq_lin_law_sd(int model, double a, double c, double cbar) {
+// Standard deviation of L from the transform near u = 0 (to about 1e-3 relative), NaN if it cannot be read.
+double law_sd(int model, double a, double c, double cbar) {
     urq_lin s;
-    std::memset(&s, 0, sizeof s);
     s.model = model;
     s.vflag = std::isnan(a);
     s.a = a;
@@ -438,40 +332,78 @@ double urq_lin_law_sd(int model, double a, double c, double cbar) {
     return std::numeric_limits<double>::quiet_NaN();
 }
 
-int urq_lin_setup_auto(urq_lin *s, int model, double a, double c, double cbar) {
-    std::memset(s, 0, sizeof *s);
-    s->mean = s->sd = std::numeric_limits<double>::quiet_NaN();
-    const double sd = urq_lin_law_sd(model, a, c, cbar);
-    if (!(sd > 0.0 && sd < kSdMax)) return 2;
-    if (sd >= kSdLo && sd <= kSdHi) return urq_lin_setup(s, model, a, c, cbar, kDefaultN, kDefaultUmax);
-    if (sd < kSdLo) return urq_lin_setup_scaled(s, model, a, c, cbar, kDefaultN, kDefaultUmax, sd / kSdLo);
-    // Wide: the same step in v = asinh(scale·u), from u = 0 on the scale of the law out to u = 4000.
-    const double scale = sd / kSdHi;
-    const double xmax = kDefaultUmax * scale;
-    const double dv0 = std::asinh(kDefaultUmax) / kDefaultN;
-    const int N = static_cast<int>(std::ceil(std::asinh(xmax) / dv0));
-    return urq_lin_setup_scaled(s, model, a, c, cbar, N, xmax, scale);
+}  // namespace
+
+int urq_lin_opts(const urq_gp_opts *opts, int *N, double *umax, char *msg, size_t msglen) {
+    if (!opts) {
+        *N = kDefaultN;
+        *umax = kDefaultUmax;
+        return 0;
+    }
+    if (opts->N <= 0 || !(std::isfinite(opts->umax) && opts->umax > 0.0)) return urq_fail(msg, msglen, kOptsMsg);
+    *N = opts->N;
+    *umax = opts->umax;
+    return 0;
 }
-void urq_lin_free(urq_lin *s) {
-    std::free(s->u);
-    std::free(s->w);
-    std::free(s->phase1);
-    std::free(s->phase2);
-    std::free(s->logpart);
-    std::free(s->dpart);
-    std::free(s->phi);
-    std::free(s->blocksum);
-    s->u = s->w = s->phase1 = s->phase2 = nullptr;
-    s->logpart = s->dpart = s->phi = nullptr;
-    s->blocksum = nullptr;
+
+void urq_lin_setup(urq_lin *s, int model, double a, double c, double cbar, int N, double umax) {
+    urq_lin_setup_scaled(s, model, a, c, cbar, N, umax, 1.0);
+}
+
+void urq_lin_setup_scaled(urq_lin *s, int model, double a, double c, double cbar, int N, double xmax,
+                          double scale) {
+    *s = urq_lin{};
+    // N + 1 nodes must be countable in an int; a larger N could never be allocated anyway.
+    if (N <= 0 || N >= std::numeric_limits<int>::max()) throw std::bad_alloc();
+    const int nn = N + 1;
+    const int nb = (nn - 1) / URQ_LIN_BLOCK + 1;  // ceil(nn/1024) without overflowing near INT_MAX
+    s->model = model;
+    s->nnode = nn;
+    s->nblock = nb;
+    s->vflag = std::isnan(a);
+    s->a = a;
+    s->c = c;
+    s->cbar = cbar;
+    s->scale = scale;
+    s->dv = std::asinh(xmax) / N;
+    const size_t n = static_cast<size_t>(nn);
+    s->u = lin_array<double>(n);
+    s->w = lin_array<double>(n);
+    s->phase1 = lin_array<double>(n);
+    s->phase2 = lin_array<double>(n);
+    s->logpart = lin_array<cplx>(n);
+    s->dpart = lin_array<cplx>(n);
+    s->phi = lin_array<cplx>(n);
+    s->blocksum = lin_array<double>(static_cast<size_t>(nb));
+}
+
+bool urq_lin_setup_auto(urq_lin *s, int model, double a, double c, double cbar) {
+    *s = urq_lin{};
+    const double sd = law_sd(model, a, c, cbar);
+    if (!(sd > 0.0 && sd < kSdMax)) return false;
+    if (sd >= kSdLo && sd <= kSdHi) {
+        urq_lin_setup(s, model, a, c, cbar, kDefaultN, kDefaultUmax);
+    } else if (sd < kSdLo) {
+        urq_lin_setup_scaled(s, model, a, c, cbar, kDefaultN, kDefaultUmax, sd / kSdLo);
+    } else {
+        // Wide: the same step in v = asinh(scale·u), from u = 0 on the scale of the law out to u = 4000.
+        const double scale = sd / kSdHi;
+        const double xmax = kDefaultUmax * scale;
+        const double dv0 = std::asinh(kDefaultUmax) / kDefaultN;
+        const int N = static_cast<int>(std::ceil(std::asinh(xmax) / dv0));
+        urq_lin_setup_scaled(s, model, a, c, cbar, N, xmax, scale);
+    }
+    return true;
 }
 
 void urq_lin_prepare(urq_lin *s, bool parallel) {
-    PassCtx ctx{s, s->model == 4 ? urq_lam_gls(s->cbar) : 0.0};
+    const double lam = s->model == 4 ? urq_lam_gls(s->cbar) : 0.0;
+    auto first = [&](int blk) { first_pass(s, lam, blk); };
+    auto second = [&](int blk) { second_pass(s, blk); };
     if (parallel) {
-        urq_parfor(s->nblock, first_pass, &ctx);
+        urq::parfor(s->nblock, first);
     } else {
-        for (int blk = 0; blk < s->nblock; ++blk) first_pass(blk, &ctx);
+        for (int blk = 0; blk < s->nblock; ++blk) first(blk);
     }
     // The one serial pass: the phases of the square roots followed continuously from u_0, where they are
     // those of a value near 1, along the whole node set.
@@ -479,23 +411,21 @@ void urq_lin_prepare(urq_lin *s, bool parallel) {
     if (s->model == 4)
         for (int k = 1; k < s->nnode; ++k) s->phase2[k] = urq::phase_next(s->phase2[k], s->phase2[k - 1]);
     if (parallel) {
-        urq_parfor(s->nblock, second_pass, &ctx);
+        urq::parfor(s->nblock, second);
     } else {
-        for (int blk = 0; blk < s->nblock; ++blk) second_pass(blk, &ctx);
+        for (int blk = 0; blk < s->nblock; ++blk) second(blk);
     }
     location_scale(s);
 }
 
 double urq_lin_cdf(urq_lin *s, double b, bool parallel) {
-    // Below the support: B > 0, and A ≥ −1/2 (2A + 1 is J(1)² in case DK and the square of the detrended
-    // end point in case DG), so L = A − aB > −1/2 when a ≤ 0.
-    if (s->vflag ? b <= 0.0 : (s->a <= 0.0 && b <= -0.5)) return 0.0;
+    if (below_support(s, b)) return 0.0;
     // Far from the law: the limit, not the aliased sum (never when sd is NaN).
     if (std::fabs(b - s->mean) > URQ_LIN_FAR * s->sd) return b > s->mean ? 1.0 : 0.0;
     double sum = 0.0;
     if (parallel) {
-        EvalCtx ctx{s, b};
-        urq_parfor(s->nblock, block_body, &ctx);
+        auto block = [&](int blk) { s->blocksum[blk] = block_sum(s, b, blk); };
+        urq::parfor(s->nblock, block);
         for (int blk = 0; blk < s->nblock; ++blk) sum += s->blocksum[blk];
     } else {
         for (int blk = 0; blk < s->nblock; ++blk) sum += block_sum(s, b, blk);
@@ -506,31 +436,10 @@ double urq_lin_cdf(urq_lin *s, double b, bool parallel) {
 
 namespace {
 
-int lincdf_points(int n, const double *b, double a, int model, double c, double cbar, const urq_gp_opts *opts,
-                  double *out, char *msg, size_t msglen);
-
-}  // namespace
-
-extern "C" {
-
-void urq_gp_defaults(urq_gp_opts *opts) {
-    if (!opts) return;  // no record to fill (a null record already means the defaults to the callers)
-    opts->N = kDefaultN;
-    opts->umax = kDefaultUmax;
-}
-
-// An interrupt during the preparation of the characteristic function or the sums fails the request,
-// whichever way the points went.
-int urq_lincdf(int n, const double *b, double a, int model, double c, double cbar, const urq_gp_opts *opts,
-               double *out, char *msg, size_t msglen) {
-    const int rc = lincdf_points(n, b, a, model, c, cbar, opts, out, msg, msglen);
-    return rc != 0 ? rc : urq_check_interrupt(msg, msglen);
-}
-
-}  // extern "C"
-
-namespace {
-
+// The points of one request: the checks, the answers at non-finite points, then one prepared state (and,
+// for far-tail points of null options, a second on finer nodes) for all finite points, the bulk of many
+// points interpolated from grids where that is cheaper than a sum per point. Every array is owned, so a
+// failed allocation (std::bad_alloc) leaves nothing behind.
 int lincdf_points(int n, const double *b, double a, int model, double c, double cbar, const urq_gp_opts *opts,
                   double *out, char *msg, size_t msglen) {
     if (model != 1 && model != 4) return urq_fail(msg, msglen, "the case must be DK (model 1) or DG (model 4)");
@@ -540,76 +449,48 @@ int lincdf_points(int n, const double *b, double a, int model, double c, double 
     double umax = 0.0;
     if (urq_lin_opts(opts, &N, &umax, msg, msglen)) return 1;
     if (n <= 0) return 0;
-    int *idx = static_cast<int *>(std::malloc((static_cast<size_t>(n) + 1) * sizeof(int)));
-    if (!idx) return urq_fail(msg, msglen, "out of memory");
-    int nf = 0;
+    std::vector<int> idx;  // the finite points, by their index in b
+    idx.reserve(static_cast<size_t>(n));
     for (int j = 0; j < n; ++j) {
-        const double x = b[j];
-        if (std::isnan(x))
-            out[j] = std::numeric_limits<double>::quiet_NaN();
-        else if (x == std::numeric_limits<double>::infinity())
-            out[j] = 1.0;
-        else if (x == -std::numeric_limits<double>::infinity())
-            out[j] = 0.0;
+        if (std::isfinite(b[j]))
+            idx.push_back(j);
         else
-            idx[nf++] = j;
+            out[j] = urq::nonfinite_value(2, b[j]);
     }
-    if (nf == 0) {
-        std::free(idx);
+    if (idx.empty()) return 0;
+    const int nf = static_cast<int>(idx.size());
+    const auto all_nan = [&] {
+        for (int j : idx) out[j] = std::numeric_limits<double>::quiet_NaN();
         return 0;
-    }
+    };
     urq_lin s;
-    const int rc = opts ? urq_lin_setup(&s, model, a, c, cbar, N, umax) : urq_lin_setup_auto(&s, model, a, c, cbar);
-    if (rc == 2) {
-        // a law no node set of bounded size carries: NaN, as for an unresolved one
-        for (int j = 0; j < nf; ++j) out[idx[j]] = std::numeric_limits<double>::quiet_NaN();
-        std::free(idx);
-        return 0;
-    }
-    if (rc) {
-        std::free(idx);
-        return urq_fail(msg, msglen, "out of memory");
-    }
+    if (opts)
+        urq_lin_setup(&s, model, a, c, cbar, N, umax);
+    else if (!urq_lin_setup_auto(&s, model, a, c, cbar))
+        return all_nan();  // a law no node set of bounded size carries: NaN, as for an unresolved one
     urq_lin_prepare(&s, true);
     // Explicit options are honoured as given; the nodes chosen for null options also refuse an aliased law.
-    if (!s.resolved || (!opts && s.aliased)) {
-        for (int j = 0; j < nf; ++j) out[idx[j]] = std::numeric_limits<double>::quiet_NaN();
-        urq_lin_free(&s);
-        std::free(idx);
-        return 0;
-    }
+    if (!s.resolved || (!opts && s.aliased)) return all_nan();
     urq_lin tail;
     bool use_tail = false;
     if (!opts && s.scale >= 1.0)
         for (int j = 0; j < nf && !use_tail; ++j) use_tail = in_tail(&s, b[idx[j]]);
     if (use_tail) {
-        if (urq_lin_setup_scaled(&tail, model, a, c, cbar, kTailRefine * (s.nnode - 1), kDefaultUmax * s.scale,
-                                 s.scale)) {
-            urq_lin_free(&s);
-            std::free(idx);
-            return urq_fail(msg, msglen, "out of memory");
-        }
+        urq_lin_setup_scaled(&tail, model, a, c, cbar, kTailRefine * (s.nnode - 1), kDefaultUmax * s.scale, s.scale);
         urq_lin_prepare(&tail, true);
     }
+    // The state that sums point x: the finer one in the far tail.
+    auto state_for = [&](double x) { return use_tail && in_tail(&s, x) ? &tail : &s; };
     // done[j]: point j already interpolated; pend: the bulk points still to be interpolated.
-    unsigned char *done = static_cast<unsigned char *>(std::calloc(static_cast<size_t>(nf), 1));
-    int *pend = static_cast<int *>(std::malloc(static_cast<size_t>(nf) * sizeof(int)));
-    if (!done || !pend) {
-        std::free(done);
-        std::free(pend);
-        if (use_tail) urq_lin_free(&tail);
-        urq_lin_free(&s);
-        std::free(idx);
-        return urq_fail(msg, msglen, "out of memory");
-    }
+    std::vector<unsigned char> done(static_cast<size_t>(nf), 0);
+    std::vector<int> pend;
     // Not for a φ still above 1e-10 at umax (a ≈ 0): its sums carry truncation noise of period 2π/umax in
     // b, far below the grid step, so interpolated and direct values would differ at the noise level.
-    int npend = 0;
     if (!opts && nf > 1 && std::abs(s.phi[s.nnode - 1]) < 1e-10)
         for (int j = 0; j < nf; ++j)
-            if (in_bulk(&s, b[idx[j]])) pend[npend++] = j;
-    bool oom = false;
-    for (int level = 0; level < kGridLevels && npend > 0 && !oom; ++level) {
+            if (in_bulk(&s, b[idx[j]])) pend.push_back(j);
+    for (int level = 0; level < kGridLevels && !pend.empty(); ++level) {
+        const int npend = static_cast<int>(pend.size());
         double lo = b[idx[pend[0]]], hi = lo;
         for (int k = 1; k < npend; ++k) {
             lo = std::min(lo, b[idx[pend[k]]]);
@@ -623,41 +504,53 @@ int lincdf_points(int n, const double *b, double a, int model, double c, double 
         grid.x0 = lo - 4.0 * step;
         grid.step = step;
         grid.n = static_cast<int>(cells) + 10;
-        grid.f = static_cast<double *>(std::malloc(static_cast<size_t>(grid.n) * sizeof(double)));
-        if (!grid.f) {
-            oom = true;
-            break;
-        }
-        GridCtx gctx{&s, &grid};
-        urq_parfor(grid.n, grid_body, &gctx);
-        InterpCtx ictx{&grid, b, idx, pend, out, done};
-        urq_parfor(npend, interp_body, &ictx);
-        std::free(grid.f);
-        int left = 0;
-        for (int k = 0; k < npend; ++k)
-            if (!done[pend[k]]) pend[left++] = pend[k];
-        npend = left;
+        grid.f.resize(static_cast<size_t>(grid.n));
+        auto grid_point = [&](int k) { grid.f[static_cast<size_t>(k)] = urq_lin_cdf(&s, grid.x0 + k * grid.step, false); };
+        urq::parfor(grid.n, grid_point);
+        auto interpolate = [&](int k) {
+            const int j = pend[static_cast<size_t>(k)];
+            const double v = grid_value(grid, b[idx[j]]);
+            if (std::isnan(v)) return;
+            out[idx[j]] = v;
+            done[static_cast<size_t>(j)] = 1;
+        };
+        urq::parfor(npend, interpolate);
+        pend.erase(std::remove_if(pend.begin(), pend.end(), [&](int j) { return done[static_cast<size_t>(j)] != 0; }),
+                   pend.end());
     }
-    std::free(pend);
-    if (oom) {
-        std::free(done);
-        if (use_tail) urq_lin_free(&tail);
-        urq_lin_free(&s);
-        std::free(idx);
-        return urq_fail(msg, msglen, "out of memory");
-    }
-    PointsCtx ctx{&s, use_tail ? &tail : nullptr, done, b, idx, out};
     if (nf == 1) {
         const double x = b[idx[0]];
-        out[idx[0]] = urq_lin_cdf(use_tail && in_tail(&s, x) ? &tail : &s, x, true);
+        out[idx[0]] = urq_lin_cdf(state_for(x), x, true);
     } else {
-        urq_parfor(nf, point_body, &ctx);
+        // Each point not interpolated sums its blocks serially.
+        auto point = [&](int j) {
+            if (done[static_cast<size_t>(j)]) return;
+            const int i = idx[static_cast<size_t>(j)];
+            out[i] = urq_lin_cdf(state_for(b[i]), b[i], false);
+        };
+        urq::parfor(nf, point);
     }
-    std::free(done);
-    if (use_tail) urq_lin_free(&tail);
-    urq_lin_free(&s);
-    std::free(idx);
     return 0;
 }
 
 }  // namespace
+
+extern "C" {
+
+void urq_gp_defaults(urq_gp_opts *opts) {
+    if (!opts) return;  // no record to fill
+    opts->N = kDefaultN;
+    opts->umax = kDefaultUmax;
+}
+
+// An interrupt during the preparation of the characteristic function or the sums fails the request,
+// whichever way the points went.
+int urq_lincdf(int n, const double *b, double a, int model, double c, double cbar, const urq_gp_opts *opts,
+               double *out, char *msg, size_t msglen) {
+    return urq::guarded(msg, msglen, [&] {
+        const int rc = lincdf_points(n, b, a, model, c, cbar, opts, out, msg, msglen);
+        return rc != 0 ? rc : urq_check_interrupt(msg, msglen);
+    });
+}
+
+}  // extern "C"

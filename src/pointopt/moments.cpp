@@ -7,14 +7,12 @@
 #include "core/failure.h"
 #include "core/request.h"
 #include "parallel/parallel.h"
-#include "pointopt/pointopt.h"
 #include "special/special.h"
 #include "transform/transform.h"
 
-
 #include <cmath>
 #include <complex>
-#include <new>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -26,14 +24,11 @@ constexpr int kCircle = 64;        // points on the Cauchy circle; aliasing erro
 constexpr double kStep = 0.05;     // step of the grid in v = log t
 constexpr int kHalvings = 8;       // radius halvings tried before giving up
 using urq::kPi;
+using urq::kTwoPi;
+using urq::Request;
+using urq::Start;
 
 const char *const kGlsMsg = "the moments are not available for the GLS-detrended case (model 4)";
-
-struct Case {
-    int model;
-    double c, c0, g0;
-    bool stat;
-};
 
 // The unit roots w_j = exp(2 pi i j / 64) of the circle u_j = r w_j; w_0 = 1 exactly.
 struct Circle {
@@ -56,29 +51,28 @@ void make_circle(Circle &ci) {
 // steps about 2 atan(pi r / (64 (R - r)))), so the aliasing error of the 64-point rule, about (r/R)^64,
 // stays below 1e-11; with pi/3 circles reaching 0.92 R passed, and errors up to 1e-3 were seen (E[S] of DK
 // at c = 0.5, c0 = 3: 3e-7 off the real-axis quadrature with pi/3, 8e-14 with pi/16; moments_mp.txt).
-bool circle_logphi(const Case &cs, double t, double r, const Circle &ci, cplx *lphi) {
-    constexpr double kTwoPi = 2.0 * kPi;
+bool circle_logphi(const Request &q, double t, double r, const Circle &ci, cplx *lphi) {
     cplx val[kCircle], lfac[kCircle];  // the bracket and the log of its factor (0 for the stationary D)
     urq_girs rec;
     for (int j = 0; j < kCircle; ++j) {
         const cplx u = r * ci.w[j];
-        const cplx z = -t - cs.c0 * u;
+        const cplx z = -t - q.c0 * u;
         cplx base;
-        if (cs.stat) {
-            val[j] = urq_Dfun(cs.model, cs.c, u, z, 1);
+        if (q.stationary) {
+            val[j] = urq_Dfun(q.model, q.c, u, z, 1);
             lfac[j] = 0.0;
             base = -0.5 * u;
-        } else if (cs.model == 1) {
-            urq_girsanov(1, cs.c, z, &rec);
+        } else if (q.model == 1) {
+            urq_girsanov(1, q.c, z, &rec);
             val[j] = rec.coth_c - u;
             lfac[j] = rec.lsinh;
-            base = -0.5 * cs.c - 0.5 * u;
+            base = -0.5 * q.c - 0.5 * u;
         } else {
-            val[j] = urq_girs_detu(cs.model, cs.c, u, z, &rec);
+            val[j] = urq_girs_detu(q.model, q.c, u, z, &rec);
             lfac[j] = rec.lcosh;
-            base = -0.5 * cs.c - 0.5 * u;
+            base = -0.5 * q.c - 0.5 * u;
         }
-        if (cs.g0 != 0.0) base += cs.g0 * cs.g0 * urq_qstart(cs.model, cs.c, u, z);
+        if (q.start == Start::kFixed) base += q.g0 * q.g0 * urq_qstart(q.model, q.c, u, z);
         lphi[j] = base;
     }
     // Principal argument of D_j / D_{j-1} (of D_0 for j = 0), from the two factors.
@@ -98,13 +92,28 @@ bool circle_logphi(const Case &cs, double t, double r, const Circle &ci, cplx *l
     return std::fabs(arg + step_arg(0, kCircle - 1) - arg0) < 1e-6;
 }
 
+// A real number with the sign of D(u, t) for real u and real t (fixed start, models 1-3): Re(mu coth mu
+// - c) - u for model 1, Re det(N - uPM)·sign(Re cosh mu) for models 2 and 3. The radius search of the
+// moment circles walks along the real u axis until it turns non-positive or non-finite.
+double moments_bracket(int model, double c, double u, double t) {
+    urq_girs rec;
+    if (model == 1) {
+        urq_girsanov(1, c, cplx(t, 0.0), &rec);
+        return std::real(rec.coth_c) - u;
+    }
+    const cplx d = urq_girs_detu(model, c, cplx(u, 0.0), cplx(t, 0.0), &rec);
+    const double ch = std::real(std::cosh(rec.mu));  // mu real or imaginary here: cosh mu is real
+    const double sg = ch > 0.0 ? 1.0 : (ch < 0.0 ? -1.0 : 0.0);
+    return std::real(d) * sg;
+}
+
 // Distance from u = 0 along the real axis in direction sigma to the first point where the bracket of D
 // turns non-positive or non-finite: doubling from sigma F (at most 81 doublings), then 30 bisections
 // between the last good |u| and the first bad one. All 81 good: the last good |u|.
-double real_axis_reach(const Case &cs, double t, double F, double sigma) {
+double real_axis_reach(const Request &q, double t, double F, double sigma) {
     auto good = [&](double a) {
         const double u = sigma * a;
-        const double f = urq::urq_moments_bracket(cs.model, cs.c, u, -t - cs.c0 * u);
+        const double f = moments_bracket(q.model, q.c, u, -t - q.c0 * u);
         return std::isfinite(f) && f > 0.0;
     };
     double last = 0.0, a = F;
@@ -131,28 +140,30 @@ double real_axis_reach(const Case &cs, double t, double F, double sigma) {
 // transform argument -t - c0 u stays left of t_*, and for the stationary and fixed starts (whose extra
 // factors have poles the zeros of D do not show) by 0.25; above the unit root the real-axis reach of
 // D may allow a larger circle (zeros off the real axis inside it are then caught by the phase test).
-double start_radius(const Case &cs, double t, double tstar) {
+double start_radius(const Request &q, double t, double tstar) {
     const cplx zt(-t, 0.0);
     cplx amp, u1, u2, amp2;
-    urq_tparts(cs.model, cs.c, 1, &zt, cs.stat ? 1 : 0, &amp, &u1, &u2, &amp2);
-    const bool one_zero = cs.model == 1 && !cs.stat;
-    double F = 0.4 * (one_zero ? std::abs(u1) : std::fmin(std::abs(u1), std::abs(u2)));
-    if (cs.c0 != 0.0) F = std::fmin(F, 0.4 * (tstar + t) / std::fabs(cs.c0));
-    if (cs.stat) {
+    urq_tparts(q.model, q.c, 1, &zt, q.stationary ? 1 : 0, &amp, &u1, &u2, &amp2);
+    double F = 0.4 * (q.roots == 1 ? std::abs(u1) : std::fmin(std::abs(u1), std::abs(u2)));
+    if (q.c0 != 0.0) F = std::fmin(F, 0.4 * (tstar + t) / std::fabs(q.c0));
+    if (q.start == Start::kStationary) {
         F = std::fmin(F, 0.25);
-    } else if (cs.c > 0.0 && cs.g0 == 0.0) {
-        const double H = std::fmin(real_axis_reach(cs, t, F, 1.0), real_axis_reach(cs, t, F, -1.0));
+    } else if (q.c > 0.0 && q.start == Start::kZero) {
+        const double H = std::fmin(real_axis_reach(q, t, F, 1.0), real_axis_reach(q, t, F, -1.0));
         if (H > 0.0) F = std::fmax(0.4 * H, F);
-    } else if (cs.g0 != 0.0) {
+    } else if (q.start == Start::kFixed) {
         F = std::fmin(F, 0.25);
     }
-    return cs.c < -20.0 ? std::fmin(F, 2.0) : F;
+    return q.c < -20.0 ? std::fmin(F, 2.0) : F;
 }
 
-int moments_impl(const Case &cs, int p, double *moments, double *errors, char *msg, size_t msglen) {
-    const double tstar = urq_tstar(cs.model, cs.c, cs.stat ? 1 : 0);
-    if (std::isnan(tstar))
-        return urq_failf(msg, msglen, "moments: no zero of D(0, t) was found (t_*), c = %g", cs.c);
+int moments_impl(const Request &q, int p, double *moments, double *errors, char *msg, size_t msglen) {
+    const double tstar = urq_tstar(q.model, q.c, q.stationary ? 1 : 0);
+    if (std::isnan(tstar)) {
+        char what[128];
+        std::snprintf(what, sizeof what, urq::kTstarMsg, q.c);
+        return urq_failf(msg, msglen, "moments: %s", what);
+    }
     // No order asked for: nothing to write, and no failure (the entry point's contract is p >= 1; the R
     // routine refuses p < 1 before calling).
     if (p <= 0) return 0;
@@ -160,8 +171,8 @@ int moments_impl(const Case &cs, int p, double *moments, double *errors, char *m
     // The integrand behaves like t^(k/2) E[X^k] as t -> 0 (e^-30 at v = -60 for k = 1; far above the unit
     // root B is tiny and the lower end moves out with c) and decays like exp(-sqrt(2t)) as t -> inf, more
     // slowly far below the unit root where B is small (about 1/(2|c|)), hence the upper end log(80|c|).
-    const double vlo = std::fmin(-2.0 * cs.c - 40.0, -60.0);
-    const double vhi = cs.c < -20.0 ? std::fmax(std::log(80.0 * std::fabs(cs.c)), 8.0) : 8.0;
+    const double vlo = std::fmin(-2.0 * q.c - 40.0, -60.0);
+    const double vhi = q.c < -20.0 ? std::fmax(std::log(80.0 * std::fabs(q.c)), 8.0) : 8.0;
     const int K = (int)std::floor((vhi - vlo) / kStep + 1e-9);
 
     // Coefficients beyond the circle's 63rd would alias onto lower ones: those moments are NaN.
@@ -177,11 +188,11 @@ int moments_impl(const Case &cs, int p, double *moments, double *errors, char *m
     auto node = [&](int i) {
         const double v = vlo + kStep * i;
         const double t = std::exp(v);
-        double r = start_radius(cs, t, tstar);
+        double r = start_radius(q, t, tstar);
         cplx lphi[kCircle];
         bool ok = false;
         for (int h = 0; h < kHalvings && !ok; ++h) {
-            ok = circle_logphi(cs, t, r, ci, lphi);
+            ok = circle_logphi(q, t, r, ci, lphi);
             if (!ok) r *= 0.5;
         }
         if (!ok) {
@@ -232,32 +243,11 @@ int moments_impl(const Case &cs, int p, double *moments, double *errors, char *m
 
 }  // namespace
 
-namespace urq {
-
-double urq_moments_bracket(int model, double c, double u, double t) {
-    urq_girs rec;
-    if (model == 1) {
-        urq_girsanov(1, c, cplx(t, 0.0), &rec);
-        return std::real(rec.coth_c) - u;
-    }
-    const cplx d = urq_girs_detu(model, c, cplx(u, 0.0), cplx(t, 0.0), &rec);
-    const double ch = std::real(std::cosh(rec.mu));  // mu real or imaginary here: cosh mu is real
-    const double sg = ch > 0.0 ? 1.0 : (ch < 0.0 ? -1.0 : 0.0);
-    return std::real(d) * sg;
-}
-
-}  // namespace urq
-
 extern "C" int urq_moments(int model, double c, double c0, double g0, int stat, int p, double *moments,
                            double *errors, char *msg, size_t msglen) {
-    if (urq_check_args(model, c, c0, g0, stat, msg, msglen)) return 1;
-    if (model == 4) return urq_fail(msg, msglen, kGlsMsg);
-    const Case cs{model, c, c0, g0, urq::stationary(stat)};
-    try {
-        return moments_impl(cs, p, moments, errors, msg, msglen);
-    } catch (const std::bad_alloc &) {
-        return urq_fail(msg, msglen, "out of memory");
-    } catch (...) {
-        return urq_fail(msg, msglen, "the engine failed");
-    }
+    return urq::guarded(msg, msglen, [&] {
+        if (urq_check_args(model, c, c0, g0, stat, msg, msglen)) return 1;
+        if (model == 4) return urq_fail(msg, msglen, kGlsMsg);
+        return moments_impl(urq::describe(0, model, c, c0, g0, stat), p, moments, errors, msg, msglen);
+    });
 }

@@ -4,7 +4,7 @@
 // x < 0: [0, 1/2] on a lifted path cut by an erf partition (tabulated in the path parameter) into a near
 // part (r ~ 1/2) and a far part (r ~ 0, ~ exp(−t/(4x²))), plus the ray to r < 0 for two roots. Agrees
 // with a real-axis quadrature to 1e-12 of ∫|integrand| (tests/engine/test_single_c0_kernel.cpp).
-#include "single/single.h"
+#include "single/c0.h"
 #include "special/special.h"
 #include "tables/tables.h"
 
@@ -32,6 +32,26 @@ static_assert(sizeof(LIFTED_ERF_C) == sizeof(double) * 2 * kErfCells * kErfCoefs
 
 using urq::mul;
 
+// Pieces of the inner integral at one node t, computed once per kernel call and handed to every
+// integrand as its user data.
+struct KernelCtx {
+    int sel;             // 1: one root (DK, DG); 2: two roots (DU, DT, SK, SU, ST)
+    cd t;                // the node of the line
+    cd r1, r2;           // first and second root of the transform at t
+    cd e;                // exp(−i·arg(t)/2): along r = 1/2 + ρ·e the Gaussian exp(−t(r − 1/2)²/x²) is real
+    cd Q;                // r1 (sel 1) or r2 (sel 2): g(r) carries exp(−r·Q)
+    double x;            // the point of the statistic
+    double abst;         // |t|
+    double harg;         // arg(t)/2
+    double aimt;         // |Im t|
+    double sigma;        // +1 when Im t >= 0, else −1: the side to which the segment path is lifted
+    // Formed once per kernel call so that the integrands multiply instead of dividing per node:
+    double xinv;         // 1/x
+    double two_ax;       // 2/|x|, the factor of the density weight
+    cd half_dr;          // (r2 − r1)/2: the argument of K0x on the segment is z·(r2 − r1)/2
+    cd e_half_dr;        // e·(r2 − r1)/2: on the ray r = −ρ·e that argument is ρ·e·(r2 − r1)/2
+};
+
 // ---- the function g of the inner variable and its pieces (from the special functions) ----
 
 cd phi_pos(int sel, cd r, cd r1, cd r2) {
@@ -41,7 +61,7 @@ cd phi_pos(int sel, cd r, cd r1, cd r2) {
 }
 
 // g without its exponential factor exp(−r·Q): the factor that the Gaussian sum leaves to its integrand.
-cd g_hat(const urq_kernel_ctx &k, cd r) {
+cd g_hat(const KernelCtx &k, cd r) {
     if (k.sel == 1) return kInvSqrtPi / std::sqrt(r);
     return kInvPi * urq_k0scaled(r * (k.r2 - k.r1) * 0.5);
 }
@@ -50,7 +70,7 @@ cd g_hat(const urq_kernel_ctx &k, cd r) {
 
 template <int Kind>
 cd ray_half(double rho, void *ud) {
-    const urq_kernel_ctx &k = *static_cast<const urq_kernel_ctx *>(ud);
+    const KernelCtx &k = *static_cast<const KernelCtx *>(ud);
     const double s = k.x > 0 ? 1.0 : -1.0;
     const cd r = 0.5 + s * rho * k.e;
     const double ur = rho * k.xinv;  // |u| = ρ/|x|; u² = ur²·e² along the ray
@@ -65,7 +85,7 @@ cd ray_half(double rho, void *ud) {
 // multiplies by exp(−Q/2).
 template <int Kind>
 cd gauss_phi(cd rho, void *ud) {
-    const urq_kernel_ctx &k = *static_cast<const urq_kernel_ctx *>(ud);
+    const KernelCtx &k = *static_cast<const KernelCtx *>(ud);
     const cd gh = g_hat(k, 0.5 + rho);
     if (Kind == 1) {
         const cd u = rho * k.xinv;
@@ -124,7 +144,7 @@ inline cd lifted_erf_upper(double r) {
 // table (the lower path is the mirror image of the upper one, and erf(conj a) = conj erf(a)); a partition
 // needs Φ to absolute accuracy only (near part + far part = the whole at every node).
 template <bool Far>
-inline cd part_times_exp(const urq_kernel_ctx &k, double r, cd E) {
+inline cd part_times_exp(const KernelCtx &k, double r, cd E) {
     const cd up = lifted_erf_upper(r);
     const cd e(up.real(), k.sigma * up.imag());
     return mul(Far ? 0.5 * (1.0 + e) : 0.5 * (1.0 - e), urq::expc(E));
@@ -145,7 +165,7 @@ inline cd inv_sqrt_pi_z(cd z) {
 // the exponential exp(−z·Q) of g (and that of K0x for two roots) are taken as one exponential per node.
 template <int Kind, bool Far>
 cd segment(double r, void *ud) {
-    const urq_kernel_ctx &k = *static_cast<const urq_kernel_ctx *>(ud);
+    const KernelCtx &k = *static_cast<const KernelCtx *>(ud);
     cd z, dz;
     lifted(k.sigma, r, &z, &dz);
     const cd u = (z - 0.5) * k.xinv;
@@ -169,7 +189,7 @@ cd segment(double r, void *ud) {
 // as one.
 template <int Kind>
 cd ray_neg(double rho, void *ud) {
-    const urq_kernel_ctx &k = *static_cast<const urq_kernel_ctx *>(ud);
+    const KernelCtx &k = *static_cast<const KernelCtx *>(ud);
     if (k.sel == 1) return cd(0.0, 0.0);
     const cd r = -rho * k.e;
     const cd u = (r - 0.5) * k.xinv;
@@ -207,23 +227,18 @@ cd rayint(urq_ray_fn f, void *ud, double X, double a, int n1, int nmin, int p, d
     return out;
 }
 
-void fill_ctx(urq_kernel_ctx *k, int sel, cd t, double x, cd r1, cd r2, cd R, int nodefac) {
+void fill_ctx(KernelCtx *k, int sel, cd t, double x, cd r1, cd r2) {
     k->sel = sel;
     k->t = t;
     k->r1 = r1;
     k->r2 = r2;
-    k->R = R;
     k->harg = 0.5 * std::arg(t);
     k->e = urq::half_turn(t);
     k->Q = sel == 1 ? r1 : r2;
     k->x = x;
     k->abst = std::abs(t);
     k->aimt = std::fabs(t.imag());
-    k->D = 1.0 / (2.0 * std::fabs(x));
     k->sigma = t.imag() >= 0 ? 1.0 : -1.0;
-    k->kappa = kKappa;
-    k->beta = kBeta;
-    k->nodefac = nodefac;
     k->xinv = 1.0 / x;
     k->two_ax = 2.0 / std::fabs(x);
     k->half_dr = 0.5 * (r2 - r1);
@@ -234,8 +249,8 @@ template <int Kind>
 void kernel(int sel, cd t, double x, cd r1, cd r2, cd R, int mode, double b, int nodefac, cd *near, cd *far) {
     *near = 0.0;
     *far = 0.0;
-    urq_kernel_ctx k;
-    fill_ctx(&k, sel, t, x, r1, r2, R, nodefac);
+    KernelCtx k;
+    fill_ctx(&k, sel, t, x, r1, r2);
     void *ud = &k;
 
     if (x == 0.0) {

@@ -5,9 +5,11 @@
 // P(S <= 0) to 3e-12, a uniform grid on another line to 2e-13, nodefac 2 to 1.3e-12, density = dF/dx to
 // 2e-10, MacKinnon's critical values to 1.2e-4 (tests/engine/test_single_c0*.cpp); the limits 0 and 1 at
 // |x| = 50 … 1e6 to 1e-12, 4e-12 for DU and DT at c <= −10 (tests/engine/test_far_tails.cpp).
+#include "core/failure.h"
 #include "core/request.h"
 #include "parallel/parallel.h"
-#include "single/single.h"
+#include "single/c0.h"
+#include "single/line.h"
 #include "special/special.h"
 #include "transform/transform.h"
 
@@ -15,7 +17,6 @@
 #include <climits>
 #include <cmath>
 #include <complex>
-#include <limits>
 #include <new>
 #include <vector>
 
@@ -23,22 +24,37 @@ namespace {
 
 using cd = std::complex<double>;
 
-using urq::kInvPi;
 using urq::kNaN;
-constexpr double kVmax = 4900.0;                // length of the line: the integrand is below 1e-16 beyond
-constexpr double kPhaseJump = 0.25;             // largest turn of the peak between asinh nodes
-constexpr double kBranchSmoothed = 20.0;        // up to this x the kernel's Gaussian hides the branch of 1/√r1
-// The evaluation's node factor, max(1, nodefac): carried in its own job down to the kernels.
-int opts_nodefac(const urq_single_opts *opts) { return opts->nodefac > 1 ? opts->nodefac : 1; }
-
-using urq::LinePath;
+using urq::node_factor;
 using Path = urq::LinePath;
 
-urq_c0_job make_job(int sel, int kind, double x, const Path &p, size_t first, int nodefac) {
-    urq_c0_job j;
+constexpr double kBranchSmoothed = 20.0;  // up to this x the kernel's Gaussian hides the branch of 1/√r1
+
+// The read-only record shared by the node callbacks of one parallel loop; each callback writes only its
+// own output slot.
+struct NodeJob {
+    int sel;                // roots of the transform (1 or 2)
+    int kind;               // 1 density, 2 distribution function
+    int n;                  // node count
+    double x;
+    const urq_complex *t;   // nodes
+    const urq_complex *amp; // transform factor P(t)
+    const urq_complex *r1;  // first root
+    const urq_complex *r2;  // second root
+    const urq_complex *rf;  // root factor R(t)
+    const double *weight;   // node weights (grid mode)
+    double *out;            // real node values (modes 0 and 1)
+    urq_complex *cout;      // complex node values (far part, mode 2)
+    double omega;           // 1/(4x²), the frequency of the far part along the line
+    double b;               // bound passed to the kernels in mode 2
+    int nodefac;            // node factor of the evaluation, passed to the kernels
+};
+
+NodeJob make_job(const urq::Request &q, double x, const Path &p, size_t first, int nodefac) {
+    NodeJob j;
     j.nodefac = nodefac;
-    j.sel = sel;
-    j.kind = kind;
+    j.sel = q.roots;
+    j.kind = q.kind;
     j.n = static_cast<int>(p.t.size() - first);
     j.x = x;
     j.t = p.t.data() + first;
@@ -50,13 +66,12 @@ urq_c0_job make_job(int sel, int kind, double x, const Path &p, size_t first, in
     j.out = nullptr;
     j.cout = nullptr;
     j.omega = 0.0;
-    j.tau = 0.0;
     j.b = urq::kInf;
     return j;
 }
 
 // Inner kernel of node i of the job in the given mode.
-void node_kernel(const urq_c0_job &j, int i, int mode, cd *near, cd *far) {
+void node_kernel(const NodeJob &j, int i, int mode, cd *near, cd *far) {
     if (j.kind == 1) urq_c0_density_kernel(j.sel, j.t[i], j.x, j.r1[i], j.r2[i], mode, j.b, j.nodefac, near, far);
     else urq_c0_cdf_kernel(j.sel, j.t[i], j.x, j.r1[i], j.r2[i], j.rf[i], mode, j.b, j.nodefac, near, far);
 }
@@ -73,29 +88,65 @@ struct Plan {
     double step = 1.0;     // h (asinh grid) or H (uniform grid); the adaptive grid has its weights
     Path near;
     std::vector<double> wt, out;
-    urq_c0_job near_job;
+    NodeJob near_job;
     urq_body near_cb = nullptr;
     bool far = false;
     urq::FilonPanels fp;
     Path farp;
     std::vector<cd> cout;
-    urq_c0_job far_job;
+    NodeJob far_job;
     double tau = 0.0;
 };
 
+// Node callbacks for urq_parfor. all: near + far at node i, out[i] = Re(P·I(/t)). grid: near part times
+// the weight. far: far part at node i + 1 (node 0 is the anchor), times exp(omega·t), into cout[i].
+void cb_all(int i, void *ctx) {
+    const NodeJob &j = *static_cast<const NodeJob *>(ctx);
+    cd near, far;
+    node_kernel(j, i, 0, &near, &far);
+    j.out[i] = urq::line_integrand(j.kind, j.amp[i], j.t[i], near + far).real();
+}
+
+void cb_grid(int i, void *ctx) {
+    const NodeJob &j = *static_cast<const NodeJob *>(ctx);
+    cd near, far;
+    node_kernel(j, i, 1, &near, &far);
+    j.out[i] = urq::line_integrand(j.kind, j.amp[i], j.t[i], near).real() * j.weight[i];
+}
+
+void cb_far(int i, void *ctx) {
+    const NodeJob &j = *static_cast<const NodeJob *>(ctx);
+    const int k = i + 1;  // node 0 is the anchor
+    cd near, far;
+    node_kernel(j, k, 2, &near, &far);
+    // exp(ω·t) takes out the oscillation exp(−i·ω·v) that the panel rule integrates exactly.
+    j.cout[i] = urq::line_integrand(j.kind, j.amp[k], j.t[k], far) * std::exp(j.omega * j.t[k]);
+}
+
+// Phase of the dominant Gaussian peak exp(z²), z = x·w/(2√t), w = r1 (one root) or r2 (two), at each of n
+// nodes: Im(z²) when Re z < 0 and Re(z²) > −30, else NaN.
+void peak_phase(int sel, double x, int n, const urq_complex *t, const urq_complex *r1, const urq_complex *r2,
+                double *phase) {
+    for (int i = 0; i < n; ++i) {
+        const cd w = sel == 1 ? r1[i] : r2[i];
+        const cd z = x * w / (2.0 * std::sqrt(t[i]));
+        const cd z2 = z * z;
+        phase[i] = (z.real() < 0 && z2.real() > -30.0) ? z2.imag() : kNaN;
+    }
+}
+
 // Adaptive grid (x > 0): Gauss–Legendre pieces on dyadic intervals of the line with about three nodes per
 // radian of the peak phase exp(z²), pieces of at most 50 radians, at least 24 nodes each.
-void plan_adaptive(Plan &P, int kind, int sel, int model, double c, double x, double tau, int stat,
-                   double vmax, int nf) {
-    const urq::PhaseProbe phase = [&](const Path &q, double *ph) {
-        urq_c0_phase(sel, x, static_cast<int>(q.t.size()), q.t.data(), q.r1.data(), q.r2.data(), ph);
+void plan_adaptive(Plan &P, const urq::Request &q, double x, double tau, double vmax, int nf) {
+    const urq::PhaseProbe phase = [&](const Path &p, double *ph) {
+        peak_phase(q.roots, x, static_cast<int>(p.t.size()), p.t.data(), p.r1.data(), p.r2.data(), ph);
     };
-    if (!urq::adaptive_nodes(model, c, stat, tau, vmax, nf, phase, &P.near, &P.wt)) return;
+    if (!urq::adaptive_nodes(q.model, q.c, q.stat, tau, vmax, nf, phase, &P.near, &P.wt)) return;
     P.out.assign(P.wt.size(), 0.0);
-    P.near_job = make_job(sel, kind, x, P.near, 1, nf);  // the anchor only starts the root tracking
+    P.near_job = make_job(q, x, P.near, 1, nf);  // the anchor only starts the root tracking
     P.near_job.weight = P.wt.data();
     P.near_job.out = P.out.data();
-    P.near_cb = urq_c0_cb_grid;
+    P.near_cb = cb_grid;
     P.rule = NearRule::kAdaptive;
     P.pending = true;
 }
@@ -103,27 +154,25 @@ void plan_adaptive(Plan &P, int kind, int sel, int model, double c, double x, do
 // Far part of x < 0: ∫ h(v)·exp(−i·ω·v) dv with h the demodulated far part, by Filon–Legendre panels of at
 // most 25 radians up to URQ_FILONW/ω and one panel per dyadic interval beyond (panels of at most 2π|c| for
 // c < −20, where the transform itself turns with period about 2π|c|). False when the value is refused.
-bool plan_far(Plan &P, int kind, int sel, int model, double c, double x, double tau, int stat, double vmax,
-              const urq_single_opts *opts) {
+bool plan_far(Plan &P, const urq::Request &q, double x, double tau, double vmax, const urq_single_opts *opts) {
     const double omega = 1.0 / (4.0 * x * x);
-    if (!P.fp.layout(omega, c, tau, vmax, opts->npanel, opts->nsub)) return false;
+    if (!P.fp.layout(omega, q.c, tau, vmax, opts->npanel, opts->nsub)) return false;
     Path &p = P.farp;
     if (!P.fp.nodes(tau, &p)) return false;
-    p.parts(model, c, stat);
+    p.parts(q.model, q.c, q.stat);
 
-    urq_c0_job &job = P.far_job;
-    job = make_job(sel, kind, x, p, 0, opts_nodefac(opts));
+    NodeJob &job = P.far_job;
+    job = make_job(q, x, p, 0, node_factor(opts));
     job.n = static_cast<int>(p.t.size() - 1);
     P.cout.assign(static_cast<size_t>(job.n), cd(0.0, 0.0));
     job.cout = P.cout.data();
     job.omega = omega;
-    job.tau = tau;
-    if (sel == 2 && c < -20) {
+    if (q.roots == 2 && q.c < -20) {
         // For c far below zero the far part's first panel at r = 0 is refined on the scale of the distance
         // between the two roots at the anchor.
         Path a(1);
         a.t[0] = cd(tau, 0.0);
-        a.parts(model, c, stat);
+        a.parts(q.model, q.c, q.stat);
         job.b = 1.0 / std::fabs((a.r2[0].real() - a.r1[0].real()) / 2.0);
     }
     P.far = true;
@@ -132,33 +181,26 @@ bool plan_far(Plan &P, int kind, int sel, int model, double c, double x, double 
 }
 
 // The uniform grid of step H on [0, 4900], near and far parts together at every node (trapezoid rule).
-void plan_uniform(Plan &P, int kind, int sel, int model, double c, double x, double tau, int stat, double H,
-                  int nf) {
-    const double S = std::floor(kVmax / H);
-    if (!(S + 1.0 <= static_cast<double>(INT_MAX))) return;
-    P.near = Path(static_cast<size_t>(S) + 1);
+void plan_uniform(Plan &P, const urq::Request &q, double x, double tau, double H, int nf) {
     Path &p = P.near;
-    for (size_t k = 0; k < p.t.size(); ++k) p.t[k] = cd(tau, static_cast<double>(k) * H);
-    p.parts(model, c, stat);
+    if (!urq::uniform_grid(tau, H, &p)) return;
+    p.parts(q.model, q.c, q.stat);
     P.out.assign(p.t.size(), 0.0);
-    P.near_job = make_job(sel, kind, x, p, 0, nf);
+    P.near_job = make_job(q, x, p, 0, nf);
     P.near_job.out = P.out.data();
-    P.near_cb = urq_c0_cb_all;
+    P.near_cb = cb_all;
     P.rule = NearRule::kUniform;
     P.step = H;
     P.pending = true;
 }
 
 // The value from the filled slots, summed in index order.
-double finish(Plan &P) {
+double finish(const Plan &P) {
     if (!P.pending) return P.value;
-    if (P.rule != NearRule::kAdaptive) P.out[0] *= 0.5;
-    double sum = 0.0;
-    for (double v : P.out) sum += v;
-    const double near = P.rule == NearRule::kAdaptive ? sum * kInvPi : sum * P.step * kInvPi;
+    const double near = P.rule == NearRule::kAdaptive ? urq::weighted_value(P.out)
+                                                      : urq::trapezoid_value(P.out, P.step);
     if (!P.far) return near;
-    const cd S = P.fp.sum(P.cout.data());
-    return near + (S * std::exp(-P.fp.omega * P.tau)).real() * kInvPi;
+    return near + P.fp.line_value(P.cout.data(), P.tau);
 }
 
 // The node loops of several evaluations as one parallel loop: index i runs node i − start[k] of loop k.
@@ -178,7 +220,7 @@ void add_loops(Loops &L, Plan &P) {
         L.start.push_back(static_cast<int>(at));
     }
     if (P.far && P.far_job.n > 0) {
-        L.cb.push_back(urq_c0_cb_far);
+        L.cb.push_back(cb_far);
         L.job.push_back(&P.far_job);
         at += P.far_job.n;
         L.start.push_back(static_cast<int>(at));
@@ -211,18 +253,9 @@ void run_loops_apart(Plan *plans, int n) {
     for (int k = 0; k < n; ++k) {
         if (!plans[k].pending) continue;
         urq_parfor(plans[k].near_job.n, plans[k].near_cb, &plans[k].near_job);
-        if (plans[k].far) urq_parfor(plans[k].far_job.n, urq_c0_cb_far, &plans[k].far_job);
+        if (plans[k].far) urq_parfor(plans[k].far_job.n, cb_far, &plans[k].far_job);
     }
 }
-
-// Runs the node loops of plans[0..n−1] in one parallel loop while the total count fits an int.
-void run_loops(Plan *plans, int n) {
-    Loops L;
-    if (gather_loops(L, plans, n)) urq_parfor(L.start.back(), loops_body, &L);
-    else run_loops_apart(plans, n);
-}
-
-int select_roots(int model, int stat) { return ((model == 1 || model == 4) && !urq::stationary(stat)) ? 1 : 2; }
 
 // Step of the asinh grid for x > 0 with one root. As x grows the kernel tends to Ψ + ∫ g over r > 1/2 =
 // ∫₀^∞ e^(−r·r1)/√(πr) dr = 1/√r1, whose branch point is the zero t0 of r1 on the real axis (at t_* in
@@ -235,13 +268,13 @@ int select_roots(int model, int stat) { return ((model == 1 || model == 4) && !u
 // as it is. Beyond, the step is cut to 2π·|Im s|/37 (exp(−37) = 1e-16) when that is smaller; t0 comes from
 // one Newton step on r1 at tau (r1 is real there, its slope the imaginary part of r1(tau + iε)/ε), which
 // for c = 0 puts t0 at 1.245 instead of 1.234 and leaves exp(−35.6) = 3e-16.
-double branch_step(double h, int model, double c, int stat, double tau) {
+double branch_step(double h, const urq::Request &q, double tau) {
     constexpr double kDigits = 37.0;
     const double eps = 1e-4 * tau;
     Path a(2);
     a.t[0] = cd(tau, 0.0);
     a.t[1] = cd(tau, eps);
-    a.parts(model, c, stat);
+    a.parts(q.model, q.c, q.stat);
     const double r1 = a.r1[0].real(), slope = a.r1[1].imag() / eps;
     if (!(r1 > 0) || !(slope < 0)) return h;  // the zero, if any, is not to the right of the line
     const double d = -r1 / slope / tau;        // (t0 − tau)/tau
@@ -251,123 +284,57 @@ double branch_step(double h, int model, double c, int stat, double tau) {
 
 bool valid_panel_order(int G) { return G >= 1 && G <= 64; }
 
-}  // namespace
-
-void urq_c0_cb_all(int i, void *ctx) {
-    const urq_c0_job &j = *static_cast<const urq_c0_job *>(ctx);
-    cd near, far;
-    node_kernel(j, i, 0, &near, &far);
-    cd y = (near + far) * j.amp[i];
-    if (j.kind == 2) y /= j.t[i];
-    j.out[i] = y.real();
-}
-
-void urq_c0_cb_grid(int i, void *ctx) {
-    const urq_c0_job &j = *static_cast<const urq_c0_job *>(ctx);
-    cd near, far;
-    node_kernel(j, i, 1, &near, &far);
-    cd y = near * j.amp[i];
-    if (j.kind == 2) y /= j.t[i];
-    j.out[i] = y.real() * j.weight[i];
-}
-
-void urq_c0_cb_far(int i, void *ctx) {
-    const urq_c0_job &j = *static_cast<const urq_c0_job *>(ctx);
-    const int k = i + 1;  // node 0 is the anchor
-    cd near, far;
-    node_kernel(j, k, 2, &near, &far);
-    cd y = far * j.amp[k];
-    if (j.kind == 2) y /= j.t[k];
-    // exp(ω·t) takes out the oscillation exp(−i·ω·v) that the panel rule integrates exactly.
-    j.cout[i] = y * std::exp(j.omega * j.t[k]);
-}
-
-void urq_c0_phase(int sel, double x, int n, const urq_complex *t, const urq_complex *r1,
-                  const urq_complex *r2, double *phase) {
-    for (int i = 0; i < n; ++i) {
-        const cd w = sel == 1 ? r1[i] : r2[i];
-        const cd z = x * w / (2.0 * std::sqrt(t[i]));
-        const cd z2 = z * z;
-        phase[i] = (z.real() < 0 && z2.real() > -30.0) ? z2.imag() : kNaN;
-    }
-}
-
-namespace {
-
 // The line integral on Re t = tau by the asinh grid (or the adaptive grid for x > 0) plus, for x < 0, the
 // Filon panels of the far part, laid out in P.
-void plan_line(Plan &P, int kind, int model, double c, double x, double tau, int stat,
-               const urq_single_opts *opts) {
-    const int sel = select_roots(model, stat);
-    double h = opts->dstep;
-    double vmax = kVmax;
-    if (c < -20) {
-        // Far below the unit root the transform decays more slowly along the line and turns faster: a
-        // longer line and a finer step, both continuous at c = −20.
-        h *= -20.0 / c;
-        const double p = c + 20.0, q = 70.0 - p;
-        vmax = std::fmax(kVmax, q * std::sqrt(q * q - p * p));
-    }
-    if (!(h > 0) || !std::isfinite(h) || !(tau > 0) || !std::isfinite(tau)) return;
-    if (x > kBranchSmoothed && sel == 1) h = branch_step(h, model, c, stat, tau);
+void plan_line(Plan &P, const urq::Request &q, double x, double tau, const urq_single_opts *opts) {
+    const double h0 = urq::line_step(opts->dstep, q.c);
+    const double vmax = urq::line_length(q.c);
+    if (!(h0 > 0) || !std::isfinite(h0) || !(tau > 0) || !std::isfinite(tau)) return;
+    const double h = (x > kBranchSmoothed && q.roots == 1) ? branch_step(h0, q, tau) : h0;
     if (x < 0 && !urq_c0_far_negligible(tau, x) && !valid_panel_order(opts->npanel)) return;
 
-    const double V = std::floor(std::asinh(vmax / tau) / h);
-    if (!(V + 1.0 <= static_cast<double>(INT_MAX))) return;
-    P.near = Path(static_cast<size_t>(V) + 1);
     Path &p = P.near;
-    P.wt.assign(p.t.size(), 0.0);
-    for (size_t j = 0; j < p.t.size(); ++j) {
-        const double s = static_cast<double>(j) * h;
-        p.t[j] = cd(tau, tau * std::sinh(s));
-        P.wt[j] = tau * std::cosh(s);
-    }
-    p.parts(model, c, stat);
+    if (!urq::asinh_grid(tau, h, vmax, &p, &P.wt)) return;
+    p.parts(q.model, q.c, q.stat);
 
-    if (x > 0 && V >= 1) {
+    if (x > 0 && p.t.size() >= 2) {
         std::vector<double> ph(p.t.size());
-        urq_c0_phase(sel, x, static_cast<int>(ph.size()), p.t.data(), p.r1.data(), p.r2.data(), ph.data());
-        if (urq::largest_jump(ph) > kPhaseJump) {
-            plan_adaptive(P, kind, sel, model, c, x, tau, stat, vmax, opts_nodefac(opts));
+        peak_phase(q.roots, x, static_cast<int>(ph.size()), p.t.data(), p.r1.data(), p.r2.data(), ph.data());
+        if (urq::largest_jump(ph) > urq::kPhaseJump) {
+            plan_adaptive(P, q, x, tau, vmax, node_factor(opts));
             return;
         }
     }
 
     P.out.assign(p.t.size(), 0.0);
-    P.near_job = make_job(sel, kind, x, p, 0, opts_nodefac(opts));
+    P.near_job = make_job(q, x, p, 0, node_factor(opts));
     P.near_job.weight = P.wt.data();
     P.near_job.out = P.out.data();
-    P.near_cb = urq_c0_cb_grid;
+    P.near_cb = cb_grid;
     P.rule = NearRule::kAsinh;
     P.step = h;
     P.pending = true;
 
     if (x > 0 || urq_c0_far_negligible(tau, x)) return;
-    if (!plan_far(P, kind, sel, model, c, x, tau, stat, vmax, opts)) P.pending = false;
+    if (!plan_far(P, q, x, tau, vmax, opts)) P.pending = false;
 }
 
-// One value of urq_single_value_c0 laid out in P (tau is the abscissa the options ask for, tau_auto the
-// natural one).
-void plan_value(Plan &P, int kind, double x, int model, double c, int stat, const urq_single_opts *opts,
-                double tau, double tau_auto) {
+// One value of urq_single_value_c0 laid out in P (tau is the abscissa the options ask for).
+void plan_value(Plan &P, const urq::Request &q, double x, const urq_single_opts *opts, double tau) {
     try {
         // The abscissa sets the scale of the inner integrals: the Gaussian exp(−t·u²) confines them only
         // on lines not much closer to the origin than the natural one. That is 1 at and below the unit
         // root, where a caller's τ = 1e-10 already costs seconds and 1e-7 of accuracy, and t_*/2 above it,
         // which falls like e^{−2c} (3e-7 at c = 10, 3e-32 at c = 40) with the accuracy kept (model 1 against
-        // the closed form P(S <= 0) = erf(√(c/(e^{2c} − 1))) in test_single_c0). Lines more than a factor
-        // 1e6 closer than the natural one, or so close that reciprocal scales overflow, are refused.
-        if (!(tau >= 1e-6 * tau_auto) || !(tau > 1e-300)) return;
-        // Beyond |x| = 1e20 the distribution function is 0 or 1 and the density 0 to double precision (the
-        // values at ±1e20 are those limits to 1e-12); larger x would overflow x² in the kernels.
-        if (std::fabs(x) > 1e20) x = std::copysign(1e20, x);
-        const int sel = select_roots(model, stat);
+        // the closed form P(S <= 0) = erf(√(c/(e^{2c} − 1))) in test_single_c0).
+        if (urq::tau_refused(q, tau)) return;
+        x = urq::clamp_far(x);
         if (opts->hstep > 0) {
             if (!std::isfinite(opts->hstep) || !(tau > 0) || !std::isfinite(tau)) return;
-            plan_uniform(P, kind, sel, model, c, x, tau, stat, opts->hstep, opts_nodefac(opts));
+            plan_uniform(P, q, x, tau, opts->hstep, node_factor(opts));
             return;
         }
-        plan_line(P, kind, model, c, x, tau, stat, opts);
+        plan_line(P, q, x, tau, opts);
     } catch (...) {
         // Only an allocation can throw here; no value is computed from a failed allocation.
         P.pending = false;
@@ -377,14 +344,7 @@ void plan_value(Plan &P, int kind, double x, int model, double c, int stat, cons
 
 }  // namespace
 
-double urq_c0_line(int kind, int model, double c, double x, double tau, int stat, const urq_single_opts *opts) {
-    Plan P;
-    plan_line(P, kind, model, c, x, tau, stat, opts);
-    run_loops(&P, 1);
-    return finish(P);
-}
-
-void urq_single_values_c0_kinds(int n, const int *kind, const double *x, int model, double c, int stat,
+void urq_single_values_c0_kinds(const urq::Request &q, int n, const int *kind, const double *x,
                                 const urq_single_opts *opts, double *out) {
     if (n <= 0) return;
     urq_single_opts def;
@@ -395,16 +355,15 @@ void urq_single_values_c0_kinds(int n, const int *kind, const double *x, int mod
     // The process-wide tunable shows the factor of the latest evaluation to host programs (an atomic
     // store); the evaluation itself carries its own factor down to the kernels, so that concurrent
     // evaluations with different factors do not change each other's node counts.
-    URQ_NODEFAC.store(opts_nodefac(opts), std::memory_order_relaxed);
+    URQ_NODEFAC.store(node_factor(opts), std::memory_order_relaxed);
     try {
-        const double tau_auto = urq_default_tau(model, c, stat);
-        const double tau = opts->tau > 0 ? opts->tau : tau_auto;
+        const double tau = urq::line_tau(q, opts->tau);
         std::vector<Plan> plans(static_cast<size_t>(n));
         // The layouts are independent of one another: several are prepared on the workers at once (each
         // body writes only its own plan; the rule cache and the t_* cache take their own locks). The node
         // loops of all of them then run as one loop on the same threads, so that the workers are started
         // once per request.
-        auto prepare = [&](int i) { plan_value(plans[i], kind[i], x[i], model, c, stat, opts, tau, tau_auto); };
+        auto prepare = [&](int i) { plan_value(plans[i], urq::of_kind(q, kind[i]), x[i], opts, tau); };
         Loops L;
         bool apart = false, failed = false;
         auto gather = [&]() -> int {
@@ -426,16 +385,16 @@ void urq_single_values_c0_kinds(int n, const int *kind, const double *x, int mod
     }
 }
 
-void urq_single_values_c0(int n, int kind, const double *x, int model, double c, int stat,
-                          const urq_single_opts *opts, double *out) {
+void urq_single_values_c0(const urq::Request &q, int n, const double *x, const urq_single_opts *opts,
+                          double *out) {
     if (n <= 0) return;
     if (n == 1) {
-        urq_single_values_c0_kinds(1, &kind, x, model, c, stat, opts, out);
+        urq_single_values_c0_kinds(q, 1, &q.kind, x, opts, out);
         return;
     }
     try {
-        const std::vector<int> kinds(static_cast<size_t>(n), kind);
-        urq_single_values_c0_kinds(n, kinds.data(), x, model, c, stat, opts, out);
+        const std::vector<int> kinds(static_cast<size_t>(n), q.kind);
+        urq_single_values_c0_kinds(q, n, kinds.data(), x, opts, out);
     } catch (const std::bad_alloc &) {
         for (int i = 0; i < n; ++i) out[i] = kNaN;
     }
@@ -443,7 +402,9 @@ void urq_single_values_c0(int n, int kind, const double *x, int model, double c,
 
 extern "C" double urq_single_value_c0(int kind, double x, int model, double c, int stat,
                                       const urq_single_opts *opts) {
-    double v = kNaN;
-    urq_single_values_c0(1, kind, &x, model, c, stat, opts, &v);
-    return v;
+    return urq::guarded_value(kNaN, [&] {
+        double v = kNaN;
+        urq_single_values_c0(urq::with_tau(urq::describe(kind, model, c, 0.0, 0.0, stat)), 1, &x, opts, &v);
+        return v;
+    });
 }

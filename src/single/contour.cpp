@@ -10,8 +10,9 @@
 #include <complex>
 #include <new>
 
+#include "core/request.h"
 #include "parallel/parallel.h"
-#include "single/single.h"
+#include "single/contour.h"
 #include "special/special.h"
 
 namespace {
@@ -22,27 +23,37 @@ constexpr double kAgree = 1e-10;
 constexpr double kRounding = 2.220446049250313e-15;  // ten units of rounding, 10·2^−52
 constexpr int kOrders[2][4] = {{64, 96, 128, 192}, {48, 64, 96, 128}};
 
-}  // namespace
-
-namespace {
+// One point on one level (not cached): the contour, the point's interval lists, and per node the values of
+// the refinement steps, the error estimate and the state kept between steps.
+struct Job {
+    urq::Request q;
+    double x;
+    double scale;                      // 0.5 for level 1, 1.0 for level 2
+    int orders[4];                     // Gauss–Legendre order of each refinement step
+    const double *y[4];                // their rules on [0, 1] (null when unavailable)
+    const double *wt[4];
+    urq_contour_list lists[2];
+    const urq_contour_geom *geom;      // cached, or the job's own below
+    std::unique_ptr<urq_contour_geom> owned;
+    int nevaluated;                    // nodes evaluated at step 0 (the rest are negligible)
+    std::vector<double> value[4];
+    std::vector<double> err;
+    std::vector<urq_contour_state> state;
+};
 
 // The job of one level at one point, without any node evaluated: rules, interval lists, the contour (from
 // the cache) and the node slots. False when memory runs out.
-bool prepare_job(urq_contour_job *job, int kind, double x, int model, double c, double c0, double g0, int level) {
-    job->kind = kind;
+bool prepare_job(Job *job, const urq::Request &q, double x, int level) {
+    job->q = q;
     job->x = x;
-    job->c = c;
-    job->c0 = c0;
-    job->g0 = g0;
-    job->level = level;
     job->scale = level == 1 ? 0.5 : 1.0;
     for (int s = 0; s < 4; ++s) {
         job->orders[s] = kOrders[level - 1][s];
         job->y[s] = urq_rule(job->orders[s], &job->wt[s]);
     }
-    urq_contour_lists(x, c0, job->lists);
+    urq_contour_lists(x, q.c0, job->lists);
     job->nevaluated = 0;
-    job->geom = urq_contour_geometry(model, c, level, &job->owned);
+    job->geom = urq_contour_geometry(q.model, q.c, level, &job->owned);
     if (!job->geom) return false;
     const int n = job->geom->n;
     try {
@@ -56,18 +67,18 @@ bool prepare_job(urq_contour_job *job, int kind, double x, int model, double c, 
 }
 
 // Node k of the job with the rule of refinement step `step` (step 0 also chooses the node's abscissas).
-void eval_node(urq_contour_job *job, int step, int k) {
-    job->value[step][k] = urq_contour_node(job->kind, job->geom, k, job->x, job->c0, job->c, job->g0, job->scale,
-                                           job->lists, job->y[step], job->wt[step], job->orders[step],
-                                           &job->state[k], step == 0 ? 1 : 0, &job->err[k]);
+void eval_node(Job *job, int step, int k) {
+    job->value[step][k] = urq_contour_node(job->q, job->geom, k, job->x, job->scale, job->lists, job->y[step],
+                                           job->wt[step], job->orders[step], &job->state[k], step == 0 ? 1 : 0,
+                                           &job->err[k]);
 }
 
 // The next chunk of a job at step 0: its first node and its size (0 once the job is complete).
-int chunk_size(const urq_contour_job *job) { return std::min(kChunk, job->geom->n - job->nevaluated); }
+int chunk_size(const Job *job) { return std::min(kChunk, job->geom->n - job->nevaluated); }
 
 // After its chunk [start, start + m) was evaluated: the job moves on, or stops for good when the whole
 // chunk is negligible (the transform factor decays along the contour, so the rest is too).
-void close_chunk(urq_contour_job *job, int m, bool *done) {
+void close_chunk(Job *job, int m, bool *done) {
     const int start = job->nevaluated;
     job->nevaluated = start + m;
     bool small = true;
@@ -78,7 +89,7 @@ void close_chunk(urq_contour_job *job, int m, bool *done) {
 
 // Work of one parallel loop over several jobs: index i is node i − first[j] of job j.
 struct Sweep {
-    std::vector<urq_contour_job *> job;
+    std::vector<Job *> job;
     std::vector<int> first{0};  // first[j]: the first index of job j; the last entry is the total
     std::vector<int> base;   // the node of the job's first index
     int step = 0;
@@ -87,7 +98,7 @@ struct Sweep {
         first.assign(1, 0);
         base.clear();
     }
-    void add(urq_contour_job *j, int from, int count) {
+    void add(Job *j, int from, int count) {
         job.push_back(j);
         base.push_back(from);
         first.push_back(first.back() + count);
@@ -104,7 +115,7 @@ struct Sweep {
 // Step 0 of several jobs in lockstep: in every round, the next chunk of 32 nodes of each unfinished job,
 // all in one parallel loop, so that the workers stay busy (a chunk alone keeps 15 workers half idle). Each
 // job evaluates exactly the nodes it would alone, in the same chunks, and stops after the same chunk.
-void evaluate_in_chunks(urq_contour_job *const *jobs, int n) {
+void evaluate_in_chunks(Job *const *jobs, int n) {
     std::vector<char> done(static_cast<size_t>(n), 0);
     std::vector<int> size(static_cast<size_t>(n), 0);
     Sweep sw;
@@ -131,24 +142,21 @@ void evaluate_in_chunks(urq_contour_job *const *jobs, int n) {
 }
 
 // Refinement step `step` of several jobs in one parallel loop: every evaluated node of each.
-void refine_together(urq_contour_job *const *jobs, int n, int step) {
+void refine_together(Job *const *jobs, int n, int step) {
     Sweep sw;
     sw.step = step;
     for (int j = 0; j < n; ++j) sw.add(jobs[j], 0, jobs[j]->nevaluated);
     sw.run();
 }
 
-}  // namespace
-
-double urq_contour_value(const urq_contour_job *job, int step) {
+// The trapezoid value (E/pi)·(v_0/2 + v_1 + … ) of refinement step `step` over the evaluated nodes.
+double contour_value(const Job *job, int step) {
     const std::vector<double> &v = job->value[step];
     if (job->nevaluated < 1) return urq::kNaN;
     double s = 0.5 * v[0];
     for (int k = 1; k < job->nevaluated; ++k) s += v[k];
     return job->geom->E * urq::kInvPi * s;
 }
-
-namespace {
 
 // Points evaluated together: enough to keep every worker busy, few enough that the node slots of all of
 // them (four steps of a few hundred nodes for each of two levels) stay small.
@@ -161,16 +169,15 @@ struct PointResult {
 
 // The points x[0..n−1] (n <= kBatch), finite: both levels of every point side by side in each parallel loop,
 // every point exactly as it would be evaluated alone.
-void contour_batch(int kind, int n, const double *x, int model, double c, double c0, double g0, int lev,
-                   PointResult *res) {
-    std::vector<urq_contour_job> one(static_cast<size_t>(n)), two(static_cast<size_t>(lev ? n : 0));
+void contour_batch(const urq::Request &q, int n, const double *x, int lev, PointResult *res) {
+    std::vector<Job> one(static_cast<size_t>(n)), two(static_cast<size_t>(lev ? n : 0));
     std::vector<char> ok1(static_cast<size_t>(n), 0), ok2(static_cast<size_t>(n), 0);
-    std::vector<urq_contour_job *> jobs;
+    std::vector<Job *> jobs;
     for (int i = 0; i < n; ++i) {
-        ok1[i] = prepare_job(&one[i], kind, x[i], model, c, c0, g0, 1);
+        ok1[i] = prepare_job(&one[i], q, x[i], 1);
         if (ok1[i]) jobs.push_back(&one[i]);
         if (lev && ok1[i]) {
-            ok2[i] = prepare_job(&two[i], kind, x[i], model, c, c0, g0, 2);
+            ok2[i] = prepare_job(&two[i], q, x[i], 2);
             if (ok2[i]) jobs.push_back(&two[i]);
         }
     }
@@ -181,7 +188,7 @@ void contour_batch(int kind, int n, const double *x, int model, double c, double
         PointResult &r = res[i];
         r = PointResult{urq::kNaN, urq::kNaN, 2, 0, 1};
         if (!ok1[i]) continue;
-        v1[i] = urq_contour_value(&one[i], 0);
+        v1[i] = contour_value(&one[i], 0);
         r.value = v1[i];
         r.nodes = one[i].nevaluated;
         if (!lev) {
@@ -189,7 +196,7 @@ void contour_batch(int kind, int n, const double *x, int model, double c, double
             continue;
         }
         if (!ok2[i]) continue;
-        v2[i] = urq_contour_value(&two[i], 0);
+        v2[i] = contour_value(&two[i], 0);
         d[i] = std::abs(v1[i] - v2[i]) + kRounding * (v1[i] + v2[i]);
         r.nodes = one[i].nevaluated + two[i].nevaluated;
     }
@@ -209,8 +216,8 @@ void contour_batch(int kind, int n, const double *x, int model, double c, double
         refine_together(jobs.data(), static_cast<int>(jobs.size()), step);
         for (int i = 0; i < n; ++i) {
             if (!open[i]) continue;
-            v1[i] = urq_contour_value(&one[i], step);
-            v2[i] = urq_contour_value(&two[i], step);
+            v1[i] = contour_value(&one[i], step);
+            v2[i] = contour_value(&two[i], step);
             d[i] = std::abs(v1[i] - v2[i]) + kRounding * (v1[i] + v2[i]);
             res[i].levels = step + 1;
         }
@@ -225,12 +232,12 @@ void contour_batch(int kind, int n, const double *x, int model, double c, double
 
 }  // namespace
 
-void urq_contour_points(int kind, int n, const double *x, int model, double c, double c0, double g0, int lev,
-                        double *out, double *err, int *flag, int *nodes, int *levels) {
+void urq_contour_points(const urq::Request &q, int n, const double *x, int lev, double *out, double *err,
+                        int *flag, int *nodes, int *levels) {
     PointResult res[kBatch];
     for (int b = 0; b < n; b += kBatch) {
         const int m = std::min(kBatch, n - b);
-        contour_batch(kind, m, x + b, model, c, c0, g0, lev, res);
+        contour_batch(q, m, x + b, lev, res);
         for (int i = 0; i < m; ++i) {
             out[b + i] = res[i].value;
             err[b + i] = res[i].err;
@@ -239,11 +246,4 @@ void urq_contour_points(int kind, int n, const double *x, int model, double c, d
             levels[b + i] = res[i].levels;
         }
     }
-}
-
-double urq_contour_point(int kind, double x, int model, double c, double c0, double g0, int lev, double *err,
-                         int *flag, int *nodes, int *levels) {
-    double v;
-    urq_contour_points(kind, 1, &x, model, c, c0, g0, lev, &v, err, flag, nodes, levels);
-    return v;
 }

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <complex>
 
-#include "single/single.h"
+#include "single/contour.h"
 #include "special/special.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <complex>
 
-#include "single/single.h"
+#include "single/contour.h"
 #include "special/special.h"
 
 namespace {
@@ -20,6 +20,14 @@ namespace {
 using urq::cplx;
 
 constexpr double kGolden = 0.6180339887498949;  // (sqrt 5 − 1)/2
+
+// What the hairpins of one node see: the point, the parameters and the transform data at node t.
+struct Site {
+    int kind;
+    double x, c, c0, g0sq;
+    cplx t, r1, r2, S;
+    double scale;                  // 0.5 (level 1) or 1.0 (level 2)
+};
 
 bool unbounded(const urq_contour_list *L) { return L->n > 0 && !std::isfinite(L->hi[L->n - 1]); }
 
@@ -32,7 +40,7 @@ bool lambda_point(int list, double c0, const urq_contour_list *L) {
 
 // The singular points of the integrand of a list other than its own branch point: w = 0, the other
 // branch point and, where it matters, −t/c0.
-int singular_points(const urq_contour_site *s, int list, const urq_contour_list *L, cplx p[3]) {
+int singular_points(const Site *s, int list, const urq_contour_list *L, cplx p[3]) {
     int n = 0;
     p[n++] = cplx(0.0, 0.0);
     p[n++] = list == 0 ? s->r1 : s->r2;
@@ -45,7 +53,7 @@ int singular_points(const urq_contour_site *s, int list, const urq_contour_list 
 // Inside the range of |a|²·|b|² the sum of the two logarithms takes one real logarithm of that product
 // and the sum of the two principal arguments from one arctangent of a·b (no modulus by hypot, no generic
 // complex division); the sum agrees with the two complex logarithms to a few units of rounding.
-cplx log_phi(const urq_contour_site *s, cplx w) {
+cplx log_phi(const Site *s, cplx w) {
     const cplx a = w - s->r1, b = s->r2 - w;
     const cplx ab = a * b;
     const cplx num = s->g0sq * s->S * (0.5 * w * w + s->c * w + s->t);
@@ -56,7 +64,7 @@ cplx log_phi(const urq_contour_site *s, cplx w) {
 }
 
 // The largest real part of the Gaussian exponent −t·u² − w·Q(u) over the intervals, with Re of t and w.
-double gauss_bound(const urq_contour_site *s, int list, const urq_contour_list *L, double rew) {
+double gauss_bound(const Site *s, int list, const urq_contour_list *L, double rew) {
     const double R = s->t.real() + s->c0 * rew;
     double G = L->n > 0 ? -urq::kInf : 0.0;
     auto expo = [&](double u) {
@@ -77,7 +85,7 @@ double gauss_bound(const urq_contour_site *s, int list, const urq_contour_list *
 }
 
 // The abscissa range of a list as distances from its branch point: [a, b] with a the nearer end.
-void distance_range(const urq_contour_site *s, int list, const urq_contour_list *L, double *a, double *b) {
+void distance_range(const Site *s, int list, const urq_contour_list *L, double *a, double *b) {
     const double re1 = s->r1.real(), re2 = s->r2.real();
     const double m = 0.001 * (re2 - re1);
     double lo = re1 + m, hi = re2 - m;
@@ -94,7 +102,7 @@ void distance_range(const urq_contour_site *s, int list, const urq_contour_list 
     }
 }
 
-double sigma_at(const urq_contour_site *s, int list, double dist) {
+double sigma_at(const Site *s, int list, double dist) {
     return list == 0 ? s->r2.real() - dist : s->r1.real() + dist;
 }
 
@@ -111,7 +119,7 @@ struct Acc {
 };
 
 struct Integrand {
-    const urq_contour_site *s;
+    const Site *s;
     int list;
     const urq_contour_list *L;
     const double *y, *wt;
@@ -165,37 +173,8 @@ struct Integrand {
     }
 };
 
-}  // namespace
-
-void urq_contour_lists(double x, double c0, urq_contour_list lists[2]) {
-    double z[2];
-    int nz = 0;
-    if (c0 == 0.0) {
-        if (x < 0.0) z[nz++] = -0.5 / x;
-    } else {
-        const double disc = x * x - 2.0 * c0;
-        if (disc > 0.0) {
-            // roots of c0·u² + x·u + 1/2 without cancellation
-            const double q = -0.5 * (x + std::copysign(std::sqrt(disc), x));
-            const double ra = q / c0, rb = 0.5 / q;
-            if (ra > 0.0) z[nz++] = ra;
-            if (rb > 0.0) z[nz++] = rb;
-            if (nz == 2 && z[0] > z[1]) std::swap(z[0], z[1]);
-        }
-    }
-    lists[0].n = lists[1].n = 0;
-    double lo = 0.0;
-    for (int i = 0; i <= nz; ++i) {
-        const double hi = i < nz ? z[i] : urq::kInf;
-        urq_contour_list &L = lists[i % 2];
-        L.lo[L.n] = lo;
-        L.hi[L.n] = hi;
-        ++L.n;
-        lo = hi;
-    }
-}
-
-double urq_contour_estimate(const urq_contour_site *s, int list, const urq_contour_list *L, double sigma) {
+// The log-magnitude estimate L(sigma) of list L (0: A, 1: B) on the hairpin of abscissa sigma.
+double estimate(const Site *s, int list, const urq_contour_list *L, double sigma) {
     const cplx r = list == 0 ? s->r2 : s->r1;
     const cplx rp = list == 0 ? s->r1 : s->r2;
     const double delta = list == 0 ? 1.0 : -1.0;
@@ -222,14 +201,15 @@ double urq_contour_estimate(const urq_contour_site *s, int list, const urq_conto
     return std::isnan(v) ? urq::kNaN : v;
 }
 
-double urq_contour_abscissa(const urq_contour_site *s, int list, const urq_contour_list *L) {
+// The abscissa of list L minimising the estimate within its range, or NaN when the range is empty.
+double abscissa(const Site *s, int list, const urq_contour_list *L) {
     double a, b;
     distance_range(s, list, L, &a, &b);
     const double e = std::max(a, 0.001 * b);
     if (!(b > 0.0 && b > e)) return urq::kNaN;
     // NaN estimates lose every comparison
     auto cost = [&](double dist) {
-        const double v = urq_contour_estimate(s, list, L, sigma_at(s, list, dist));
+        const double v = estimate(s, list, L, sigma_at(s, list, dist));
         return std::isnan(v) ? urq::kInf : v;
     };
     constexpr int kTrials = 24;
@@ -262,7 +242,8 @@ double urq_contour_abscissa(const urq_contour_site *s, int list, const urq_conto
     return sigma_at(s, list, f1 < f2 ? x1 : x2);
 }
 
-double urq_contour_panel_scale(int kind, int list, double x, double c0, urq_complex t, const urq_contour_list *L) {
+// The panel scale of list L: the largest 1/|Q| on its intervals and |c0|/Q'(e)² at finite ends e.
+double panel_scale(int kind, int list, double x, double c0, urq_complex t, const urq_contour_list *L) {
     auto Q = [&](double u) { return (c0 * u + x) * u + 0.5; };
     double P = 0.0;
     for (int i = 0; i < L->n; ++i) {
@@ -286,8 +267,10 @@ double urq_contour_panel_scale(int kind, int list, double x, double c0, urq_comp
     return P;
 }
 
-urq_complex urq_contour_inner(const urq_contour_site *s, int list, const urq_contour_list *L, double sigma,
-                              double panel, const double *y, const double *wt, int n, double *err) {
+// J_L = (1/(2·pi·i))·∫ Phi(w)·W_L(w) dw along the hairpin of list L with the rule (y, wt) of order n;
+// *err = the largest |term| / (2·pi).
+cplx hairpin(const Site *s, int list, const urq_contour_list *L, double sigma, double panel, const double *y,
+             const double *wt, int n, double *err) {
     const Integrand F{s, list, L, y, wt, n};
     const cplx r = list == 0 ? s->r2 : s->r1;
     const double delta = list == 0 ? 1.0 : -1.0;
@@ -368,11 +351,43 @@ urq_complex urq_contour_inner(const urq_contour_site *s, int list, const urq_con
     return acc.sum / cplx(0.0, urq::kTwoPi);
 }
 
-double urq_contour_node(int kind, const urq_contour_geom *g, int k, double x, double c0, double c, double g0,
-                        double scale, const urq_contour_list lists[2], const double *y, const double *wt,
-                        int order, urq_contour_state *state, int fresh, double *err) {
+}  // namespace
+
+void urq_contour_lists(double x, double c0, urq_contour_list lists[2]) {
+    double z[2];
+    int nz = 0;
+    if (c0 == 0.0) {
+        if (x < 0.0) z[nz++] = -0.5 / x;
+    } else {
+        const double disc = x * x - 2.0 * c0;
+        if (disc > 0.0) {
+            // roots of c0·u² + x·u + 1/2 without cancellation
+            const double q = -0.5 * (x + std::copysign(std::sqrt(disc), x));
+            const double ra = q / c0, rb = 0.5 / q;
+            if (ra > 0.0) z[nz++] = ra;
+            if (rb > 0.0) z[nz++] = rb;
+            if (nz == 2 && z[0] > z[1]) std::swap(z[0], z[1]);
+        }
+    }
+    lists[0].n = lists[1].n = 0;
+    double lo = 0.0;
+    for (int i = 0; i <= nz; ++i) {
+        const double hi = i < nz ? z[i] : urq::kInf;
+        urq_contour_list &L = lists[i % 2];
+        L.lo[L.n] = lo;
+        L.hi[L.n] = hi;
+        ++L.n;
+        lo = hi;
+    }
+}
+
+double urq_contour_node(const urq::Request &q, const urq_contour_geom *g, int k, double x, double scale,
+                        const urq_contour_list lists[2], const double *y, const double *wt, int order,
+                        urq_contour_state *state, int fresh, double *err) {
+    const int kind = q.kind;
+    const double c0 = q.c0;
     const cplx t = g->t[k];
-    const urq_contour_site site{kind, x, c, c0, g0 * g0, t, g->r1[k], g->r2[k], g->S[k], scale};
+    const Site site{kind, x, q.c, c0, q.g0 * q.g0, t, g->r1[k], g->r2[k], g->S[k], scale};
     if (fresh) {
         for (int l = 0; l < 2; ++l) {
             // intervals whose Gaussian exp(−Re t·lo²) is below e^(−50) at their start are dropped here
@@ -385,8 +400,8 @@ double urq_contour_node(int kind, const urq_contour_geom *g, int k, double x, do
                     ++F.n;
                 }
             const bool used = l == 0 || F.n > 0 || kind == 2;
-            state->sigma[l] = used ? urq_contour_abscissa(&site, l, &F) : urq::kNaN;
-            state->panel[l] = used ? urq_contour_panel_scale(kind, l, x, c0, t, &F) : 0.0;
+            state->sigma[l] = used ? abscissa(&site, l, &F) : urq::kNaN;
+            state->panel[l] = used ? panel_scale(kind, l, x, c0, t, &F) : 0.0;
         }
     }
     cplx I = 0.0;
@@ -394,7 +409,7 @@ double urq_contour_node(int kind, const urq_contour_geom *g, int k, double x, do
     for (int l = 0; l < 2; ++l) {
         if (l == 1 && state->list[1].n == 0 && kind != 2) continue;
         double el;
-        I += urq_contour_inner(&site, l, &state->list[l], state->sigma[l], state->panel[l], y, wt, order, &el);
+        I += hairpin(&site, l, &state->list[l], state->sigma[l], state->panel[l], y, wt, order, &el);
         if (!(el <= e)) e = el;
     }
     const cplx f = g->dt[k] / (kind == 2 ? t : cplx(1.0, 0.0));

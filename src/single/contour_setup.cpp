@@ -13,7 +13,7 @@
 #include <mutex>
 #include <new>
 
-#include "single/single.h"
+#include "single/contour.h"
 #include "special/special.h"
 
 namespace {

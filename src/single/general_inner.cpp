@@ -7,7 +7,8 @@
 // of λ = log f (rays cut where λ has fallen by 60 or turns back), joined by a straight segment sampled for
 // its variation. Pieces tied to a breakpoint p carry exp(−t·p²), whose oscillation along the line the line
 // integral takes out and restores exactly. The unbounded last interval is general_ray.cpp.
-#include "single/single.h"
+#include "single/general.h"
+#include "single/start.h"
 #include "special/special.h"
 
 #include <algorithm>
@@ -85,6 +86,53 @@ double ray_reach(cd d, double D, double imcap) {
     double len = D / 2.0;
     if (std::fabs(d.imag()) > 0) len = std::min(imcap / std::fabs(d.imag()), len);
     return len;
+}
+
+// Direction d (unit) and length of the steepest-descent ray into an interval from one of its ends: S the
+// slope of λ there, A its quadratic coefficient, sigma +1 at the left end and −1 at the right, D the
+// interval length, imcap the largest height, sigma_t the side of Im t, angle the smallest angle from the
+// real axis (radians).
+void ray_dir(cd S, cd A, double sigma, double D, double imcap, double sigma_t, double angle, cd *dp,
+             double *lenp) {
+    const double aS = std::abs(S);
+    cd d = aS > 0 ? -std::conj(S) / aS : cd(0.0, -sigma_t);
+    if (std::cos(angle) > sigma * d.real()) {
+        // Steepest descent would leave the interval or run too flat along the axis: clamp to the angle.
+        const double si = d.imag() > 0 ? 1.0 : d.imag() < 0 ? -1.0 : -sigma_t;
+        d = cd(sigma * std::cos(angle), std::sin(angle) * si);
+    }
+    // λ ≈ λ(e) + a·s − b·s² along e + s·d.
+    const double a = (S * d).real(), b = (A * d * d).real();
+    double len = ray_reach(d, D, imcap);
+    if (a < 0) {
+        if (b < 0) {
+            len = std::min(a / (2.0 * b), len);
+        } else if (b == 0) {
+            len = std::min(-60.0 / a, len);
+        } else if (a * a + 240.0 * b >= 0) {
+            const double s60 = (a + std::sqrt(a * a + 240.0 * b)) / (2.0 * b);
+            if (s60 > 0) len = std::min(s60, len);
+        }
+    }
+    *dp = d;
+    *lenp = std::max(1e-12 * D, len);
+}
+
+// Appends n·nodefac Gauss–Legendre nodes on [a, b] with the substitution s = a + (b − a)·y^map (map 1, 2 or
+// 4). false when the rule is not available.
+bool nodes_append(double a, double b, int n, int map, int nodefac, urq_node_list *list) {
+    const int m = urq_scaled_order(n, nodefac);
+    const double *w = nullptr;
+    const double *y = m > 0 ? urq_rule(m, &w) : nullptr;
+    if (y == nullptr || w == nullptr) return false;
+    const double L = b - a;
+    for (int i = 0; i < m; ++i) {
+        double s, j;
+        urq::power_map(a, L, y[i], map, &s, &j);
+        list->s.push_back(s);
+        list->w.push_back(j * w[i]);
+    }
+    return true;
 }
 
 // The ray from a zero of Q carries the singularity of ĝ there (1/√Q or log Q) on its quartic first
@@ -203,7 +251,7 @@ bool segment_sub(const urq_inner_ctx &k, const Pt &a, const Pt &b, double top, d
     const int per = 8 * ((((n + m - 1) / m) + 7) / 8);
     urq_node_list nl;
     for (int j = 0; j < m; ++j)
-        if (!urq_nodes_append(s0 + (s1 - s0) * j / m, s0 + (s1 - s0) * (j + 1) / m, per, 1, k.nodefac, &nl))
+        if (!nodes_append(s0 + (s1 - s0) * j / m, s0 + (s1 - s0) * (j + 1) / m, per, 1, k.nodefac, &nl))
             return false;
     const cd span = b.lo - a.lo;  // b − a
     for (size_t i = 0; i < nl.s.size(); ++i) {
@@ -268,8 +316,8 @@ bool bounded_interval(urq_inner_ctx &k, int klo, int khi, bool want_l, bool want
     double lenL, lenR;
     {
         const cd SL = urq_inner_slope(&k, 0.0, lo), SR = urq_inner_slope(&k, 0.0, hi);
-        urq_ray_dir(SL, A, 1.0, D, imcap, sigma_t, el.angle, &dL, &lenL);
-        urq_ray_dir(SR, A, -1.0, D, imcap, sigma_t, er.angle, &dR, &lenR);
+        ray_dir(SL, A, 1.0, D, imcap, sigma_t, el.angle, &dL, &lenL);
+        ray_dir(SR, A, -1.0, D, imcap, sigma_t, er.angle, &dR, &lenR);
         lenL = hold_singular_ray(el, SL, A, dL, D, imcap, lenL);
         lenR = hold_singular_ray(er, SR, A, dR, D, imcap, lenR);
     }
@@ -360,57 +408,6 @@ urq_complex urq_inner_f(const urq_inner_ctx *k, urq_complex delta, double e) {
     return urq_inner_f_rel(k, delta, e, 0.0);
 }
 
-void urq_ray_dir(urq_complex S, urq_complex A, double sigma, double D, double imcap, double sigma_t,
-                 double angle, urq_complex *dp, double *lenp) {
-    const double aS = std::abs(S);
-    cd d = aS > 0 ? -std::conj(S) / aS : cd(0.0, -sigma_t);
-    if (std::cos(angle) > sigma * d.real()) {
-        // Steepest descent would leave the interval or run too flat along the axis: clamp to the angle.
-        const double si = d.imag() > 0 ? 1.0 : d.imag() < 0 ? -1.0 : -sigma_t;
-        d = cd(sigma * std::cos(angle), std::sin(angle) * si);
-    }
-    // λ ≈ λ(e) + a·s − b·s² along e + s·d.
-    const double a = (S * d).real(), b = (A * d * d).real();
-    double len = ray_reach(d, D, imcap);
-    if (a < 0) {
-        if (b < 0) {
-            len = std::min(a / (2.0 * b), len);
-        } else if (b == 0) {
-            len = std::min(-60.0 / a, len);
-        } else if (a * a + 240.0 * b >= 0) {
-            const double s60 = (a + std::sqrt(a * a + 240.0 * b)) / (2.0 * b);
-            if (s60 > 0) len = std::min(s60, len);
-        }
-    }
-    *dp = d;
-    *lenp = std::max(1e-12 * D, len);
-}
-
-bool urq_nodes_append(double a, double b, int n, int map, int nodefac, urq_node_list *list) {
-    const int m = urq_scaled_order(n, nodefac);
-    const double *w = nullptr;
-    const double *y = m > 0 ? urq_rule(m, &w) : nullptr;
-    if (y == nullptr || w == nullptr) return false;
-    const double L = b - a;
-    for (int i = 0; i < m; ++i) {
-        double s, j;
-        if (map == 1) {
-            s = a + L * y[i];
-            j = L;
-        } else if (map == 2) {
-            s = a + L * y[i] * y[i];
-            j = 2.0 * L * y[i];
-        } else {
-            const double y3 = y[i] * y[i] * y[i];
-            s = a + L * y3 * y[i];
-            j = 4.0 * L * y3;
-        }
-        list->s.push_back(s);
-        list->w.push_back(j * w[i]);
-    }
-    return true;
-}
-
 bool urq_nodes_adapt(urq_logcb logcb, const void *ctx, double L, double first, int map, int nbase, int nodefac,
                      urq_node_list *list) {
     if (!(L > 0) || !std::isfinite(L)) return L == 0.0;
@@ -433,7 +430,7 @@ bool urq_nodes_adapt(urq_logcb logcb, const void *ctx, double L, double first, i
         if ((last.real() > -4.0 && mx - l0.real() < 4.0 && turn < 40.0) || e <= 1e-12 * L) break;
         e /= 2.0;
     }
-    if (!urq_nodes_append(0.0, e, nbase, map, nodefac, list)) return false;
+    if (!nodes_append(0.0, e, nbase, map, nodefac, list)) return false;
     while (e < L) {
         double f = std::min(4.0 * e, L);
         cd smp[9];
@@ -460,7 +457,7 @@ bool urq_nodes_adapt(urq_logcb logcb, const void *ctx, double L, double first, i
         const int m = (n + 159) / 160;
         const int per = 16 * ((((n + m - 1) / m) + 15) / 16);
         for (int j = 0; j < m; ++j)
-            if (!urq_nodes_append(e + (f - e) * j / m, e + (f - e) * (j + 1) / m, per, 1, nodefac, list))
+            if (!nodes_append(e + (f - e) * j / m, e + (f - e) * (j + 1) / m, per, 1, nodefac, list))
                 return false;
         if (smp[8].real() < -kDrop) break;
         if (list->s.size() > 1000000) return false;  // a runaway path (a log that never falls)

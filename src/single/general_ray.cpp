@@ -4,7 +4,8 @@
 // the Gaussian sum along its saddle or descent path when the linear term dominates or turns fast, else one
 // straight ray along ρ; from the vertex of Q it is one ray along ρ with nodes that follow the Gaussian.
 // Every path ends where the integrand has fallen by e^(−60) relative to its start.
-#include "single/single.h"
+#include "single/general.h"
+#include "single/start.h"
 #include "special/special.h"
 
 #include <algorithm>

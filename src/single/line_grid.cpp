@@ -1,8 +1,9 @@
 // The node sets along the inversion line Re t = tau that both single integrals share: the transform parts
-// of a node list in one urq_tparts call, the dyadic cuts of the line, the largest phase jump of a probe,
-// the adaptive Gauss–Legendre grid that spends about three nodes per radian of a probed phase, and the
-// Filon–Legendre panels (layout and sum) of a part that oscillates like exp(−i·omega·v) along the line.
-#include "single/single.h"
+// of a node list in one urq_tparts call, the asinh and uniform grids with their trapezoid sums, the dyadic
+// cuts of the line, the largest phase jump of a probe, the adaptive Gauss–Legendre grid that spends about
+// three nodes per radian of a probed phase, and the Filon–Legendre panels (layout and sum) of a part that
+// oscillates like exp(−i·omega·v) along the line.
+#include "single/line.h"
 #include "special/special.h"
 #include "transform/transform.h"
 
@@ -10,7 +11,66 @@
 #include <climits>
 #include <cmath>
 
+namespace {
+
+using urq::cplx;
+
+// Breakpoints 0, base, 2·base, 4·base, …, base·2^(L−1), vmax with L = ⌈log2(vmax/base)⌉.
+std::vector<double> dyadic_breaks(double base, double vmax) {
+    const int L = static_cast<int>(std::ceil(std::log2(vmax / base)));
+    std::vector<double> bp;
+    bp.push_back(0.0);
+    double v = base;
+    for (int k = 0; k < L; ++k, v *= 2.0) bp.push_back(v);
+    bp.push_back(vmax);
+    return bp;
+}
+
+// The node count of a grid whose last index is ⌊span⌋, or −1 when it leaves int range.
+long long grid_count(double span) { return span + 1.0 <= static_cast<double>(INT_MAX) ? static_cast<long long>(span) + 1 : -1; }
+
+}  // namespace
+
 namespace urq {
+
+double line_length(double c) {
+    if (!(c < -20)) return kLineLength;
+    const double p = c + 20.0, q = 70.0 - p;
+    return std::fmax(kLineLength, q * std::sqrt(q * q - p * p));
+}
+
+bool asinh_grid(double tau, double h, double vmax, LinePath *p, std::vector<double> *wt) {
+    const long long n = grid_count(std::floor(std::asinh(vmax / tau) / h));
+    if (n < 0) return false;
+    p->resize(static_cast<size_t>(n));
+    wt->assign(static_cast<size_t>(n), 0.0);
+    for (size_t j = 0; j < p->t.size(); ++j) {
+        const double s = static_cast<double>(j) * h;
+        p->t[j] = cplx(tau, tau * std::sinh(s));
+        (*wt)[j] = tau * std::cosh(s);
+    }
+    return true;
+}
+
+bool uniform_grid(double tau, double H, LinePath *p) {
+    const long long n = grid_count(std::floor(kLineLength / H));
+    if (n < 0) return false;
+    p->resize(static_cast<size_t>(n));
+    for (size_t k = 0; k < p->t.size(); ++k) p->t[k] = cplx(tau, static_cast<double>(k) * H);
+    return true;
+}
+
+double trapezoid_value(const std::vector<double> &v, double h) {
+    double sum = 0.0;
+    for (size_t k = 0; k < v.size(); ++k) sum += k == 0 ? 0.5 * v[0] : v[k];
+    return sum * h * kInvPi;
+}
+
+double weighted_value(const std::vector<double> &v) {
+    double sum = 0.0;
+    for (double x : v) sum += x;
+    return sum * kInvPi;
+}
 
 LinePath::LinePath(size_t n) { resize(n); }
 
@@ -25,16 +85,6 @@ void LinePath::resize(size_t n) {
 void LinePath::parts(int model, double c, int stat) {
     urq_tparts(model, c, static_cast<int>(t.size()), t.data(), stat, amp.data(), r1.data(), r2.data(),
                rf.data());
-}
-
-std::vector<double> dyadic_breaks(double base, double vmax) {
-    const int L = static_cast<int>(std::ceil(std::log2(vmax / base)));
-    std::vector<double> bp;
-    bp.push_back(0.0);
-    double v = base;
-    for (int k = 0; k < L; ++k, v *= 2.0) bp.push_back(v);
-    bp.push_back(vmax);
-    return bp;
 }
 
 double largest_jump(const std::vector<double> &ph) {
@@ -70,7 +120,7 @@ bool adaptive_nodes(int model, double c, int stat, double tau, double vmax, int 
         const int n = std::max(static_cast<int>(std::ceil(var / 50.0)), 1);
         const int per = static_cast<int>(std::ceil(3.0 * var / n));
         const long long q = static_cast<long long>(nf) * std::max(16 * ((per + 15) / 16), 24);
-        if (q > 4096) return false;  // beyond the rule cache
+        if (q > kMaxRuleOrder) return false;  // beyond the rule cache
         pieces[j] = n;
         order[j] = static_cast<int>(q);
         total += static_cast<size_t>(n) * q;
@@ -159,6 +209,11 @@ cplx FilonPanels::sum(const cplx *h) const {
         }
     }
     return S;
+}
+
+double FilonPanels::line_value(const cplx *h, double tau) const {
+    const cplx S = sum(h);
+    return (S * std::exp(-omega * tau)).real() * kInvPi;
 }
 
 }  // namespace urq

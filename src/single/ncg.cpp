@@ -9,7 +9,7 @@
 // 30-digit quadrature of the defining integral (fixtures/gen_start_ncg.py): 7e-13 at base order
 // URQ_NLNC = 128; at the default 40 the fixed rule is coarse for a near-singular 1/zeta (z -> 0) and for
 // slowly decaying complex Gaussians (7e-10 on the fixture rows, 3e-8 in the worst central case tested).
-#include "single/single.h"
+#include "single/start.h"
 #include "special/special.h"
 
 #include <cmath>

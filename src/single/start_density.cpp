@@ -6,7 +6,7 @@
 // erfc differences through the Faddeeva function (type 1) or a Gauss–Legendre sum over the folded Gaussian
 // (type 2). With zero noncentrality the type-2 density reduces to the centred K0 form to rounding
 // (test_start_density).
-#include "single/single.h"
+#include "single/start.h"
 #include "special/special.h"
 
 #include <cmath>
@@ -16,9 +16,9 @@ namespace {
 
 using cd = std::complex<double>;
 using urq::kInvPi;
+using urq::kLog2;
 using urq::kPi;
-constexpr double kLog2 = 0.6931471805599453;        // log 2
-constexpr double kTwoOverPi = 0.6366197723675814;   // 2/pi
+using urq::kTwoOverPi;
 
 bool has(const urq_start_info *s) { return s != nullptr && s->present != 0; }
 

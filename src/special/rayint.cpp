@@ -53,17 +53,7 @@ urq_complex *urq_gl_panel(urq_complex *res, urq_ray_fn f, void *ud, double lo, d
         for (int i = 0; i < m; ++i) {
             const double y = y0 + dy * x[i];
             double s, jac;
-            if (p == 1) {
-                s = lo + len * y;
-                jac = len;
-            } else if (p == 2) {
-                s = lo + len * y * y;
-                jac = 2.0 * len * y;
-            } else {
-                const double y3 = y * y * y;
-                s = lo + len * y3 * y;
-                jac = 4.0 * len * y3;
-            }
+            urq::power_map(lo, len, y, p, &s, &jac);
             const cd v = f(s, ud);
             const double c = dy * w[i] * jac;
             sr += c * v.real();

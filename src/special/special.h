@@ -234,6 +234,27 @@ inline int urq_scaled_order(int base, int nodefac) {
     return n >= 1 && n <= urq::kMaxRuleOrder ? static_cast<int>(n) : 0;
 }
 
+namespace urq {
+
+// The substitution s = lo + len·y^p (p = 1, 2, otherwise 4) of a node y in [0, 1] and its Jacobian
+// ds/dy = p·len·y^(p−1) (*s, *jac): the powers crowd the nodes of a rule on [0, 1] towards lo, where an
+// integrable singularity (1/√, log) of the integrand is smoothed by the vanishing Jacobian.
+inline void power_map(double lo, double len, double y, int p, double *s, double *jac) {
+    if (p == 1) {
+        *s = lo + len * y;
+        *jac = len;
+    } else if (p == 2) {
+        *s = lo + len * y * y;
+        *jac = 2.0 * len * y;
+    } else {
+        const double y3 = y * y * y;
+        *s = lo + len * y3 * y;
+        *jac = 4.0 * len * y3;
+    }
+}
+
+}  // namespace urq
+
 // One panel ∫_lo^hi f(s) ds with the rule of n·nodefac nodes y_i on [0, 1] and the substitution
 // s = lo + (hi − lo)·y^p (p = 1, 2, otherwise 4), which crowds the nodes towards lo for integrable
 // singularities or logarithms there. Orders above 4096 are split into equal pieces in y; n < 1 gives NaN.

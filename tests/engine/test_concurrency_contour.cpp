@@ -4,7 +4,7 @@
 // that lookups, insertions of entries built outside the lock, re-checks and the full state all occur at
 // once. Then every job runs again serially: every value must agree bit for bit (no result may depend on
 // which thread built or stored a contour). Run under ThreadSanitizer by scripts/sanitize.
-#include "single/single.h"
+#include "single/contour.h"
 #include "urquel.h"
 
 #include "together.h"

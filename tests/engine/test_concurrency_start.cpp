@@ -6,7 +6,7 @@
 // URQ_NCG_CALLS by atomic additions: the counter must grow by exactly their number. Run under
 // ThreadSanitizer by scripts/sanitize.
 #include "double/double.h"
-#include "single/single.h"
+#include "single/start.h"
 #include "urquel.h"
 
 #include "together.h"

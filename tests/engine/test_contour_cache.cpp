@@ -2,7 +2,7 @@
 // once 256 contours are stored, a new case is still computed, with a contour of its own that is freed
 // after the point, and gives the value of the cached path (computed in a child process whose cache is
 // empty) bit for bit.
-#include "single/single.h"
+#include "single/contour.h"
 #include "urquel.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // (fixtures/contour_moments.txt, gen_contour_moments.py): A_k(z) in the Faddeeva region (|z| < 6) and
 // in the asymptotic region, and M_j over finite and unbounded intervals, with reflected tails (Re z < 0)
 // and whole-line moments, for c0 of both signs and zero.
-#include "single/single.h"
+#include "single/contour.h"
 
 #include "fixture.h"
 

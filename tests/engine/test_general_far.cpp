@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "single/single.h"
+#include "single/general.h"
+#include "single/line.h"
+#include "single/start.h"
 #include "special/special.h"
 #include "transform/transform.h"
 #include "urquel.h"
@@ -40,7 +42,7 @@ struct Node {
 void build(const NodeCase &n, Node *nd) {
     const double tau = urq_default_tau(n.model, n.c, 0);
     urq_quad_split(n.x, n.c0, tau, 0.5, &nd->q);
-    nd->q.saddle = urq_saddle_probe(n.model, n.c, n.x, n.c0, tau, 0, 2, &nd->q);
+    nd->q.saddle = urq_saddle_probe(urq::describe(n.kind, n.model, n.c, n.c0, n.g0, 0), n.x, tau, &nd->q);
     nd->p.t[0] = tau;
     nd->p.t[1] = cd(tau, n.v);
     nd->p.parts(n.model, n.c, 0);

@@ -442,7 +442,7 @@ TEST(HostilePointopt, Lincdf) {
 TEST(HostilePointopt, PowerEnvelope) {
     Messages allowed({"the case must be DK (or DU; model 1) or DG (model 4)",
                       "N must be a positive integer and umax a positive number", "out of memory",
-                      "no sign change on [-50, 50] (%g, %g) in the bisection for the critical value at c = %g"});
+                      "no sign change on [%g, %g] (%g, %g) in the bisection for the critical value at c = %g"});
     Draw d(31);
     Tally tally("urq_power_envelope");
     for (int k = 0; k < 60; ++k, ++tally) {

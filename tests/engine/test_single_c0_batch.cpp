@@ -10,8 +10,10 @@
 #include <limits>
 #include <vector>
 
-#include "single/single.h"
+#include "core/request.h"
+#include "single/c0.h"
 #include "single_c0_cases.h"
+#include "transform/transform.h"
 #include "urquel.h"
 
 namespace {
@@ -49,8 +51,8 @@ TEST(SingleC0Batch, OneLoopGivesThePointByPointValues) {
         for (const Row &r : rows) {
             for (int kind = 1; kind <= 2; ++kind) {
                 std::vector<double> batch(xs.size(), 0.0), single(xs.size());
-                urq_single_values_c0(static_cast<int>(xs.size()), kind, xs.data(), r.model, r.c, r.stat, &r.opts,
-                                     batch.data());
+                urq_single_values_c0(urq::with_tau(urq::describe(kind, r.model, r.c, 0.0, 0.0, r.stat)),
+                                     static_cast<int>(xs.size()), xs.data(), &r.opts, batch.data());
                 for (size_t i = 0; i < xs.size(); ++i)
                     single[i] = urq_single_value_c0(kind, xs[i], r.model, r.c, r.stat, &r.opts);
                 for (size_t i = 0; i < xs.size(); ++i)
@@ -93,7 +95,7 @@ TEST(SingleC0Batch, UrqSingleRequestGivesThePointByPointValues) {
 TEST(SingleC0Batch, NoPointsWriteNothing) {
     double out = 7.0;
     const double x = 1.0;
-    urq_single_values_c0(0, 2, &x, 1, 0.0, 0, nullptr, &out);
+    urq_single_values_c0(urq::with_tau(urq::describe(2, 1, 0.0, 0.0, 0.0, 0)), 0, &x, nullptr, &out);
     EXPECT_EQ(out, 7.0);
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "single/single.h"
+#include "single/c0.h"
 
 namespace {
 

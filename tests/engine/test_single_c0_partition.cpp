@@ -4,7 +4,7 @@
 // points (fixtures/lifted_erf_points.txt, written by fixtures/gen_lifted_erf_points.py).
 #include "fixture.h"
 #include "regenerate.h"
-#include "single/single.h"
+#include "single/c0.h"
 
 #include <gtest/gtest.h>
 

@@ -86,6 +86,32 @@ cd osc_integral(double om, double lo, double hi) {
     return (std::exp(-k * lo) - std::exp(-k * hi)) / k;
 }
 
+TEST(PowerMap, EndsAndJacobianForEachPower) {
+    // s(y) = lo + len·y^p runs from lo to lo + len, and jac is ds/dy (a central difference of s); a power
+    // other than 1 and 2 is the quartic one, as the panels of the ray integrators and the inner integral
+    // of the general single integral assume.
+    struct Case {
+        int p, power;
+    };
+    const Case cases[] = {{1, 1}, {2, 2}, {4, 4}, {3, 4}, {0, 4}};
+    const double lo = -0.75, len = 2.5;
+    for (const Case &c : cases) {
+        double s, jac;
+        urq::power_map(lo, len, 0.0, c.p, &s, &jac);
+        EXPECT_EQ(s, lo) << "p = " << c.p;
+        urq::power_map(lo, len, 1.0, c.p, &s, &jac);
+        EXPECT_EQ(s, lo + len) << "p = " << c.p;
+        EXPECT_EQ(jac, c.power * len) << "p = " << c.p;
+        const double y = 0.6, h = 1e-5;
+        double sp, sm, unused;
+        urq::power_map(lo, len, y + h, c.p, &sp, &unused);
+        urq::power_map(lo, len, y - h, c.p, &sm, &unused);
+        urq::power_map(lo, len, y, c.p, &s, &jac);
+        EXPECT_NEAR(s, lo + len * std::pow(y, c.power), 1e-15) << "p = " << c.p;
+        EXPECT_NEAR(jac, (sp - sm) / (2.0 * h), 1e-9) << "p = " << c.p;
+    }
+}
+
 TEST(GlPanel, NodeFactorScalesTheOrderAndLargeOrdersAreSplit) {
     // Node factor 2 doubles the nodes; 3000·2 exceeds the largest cached rule and is integrated as two
     // pieces of 3000 in y. The oscillating integral over 2000 radians needs them (tolerance 1e-13).

@@ -3,7 +3,7 @@
 // signs, and the |y| < 1e-6 branch); the type-2 density with zero noncentrality is the centred K0 form
 // and counts its evaluations; the type-1 density keeps its value through the log scale where it
 // overflows; the boundary terms against erfc (type 1) and a dense composite Simpson rule (type 2).
-#include "single/single.h"
+#include "single/start.h"
 #include "special/special.h"
 #include "urquel.h"
 

@@ -3,7 +3,7 @@
 // values far beyond the double range (through the mantissa and log scale), against the closed form
 // G(z; s, 0, 0) = K0x(s·z/2)/2, the two evaluation forms against each other on a grid of arguments, and
 // the engine's own exponential, sine and cosine through them.
-#include "single/single.h"
+#include "single/start.h"
 #include "urquel.h"
 
 #include "fixture.h"

@@ -202,6 +202,6 @@ test_that("the engine's accuracy report reaches the user as one warning", {
   expect_silent(padf(c(-2, -1), "DK", c = -10, c0 = 1, method = "double", verified = TRUE))
   # the report of several groups of one call, unconfirmed values counted and texts given once
   expect_warning(urquel:::warn_accuracy("padf", 3L, c("", "text a", "text a", "text b")),
-                 "^padf: 3 values not confirmed by the second evaluation; text a; text b$")
+                 "^padf: 3 values flagged by the engine \\(not confirmed by the second evaluation, flagged by their method, or impossible\\); text a; text b$")
   expect_silent(urquel:::warn_accuracy("padf", 0L, c("", "")))
 })
