@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <new>
 #include <vector>
 
 namespace {
@@ -338,74 +337,71 @@ void urq_zero_record(urq_double_rec *r, int n, double err, int nsuspect, int nsp
 namespace {
 
 // The zero-start computation of q (opts filled): values and records of the npoints points, whose segments
-// are integrated together. False only when memory ran out.
+// are integrated together. False when the segment list or the integrator ran out of memory (other
+// allocations throw std::bad_alloc, for the entry point's guard).
 bool double_zero(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
                  double *values, urq_double_rec *recs) {
     if (npoints <= 0) return true;
     const int kind = q.kind, model = q.model;
     const double c = q.c, c0 = q.c0;
-    try {
-        // 1–3. The scale h = E[B] of model 1 and the outer range in s.
-        const double h = urq_zero_scale(c);
-        const double s_hi = std::log(h) + opts->logpad;
-        double s_lo;
-        if (model == 1)
-            s_lo = std::fmin(std::log(h) - opts->logcut, std::log(opts->cutoff));
-        else
-            s_lo = c < -20.0 ? std::fmin(std::log(h) - 3.0, std::log(opts->cutoff)) : std::log(opts->cutoff);
-        urq_zero_setup z;
-        const int ready = urq_zero_prepare(q, x, s_lo, s_hi, opts, 0, opts->verified != 0, &z);
-        if (ready != 1) {
-            // options that make no finite computation (or no memory for the rule set): every value NaN, flagged
-            for (int i = 0; i < npoints; ++i) {
-                values[i] = urq::kNaN;
-                recs[i] = {urq::kInf, 2, 0, 0, 0};
-            }
-            return ready == 0;
-        }
-        const int n = z.p.n;
-        const urq_ruleset *R = z.R;
-        // 4. Segments of every point.
-        urq_seglist list{};
-        const urq_seglist_guard lg{&list};
-        for (int i = 0; i < npoints; ++i)
-            if (!point_segments(q, i, x[i], s_lo, s_hi, opts->width, opts->step, *z.T, &list))
-                return false;
-        // 5. The outer integral of all points together.
-        std::vector<double> err(static_cast<size_t>(npoints));
-        std::vector<int> nsus(static_cast<size_t>(npoints)), nspl(static_cast<size_t>(npoints));
-        urq_adapt_result res{values, err.data(), nsus.data(), nspl.data(), 0};
-        const double *cx = model == 1 ? R->x1 : R->x2, *cw = model == 1 ? R->w1 : R->w2;
-        if (!urq_adapt(list.count, list.start, list.width, list.sing_left, list.sing_right, list.point, npoints,
-                       R->x, R->w, cx, cw, R, urq_zero_nodes, &z.p, opts->qtol, z.maxdepth, &res))
-            return false;
-        // 6. Models 2–3, distribution function: P(X <= q(d_lo)), below the outer range.
-        if (kind == 2 && model != 1) {
-            double a, b;
-            urq_form_ab(model, c, &a, &b);
-            const double dlo = std::exp(s_lo);
-            for (int i = 0; i < npoints; ++i)
-                values[i] += urq_lower_tail(a, b, x[i] * std::sqrt(dlo) + 0.5 + c0 * dlo);
-        }
-        // 7. Records.
+    // 1–3. The scale h = E[B] of model 1 and the outer range in s.
+    const double h = urq_zero_scale(c);
+    const double s_hi = std::log(h) + opts->logpad;
+    double s_lo;
+    if (model == 1)
+        s_lo = std::fmin(std::log(h) - opts->logcut, std::log(opts->cutoff));
+    else
+        s_lo = c < -20.0 ? std::fmin(std::log(h) - 3.0, std::log(opts->cutoff)) : std::log(opts->cutoff);
+    urq_zero_setup z;
+    const int ready = urq_zero_prepare(q, x, s_lo, s_hi, opts, 0, opts->verified != 0, &z);
+    if (ready != 1) {
+        // options that make no finite computation (or no memory for the rule set): every value NaN, flagged
         for (int i = 0; i < npoints; ++i) {
-            urq_double_rec &r = recs[i];
-            const size_t k = static_cast<size_t>(i);
-            urq_zero_record(&r, n, err[k], nsus[k], nspl[k], values[i], opts->flagtol);
-            if (kind == 1 && model == 1 && c0 > 0.0) {
-                // x = −sqrt(2c0): q touches 0 at its minimum, where the density of J(1)²/2 is infinite:
-                // the exact value, not an inaccurate one.
-                const double r2 = std::sqrt(2.0 * c0);
-                if (std::fmax(r2, 1.0) * 1.7763568394002505e-15 >= std::fabs(r2 + x[i])) {
-                    values[i] = urq::kInf;
-                    r.status = 0;
-                }
+            values[i] = urq::kNaN;
+            recs[i] = {urq::kInf, 2, 0, 0, 0};
+        }
+        return ready == 0;
+    }
+    const int n = z.p.n;
+    const urq_ruleset *R = z.R;
+    // 4. Segments of every point.
+    urq_seglist list{};
+    const urq_seglist_guard lg{&list};
+    for (int i = 0; i < npoints; ++i)
+        if (!point_segments(q, i, x[i], s_lo, s_hi, opts->width, opts->step, *z.T, &list))
+            return false;
+    // 5. The outer integral of all points together.
+    std::vector<double> err(static_cast<size_t>(npoints));
+    std::vector<int> nsus(static_cast<size_t>(npoints)), nspl(static_cast<size_t>(npoints));
+    urq_adapt_result res{values, err.data(), nsus.data(), nspl.data(), 0};
+    const double *cx = model == 1 ? R->x1 : R->x2, *cw = model == 1 ? R->w1 : R->w2;
+    if (!urq_adapt(list.count, list.start, list.width, list.sing_left, list.sing_right, list.point, npoints,
+                   R->x, R->w, cx, cw, R, urq_zero_nodes, &z.p, opts->qtol, z.maxdepth, &res))
+        return false;
+    // 6. Models 2–3, distribution function: P(X <= q(d_lo)), below the outer range.
+    if (kind == 2 && model != 1) {
+        double a, b;
+        urq_form_ab(model, c, &a, &b);
+        const double dlo = std::exp(s_lo);
+        for (int i = 0; i < npoints; ++i)
+            values[i] += urq_lower_tail(a, b, x[i] * std::sqrt(dlo) + 0.5 + c0 * dlo);
+    }
+    // 7. Records.
+    for (int i = 0; i < npoints; ++i) {
+        urq_double_rec &r = recs[i];
+        const size_t k = static_cast<size_t>(i);
+        urq_zero_record(&r, n, err[k], nsus[k], nspl[k], values[i], opts->flagtol);
+        if (kind == 1 && model == 1 && c0 > 0.0) {
+            // x = −sqrt(2c0): q touches 0 at its minimum, where the density of J(1)²/2 is infinite:
+            // the exact value, not an inaccurate one.
+            const double r2 = std::sqrt(2.0 * c0);
+            if (std::fmax(r2, 1.0) * 1.7763568394002505e-15 >= std::fabs(r2 + x[i])) {
+                values[i] = urq::kInf;
+                r.status = 0;
             }
         }
-        return true;
-    } catch (const std::bad_alloc &) {
-        return false;
     }
+    return true;
 }
 
 }  // namespace
