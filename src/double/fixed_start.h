@@ -35,13 +35,11 @@ struct urq_start_params {
 };
 
 // The place of the start term in the case. Model 1 with a fixed start: X + g0²/2 = J(1)²/2 >= 0, the law
-// of V alone. A start term (fixed or stationary) enters model 1 through t/(mu·coth mu − c), models 2–3
-// through Q(u, t); the zero start has none (the pieces are then those of D(u, t)/D(0, t) alone). The
-// stationary start averages over g0 ~ N(0, −1/(2c)) and integrates the distribution function by parts.
+// of V alone. A start term (fixed or stationary) of models 2–3 enters through Q(u, t); the zero start has
+// none (the pieces are then those of D(u, t)/D(0, t) alone). The stationary start averages over
+// g0 ~ N(0, −1/(2c)) and integrates the distribution function by parts.
 inline bool urq_start_single(const urq::Request &q) { return q.model == 1 && q.start == urq::Start::kFixed; }
-inline bool urq_start_term_m1(const urq::Request &q) { return q.model == 1 && q.start != urq::Start::kZero; }
 inline bool urq_start_term_q(const urq::Request &q) { return q.model != 1 && q.start != urq::Start::kZero; }
-inline double urq_start_variance(const urq::Request &q) { return q.stationary ? -1.0 / (2.0 * q.c) : 0.0; }
 
 // ---- the pieces and the numerator law ----
 

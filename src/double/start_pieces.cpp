@@ -33,6 +33,12 @@ void roots_ordered(cd N, cd P, cd *ra, cd *rb) {
     *rb = b;
 }
 
+// A start term (fixed or stationary) of model 1, which enters through t/(mu·coth mu − c).
+bool start_term_m1(const urq::Request &q) { return q.model == 1 && q.start != urq::Start::kZero; }
+
+// The variance −1/(2c) of a stationary start (0 for the others).
+double start_variance(const urq::Request &q) { return q.stationary ? -1.0 / (2.0 * q.c) : 0.0; }
+
 // Continuous phase of w along the nodes, starting from the principal argument at node 0.
 void unwrap_simple(int m, const cd *w, double *phase) {
     for (int k = 0; k < m; ++k) {
@@ -70,7 +76,7 @@ struct StatStep {
 void add_start_term(const urq_start_params *par, double h, double *ld, bool *ok) {
     if (!std::isfinite(h)) *ok = false;
     if (par->q.stationary) {
-        const double w = 1.0 - 2.0 * urq_start_variance(par->q) * h;
+        const double w = 1.0 - 2.0 * start_variance(par->q) * h;
         *ld -= 0.5 * std::log(std::fabs(w));
         if (!(w > 0.0)) *ok = false;
     } else {
@@ -119,7 +125,7 @@ double urq_ld_start(const urq_start_params *par, double t, int *valid) {
         const double K = g.coth_c.real();
         ld = -0.5 * c - 0.5 * g.lsinh.real() - 0.5 * std::log(std::fabs(K));
         ok = K > 0.0 && std::isfinite(K);
-        if (urq_start_term_m1(par->q)) add_start_term(par, (cd(t, 0.0) / g.coth_c).real(), &ld, &ok);
+        if (start_term_m1(par->q)) add_start_term(par, (cd(t, 0.0) / g.coth_c).real(), &ld, &ok);
     } else {
         cd mu;
         const cd E = urq_Dscaled(model, c, 0.0, t, &mu);
@@ -192,7 +198,7 @@ int urq_unwrap_log(urq_tfun f, void *ud, int m, const urq_complex *t, const urq_
 void urq_start_pieces(const urq_start_params *par, int m, const urq_complex *t, urq_start_piece *out) {
     if (m <= 0) return;
     const int model = par->q.model;
-    const double c = par->q.c, g0 = par->q.g0, s2 = urq_start_variance(par->q);
+    const double c = par->q.c, g0 = par->q.g0, s2 = start_variance(par->q);
     const bool stat = par->q.stationary;
     TCtx ctx{model, c};
     std::vector<cd> F(static_cast<size_t>(m)), L(static_cast<size_t>(m));
@@ -253,7 +259,7 @@ void urq_start_pieces(const urq_start_params *par, int m, const urq_complex *t, 
                 roots_ordered(st[k].N, st[k].P, &out[k].rhoa, &out[k].rhob);
             }
         }
-    } else if (urq_start_term_m1(par->q)) {
+    } else if (start_term_m1(par->q)) {
         std::vector<cd> w(stat ? static_cast<size_t>(m) : 0);
         std::vector<double> ph(stat ? static_cast<size_t>(m) : 0);
         for (int k = 0; k < m; ++k) {
