@@ -5,7 +5,8 @@
 // deviation, which this gives. Tables on a 61-point grid in s = log d are cached (64 slots, the last one
 // reused); a table is handed out as shared ownership, so a reused slot never changes a table that another
 // caller still reads. Checked in test_double_saddle.cpp and test_concurrency_double.cpp.
-#include "double/double.h"
+#include "double/saddle.h"
+#include "double/zero_start.h"
 #include "parallel/parallel.h"
 #include "special/special.h"
 #include "transform/transform.h"

@@ -8,7 +8,10 @@
 // A − a·B (lines), the general single integral of the statistic (parabolas), mpmath (the law of B for
 // narrow laws, the weighted-average-power root) in test_region.cpp.
 #include "core/failure.h"
-#include "double/double.h"
+#include "double/outer.h"
+#include "double/region.h"
+#include "double/saddle.h"
+#include "double/zero_start.h"
 #include "parallel/parallel.h"
 #include "special/special.h"
 
