@@ -319,7 +319,7 @@ int urq_zero_prepare(const urq::Request &q, const double *x, double s_lo, double
     p.boundary_user = nullptr;
     p.two_sided = two_sided;
     p.verified = verified;
-    p.tstar1 = model == 1 ? (c == 1.0 ? 0.5 : urq_tstar1(c)) : 0.0;
+    p.tstar1 = model == 1 ? urq_tstar1_exact(c) : 0.0;
     p.b2 = model == 1 ? 0.0 : urq_quad_bound(c, model);
     return 1;
 }

@@ -92,7 +92,7 @@ std::shared_ptr<const urq_moment_tab> urq_moment_table(int model, double c, doub
         tab->s_hi = s_hi;
         double b;
         if (model == 1) {
-            b = c == 1.0 ? 0.5 : urq_tstar1(c);
+            b = urq_tstar1_exact(c);
         } else {
             b = urq_tstar(model, c, 0);
             if (!std::isfinite(b)) b = (c * c + urq::kPi * urq::kPi / 4.0) / 2.0;  // mu = i·pi/2

@@ -3,8 +3,6 @@
 #ifndef URQ_DOUBLE_REGION_H
 #define URQ_DOUBLE_REGION_H
 
-#include "core/request.h"
-#include "double/zero_start.h"
 #include "urquel.h"
 
 // A boundary b(d) of the region A <= b(B): type 1 the line p1·d + p2, type 2 the parabola
@@ -23,13 +21,5 @@ double urq_wap_root(double d, double k, double omega);
 // (scaled for laws narrower than sd 0.05), or above v = 10·E[B] as 1 − P(B > v) inverted on the line
 // Re t = t*/2.
 double urq_region_bcdf(double c, double v);
-
-// The zero-start set-up of a region (model 1, g0 = 0, no stationary start) from its scalars: the request
-// of the given kind, model and c, c0.
-inline int urq_zero_prepare(int kind, int model, double c, double c0, const double *x, double s_lo, double s_hi,
-                            const urq_double_opts *opts, int two_sided, int verified, urq_zero_setup *z) {
-    return urq_zero_prepare(urq::describe(kind, model, c, c0, 0.0, 0), x, s_lo, s_hi, opts, two_sided, verified,
-                            z);
-}
 
 #endif

@@ -21,6 +21,8 @@ urq_saddle urq_saddle_newton(urq_real_fn K, void *user, double d, double bound, 
 // Re(mu·coth mu − c), mu = sqrt(c² − 2t), and its first zero t*_1 on the real axis.
 double urq_lambda1(double t, double c);
 double urq_tstar1(double c);
+// t*_1 with its exact value 1/2 at c = 1, where mu = 0 is a double root of the search function.
+inline double urq_tstar1_exact(double c) { return c == 1.0 ? 0.5 : urq_tstar1(c); }
 // Whether the quadratic form of the numerator (models 2–3) is valid at real t, and the cached largest such
 // t below (c² + pi²/4)/2.
 bool urq_quad_ok(int model, double c, double t);
