@@ -8,7 +8,8 @@
  *  - A function that can fail returns an int status, 0 on success; on failure it writes one message into the
  *    caller's buffer (msg, msglen) with snprintf semantics (truncated to msglen − 1 characters, always
  *    terminated; msglen 0 writes nothing) and returns nonzero. Nothing is printed, logged or aborted.
- *  - The caller owns every array and option record; a null record means the defaults.
+ *  - The caller owns every array and option record; a null record means the defaults (for the Gil-Pelaez
+ *    record of the point-optimal laws, the node set fitted to each law).
  *  - Numerical trouble is not a failure: it shows as NaN values, flags or per-point records.
  */
 #ifndef URQUEL_H

@@ -53,9 +53,9 @@ extern "C" int urq_check_args(int model, double c, double c0, double g0, int sta
     if (model < 1 || model > 4) return urq_fail(msg, msglen, kModelMsg);
     if (model == 4 && stationary) return urq_fail(msg, msglen, kGlsStatMsg);
     if (model == 4 && g0 != 0.0) return urq_fail(msg, msglen, kGlsStartMsg);  // NaN != 0 holds
-    if (!std::isfinite(c)) return urq_fail(msg, msglen, "c must be a finite real scalar");
-    if (!std::isfinite(c0)) return urq_fail(msg, msglen, "c0 must be a finite real scalar");
-    if (!std::isfinite(g0)) return urq_fail(msg, msglen, "g0 must be a finite real scalar");
+    if (!std::isfinite(c)) return urq_fail(msg, msglen, urq::kCFiniteMsg);
+    if (!std::isfinite(c0)) return urq_fail(msg, msglen, urq::kC0FiniteMsg);
+    if (!std::isfinite(g0)) return urq_fail(msg, msglen, urq::kG0FiniteMsg);
     if (stationary) {
         if (c > -1e-4) return urq_fail(msg, msglen, kStatNearMsg);
         if (g0 != 0.0) return urq_fail(msg, msglen, kStatStartMsg);

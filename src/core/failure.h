@@ -37,6 +37,9 @@ constexpr const char kKindMsg[] = "kind must be 1 (density) or 2 (distribution f
 constexpr const char kTstarMsg[] = "no zero of D(0, t) was found (t_*), c = %g";  // with c
 constexpr const char kOutOfMemoryMsg[] = "out of memory";
 constexpr const char kNullPointsMsg[] = "x and out must not be null";
+constexpr const char kCFiniteMsg[] = "c must be a finite real scalar";
+constexpr const char kC0FiniteMsg[] = "c0 must be a finite real scalar";
+constexpr const char kG0FiniteMsg[] = "g0 must be a finite real scalar";
 constexpr const char kContourDomainMsg[] =
     "method 3 (the contour integral) applies to a fixed start g0 != 0 in cases DU, DT";
 

@@ -4,8 +4,9 @@
 // already fall), the segment accepted or halved. Rule sets of order n carry the rule, two end-clustering
 // maps x -> (1 − cos(pi·x))/2 (once and twice; an endpoint singularity d^a·log^k d becomes smooth enough for
 // the rule) and the Legendre projection matrix. Checked on closed-form integrals in test_double_adapt.cpp.
-#include "double/double.h"
+#include "double/outer.h"
 #include "special/special.h"
+#include "urquel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,6 +123,15 @@ bool urq_seglist_push(urq_seglist *list, double start, double width, int left, i
     list->sing_left[k] = left ? 1 : 0;
     list->sing_right[k] = right ? 1 : 0;
     list->point[k] = point;
+    return true;
+}
+
+bool urq_push_pieces(urq_seglist *list, double a, double b, double w, int left, int right, int point) {
+    const int m = std::max(static_cast<int>(std::ceil((b - a) / w)), 1);
+    for (int j = 0; j < m; ++j) {
+        const double lo = a + (b - a) * j / m, hi = a + (b - a) * (j + 1) / m;
+        if (!urq_seglist_push(list, lo, hi - lo, j == 0 && left, j == m - 1 && right, point)) return false;
+    }
     return true;
 }
 

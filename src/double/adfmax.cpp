@@ -11,13 +11,15 @@
 // its two-sided mode. Checked against a simulation of the discrete statistic in test_adfmax_mc.cpp.
 #include "core/failure.h"
 #include "core/request.h"
-#include "double/double.h"
+#include "double/finite_points.h"
+#include "double/fixed_start.h"
+#include "double/outer.h"
+#include "double/zero_start.h"
 #include "parallel/parallel.h"
 #include "special/special.h"
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <vector>
 
 namespace {
@@ -41,8 +43,7 @@ bool point_segments(double x, double f, const urq_zero_setup &z, double w, doubl
     // a few standard deviations, a transition the graded points resolve.
     for (double sign : {1.0, -1.0}) {
         double cs[kMaxCrossings], ctau[kMaxCrossings];
-        const int nc =
-            urq_mean_crossings(z.p.model, z.p.c, 0.0, x, sign, *z.T, step, kMaxCrossings, cs, ctau);
+        const int nc = urq_mean_crossings(z.p.q, x, sign, *z.T, step, kMaxCrossings, cs, ctau);
         for (int k = 0; k < nc; ++k) urq_crossing_breaks(&br, kMaxBreaks, cs[k], ctau[k], w);
     }
     const std::vector<double> keep = urq_clean_breaks(br, s_lo, u, &f, inside ? 1 : 0, 1e-9);
@@ -53,99 +54,102 @@ bool point_segments(double x, double f, const urq_zero_setup &z, double w, doubl
     return true;
 }
 
-}  // namespace
-
-bool urq_adfmax_zero(int kind, int npoints, const double *x, int model, double c, const urq_double_opts *opts,
-                     double *values, urq_double_rec *recs) {
+// The zero-start computation of q (models 2–3, finite points, opts filled): each point integrated over
+// [s_lo, f], f the zero of q(d) = x·sqrt(d) + 1/2, with breakpoints at the crossings of both boundaries ±q
+// with the conditional mean; the segments of all points together. False when the segment list or the
+// integrator ran out of memory (other allocations throw std::bad_alloc, for the entry point's guard).
+bool adfmax_zero(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
+                 double *values, urq_double_rec *recs) {
     if (npoints <= 0) return true;
-    try {
-        const double s_lo = std::log(opts->cutoff);
-        const double s_hi = std::log(urq_zero_scale(c)) + opts->logpad;
-        // Two-sided, with the cross-check of every inner integral whatever the option says.
-        urq_zero_setup z;
-        const int ready = urq_zero_prepare(kind, model, c, 0.0, x, s_lo, s_hi, opts, 1, 1, &z);
-        if (ready != 1) {
-            // options that make no finite computation (or no memory for the rule set): every value NaN, flagged
-            for (int i = 0; i < npoints; ++i) {
-                values[i] = urq::kNaN;
-                recs[i] = {urq::kInf, 2, 0, 0, 0};
-            }
-            return ready == 0;
-        }
-        const urq_ruleset *R = z.R;
-        // The segments of every point in one list, integrated together: the levels of all points share
-        // the parallel loops. Each point keeps its own breakpoints, and the integrator accumulates a point's
-        // segments in the order it would alone, so a value does not depend on the other points of the request.
-        urq_seglist list{};
-        const urq_seglist_guard lg{&list};
-        std::vector<char> empty(static_cast<size_t>(npoints), 0);
+    const int kind = q.kind, model = q.model;
+    const double c = q.c;
+    const double s_lo = std::log(opts->cutoff);
+    const double s_hi = std::log(urq_zero_scale(c)) + opts->logpad;
+    // Two-sided, with the cross-check of every inner integral whatever the option says.
+    urq_zero_setup z;
+    const int ready = urq_zero_prepare(q, x, s_lo, s_hi, opts, 1, 1, &z);
+    if (ready != 1) {
+        // options that make no finite computation (or no memory for the rule set): every value NaN, flagged
         for (int i = 0; i < npoints; ++i) {
-            const double xi = x[i];
-            // q(e^f) = 0: beyond f the boundary is negative and the event empty.
-            const double f = xi < 0.0 ? 2.0 * std::log(-1.0 / (2.0 * xi)) : urq::kInf;
-            if (s_lo >= f) {
-                empty[static_cast<size_t>(i)] = 1;
-                continue;
-            }
-            if (!point_segments(xi, f, z, opts->width, opts->step, i, &list)) return false;
+            values[i] = urq::kNaN;
+            recs[i] = {urq::kInf, 2, 0, 0, 0};
         }
-        std::vector<double> err(static_cast<size_t>(npoints));
-        std::vector<int> nsus(static_cast<size_t>(npoints)), nspl(static_cast<size_t>(npoints));
-        urq_adapt_result res{values, err.data(), nsus.data(), nspl.data(), 0};
-        z.p.x = x;
-        if (!urq_adapt(list.count, list.start, list.width, list.sing_left, list.sing_right, list.point, npoints,
-                       R->x, R->w, R->x2, R->w2, R, urq_zero_nodes, &z.p, opts->qtol, z.maxdepth, &res))
-            return false;
-        double a, b;
-        urq_form_ab(model, c, &a, &b);
-        const double sdlo = std::sqrt(std::exp(s_lo));
-        for (int i = 0; i < npoints; ++i) {
-            const size_t k = static_cast<size_t>(i);
-            if (empty[k]) {
-                values[i] = 0.0;
-                recs[i] = {0.0, 0, 0, 0, 0};
-                continue;
-            }
-            if (kind == 2) {
-                // Below the outer range, P(−L <= X <= L) at L = q(d_lo) > 0 in closed form (urq_lower_tail
-                // takes the negative boundary −L in the variable |V|, free of the square-root end point).
-                const double L = x[i] * sdlo + 0.5;
-                values[i] += urq_lower_tail(a, b, L) - urq_lower_tail(a, b, -L);
-            }
-            urq_zero_record(&recs[i], z.p.n, err[k], nsus[k], nspl[k], values[i], opts->flagtol);
-        }
-        return true;
-    } catch (const std::bad_alloc &) {
-        return false;
+        return ready == 0;
     }
+    const urq_ruleset *R = z.R;
+    // The segments of every point in one list, integrated together: the levels of all points share
+    // the parallel loops. Each point keeps its own breakpoints, and the integrator accumulates a point's
+    // segments in the order it would alone, so a value does not depend on the other points of the request.
+    urq_seglist list{};
+    const urq_seglist_guard lg{&list};
+    std::vector<char> empty(static_cast<size_t>(npoints), 0);
+    for (int i = 0; i < npoints; ++i) {
+        const double xi = x[i];
+        // q(e^f) = 0: beyond f the boundary is negative and the event empty.
+        const double f = xi < 0.0 ? 2.0 * std::log(-1.0 / (2.0 * xi)) : urq::kInf;
+        if (s_lo >= f) {
+            empty[static_cast<size_t>(i)] = 1;
+            continue;
+        }
+        if (!point_segments(xi, f, z, opts->width, opts->step, i, &list)) return false;
+    }
+    std::vector<double> err(static_cast<size_t>(npoints));
+    std::vector<int> nsus(static_cast<size_t>(npoints)), nspl(static_cast<size_t>(npoints));
+    urq_adapt_result res{values, err.data(), nsus.data(), nspl.data(), 0};
+    z.p.x = x;
+    if (!urq_adapt(list.count, list.start, list.width, list.sing_left, list.sing_right, list.point, npoints,
+                   R->x, R->w, R->x2, R->w2, R, urq_zero_nodes, &z.p, opts->qtol, z.maxdepth, &res))
+        return false;
+    double a, b;
+    urq_form_ab(model, c, &a, &b);
+    const double sdlo = std::sqrt(std::exp(s_lo));
+    for (int i = 0; i < npoints; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        if (empty[k]) {
+            values[i] = 0.0;
+            recs[i] = {0.0, 0, 0, 0, 0};
+            continue;
+        }
+        if (kind == 2) {
+            // Below the outer range, P(−L <= X <= L) at L = q(d_lo) > 0 in closed form (urq_lower_tail
+            // takes the negative boundary −L in the variable |V|, free of the square-root end point).
+            const double L = x[i] * sdlo + 0.5;
+            values[i] += urq_lower_tail(a, b, L) - urq_lower_tail(a, b, -L);
+        }
+        urq_zero_record(&recs[i], z.p.n, err[k], nsus[k], nspl[k], values[i], opts->flagtol);
+    }
+    return true;
 }
+
+}  // namespace
 
 extern "C" int urq_adfmax(int kind, int npoints, const double *x, int model, double c, int stat,
                           const urq_double_opts *opts, double *values, urq_double_rec *recs, char *msg,
                           size_t msglen) {
-    if (kind != 1 && kind != 2) return urq_fail(msg, msglen, "kind must be 1 (density) or 2 (distribution function)");
-    if (model != 2 && model != 3)
-        return urq_fail(msg, msglen, "the ADFmax statistic: model must be 2 (constant) or 3 (constant and trend)");
-    if (urq_check_args(model, c, 0.0, 0.0, stat, msg, msglen) != 0) return 1;
-    const bool st = urq::stationary(stat);
-    if (st && !std::isfinite(urq_tstar(model, c, 0)))
-        return urq_failf(msg, msglen, "no zero of D(0, t) was found (t_*), c = %g", c);
-    urq_double_opts def;
-    if (opts == nullptr) {
-        urq_double_defaults(&def);
-        opts = &def;
-    }
-    if (npoints > 0 && (x == nullptr || values == nullptr || recs == nullptr))
-        return urq_fail(msg, msglen, "the ADFmax statistic needs the points, values and records arrays");
-    const bool done =
-        urq_finite_points(kind, npoints, x, values, recs, [&](int m, const double *xf, double *vf, urq_double_rec *rf) {
-            return st ? urq_double_start(kind, m, xf, model, c, 0.0, 0.0, 1, opts, vf, rf, 1)
-                      : urq_adfmax_zero(kind, m, xf, model, c, opts, vf, rf);
-        });
-    if (!done) return urq_fail(msg, msglen, "out of memory");
-    // The two-sided sums of a density can dip below 0 by their rounding where the density is negligible.
-    if (kind == 1)
-        for (int i = 0; i < npoints; ++i)
-            if (values[i] < 0.0) values[i] = 0.0;
-    return urq_check_interrupt(msg, msglen);
+    return urq::guarded(msg, msglen, [&] {
+        if (kind != 1 && kind != 2) return urq_fail(msg, msglen, urq::kKindMsg);
+        if (model != 2 && model != 3)
+            return urq_fail(msg, msglen, "the ADFmax statistic: model must be 2 (constant) or 3 (constant and trend)");
+        if (urq_check_args(model, c, 0.0, 0.0, stat, msg, msglen) != 0) return 1;
+        const urq::Request q = urq::describe(kind, model, c, 0.0, 0.0, stat);
+        if (q.stationary && !std::isfinite(urq_tstar(model, c, 0))) return urq_failf(msg, msglen, urq::kTstarMsg, c);
+        urq_double_opts def;
+        if (opts == nullptr) {
+            urq_double_defaults(&def);
+            opts = &def;
+        }
+        if (npoints > 0 && (x == nullptr || values == nullptr || recs == nullptr))
+            return urq_fail(msg, msglen, "the ADFmax statistic needs the points, values and records arrays");
+        const bool done = urq_finite_points(kind, npoints, x, values, recs,
+                                            [&](int m, const double *xf, double *vf, urq_double_rec *rf) {
+                                                return q.stationary ? urq_double_start(q, m, xf, opts, vf, rf, 1)
+                                                                    : adfmax_zero(q, m, xf, opts, vf, rf);
+                                            });
+        if (!done) return urq_fail(msg, msglen, urq::kOutOfMemoryMsg);
+        // The two-sided sums of a density can dip below 0 by their rounding where the density is negligible.
+        if (kind == 1)
+            for (int i = 0; i < npoints; ++i)
+                if (values[i] < 0.0) values[i] = 0.0;
+        return urq_check_interrupt(msg, msglen);
+    });
 }

@@ -12,7 +12,9 @@
 // steps, and the nodes that still fail are counted (nbad), as are the contour nodes where the quadratic
 // form of X has the wrong orientation (nwarn). The segments of all points are integrated together, those of a
 // level in parallel; a point's value and counts are those it has alone. Measured against the single integral in test_double_start.cpp.
-#include "double/double.h"
+#include "double/fixed_start.h"
+#include "double/inner.h"
+#include "double/outer.h"
 #include "parallel/parallel.h"
 #include "special/special.h"
 
@@ -27,16 +29,16 @@ namespace {
 
 using cd = std::complex<double>;
 
-// One node's contour sums: the value, the same rule with twice the step, and (two-sided) the same at −q.
+// One node's contour sums at the boundary q and (two-sided) at −q.
 struct ContourSums {
-    double value, coarse, value2, coarse2;
+    urq_trapezoid at_q, at_minus_q;
 };
 
 // The numerator-law factor of one contour node at the boundary q.
 cd law_term(const urq_start_params *p, double q, const urq_start_piece *pc, cd t) {
-    if (p->byparts) {
+    if (p->q.stationary) {  // by parts: the density of X
         const cd f = urq_nc_density(p, q, pc);
-        return p->density ? f : f / t;
+        return p->q.kind == 1 ? f : f / t;
     }
     return urq_nc_law(p, q, pc);
 }
@@ -66,21 +68,15 @@ ContourSums contour_sums(const urq_start_params *p, double d, double q, double t
     if (nwarn) {
         int bad = 0;
         for (size_t k = 0; k < m; ++k)
-            if (pc[k].rhoa.real() <= 0.0 || (!p->single && pc[k].rhob.real() >= 0.0)) ++bad;
+            if (pc[k].rhoa.real() <= 0.0 || (!urq_start_single(p->q) && pc[k].rhob.real() >= 0.0)) ++bad;
         *nwarn = bad;
     }
-    const double f = p->density ? std::sqrt(d) : 1.0;
-    ContourSums s{0.0, 0.0, 0.0, 0.0};
+    const double f = p->q.kind == 1 ? std::sqrt(d) : 1.0;
+    ContourSums s{{0.0, 0.0}, {0.0, 0.0}};
     for (size_t k = 0; k < m; ++k) {
         const cd E = std::exp(pc[k].ld - d * t[k]) * w[k] * f;
-        const double v = (E * law_term(p, q, &pc[k], t[k])).real();
-        s.value += v;
-        if (k % 2 == 0) s.coarse += 2.0 * v;
-        if (p->twosided) {
-            const double v2 = (E * law_term(p, -q, &pc[k], t[k])).real();
-            s.value2 += v2;
-            if (k % 2 == 0) s.coarse2 += 2.0 * v2;
-        }
+        urq_trapezoid_add(&s.at_q, k, (E * law_term(p, q, &pc[k], t[k])).real());
+        if (p->twosided) urq_trapezoid_add(&s.at_minus_q, k, (E * law_term(p, -q, &pc[k], t[k])).real());
     }
     return s;
 }
@@ -104,7 +100,7 @@ bool fails(const urq_start_params *p, const ContourSums &s, double M) {
         const double e = std::fabs(v - c);
         return !std::isfinite(v) || !std::isfinite(c) || (e > 1e-9 * M && e > 1e-11 / p->range);
     };
-    return bad(s.value, s.coarse) || (p->twosided && bad(s.value2, s.coarse2));
+    return bad(s.at_q.value, s.at_q.coarse) || (p->twosided && bad(s.at_minus_q.value, s.at_minus_q.coarse));
 }
 
 // One outer segment of n nodes of the point x: saddles in order (each from the previous active one),
@@ -113,7 +109,7 @@ bool fails(const urq_start_params *p, const ContourSums &s, double M) {
 void start_segment(const urq_start_params *p, double x, int n, const double *node, double *value, double *error,
                    urq_counter *nwarn_point, urq_counter *nbad_point) {
     std::vector<NodeState> ns(static_cast<size_t>(n));
-    const double c0 = p->c0, g0 = p->g0;
+    const double c0 = p->q.c0, g0 = p->q.g0;
     double warm = 0.0;
     int nwarn = 0;
     for (int j = 0; j < n; ++j) {
@@ -123,15 +119,15 @@ void start_segment(const urq_start_params *p, double x, int n, const double *nod
         s.d = node[j];
         s.q = c0 * s.d + x * std::sqrt(s.d) + 0.5;
         // Model 1, fixed start: X + g0²/2 = J(1)²/2 >= 0, nothing below the boundary where q + g0²/2 <= 0.
-        s.active = !(p->single && s.q + 0.5 * g0 * g0 <= 0.0);
-        s.s = ContourSums{0.0, 0.0, 0.0, 0.0};
+        s.active = !(urq_start_single(p->q) && s.q + 0.5 * g0 * g0 <= 0.0);
+        s.s = ContourSums{{0.0, 0.0}, {0.0, 0.0}};
         if (!s.active) continue;
         const urq_start_saddle sd = urq_start_saddle_find(p, s.d, warm);
         warm = sd.theta;
         s.theta = sd.theta;
         s.sigma = sd.sigma;
         // By parts: the vertex keeps a width's distance from the pole of 1/t.
-        if (p->byparts && !p->density && s.sigma > std::fabs(s.theta))
+        if (p->q.stationary && p->q.kind != 1 && s.sigma > std::fabs(s.theta))
             s.theta = s.theta >= 0.0 && s.sigma < 0.5 * sd.hi ? s.sigma : -s.sigma;
         int w = 0;
         s.s = contour_sums(p, s.d, s.q, s.theta, s.sigma, p->ninner, &w);
@@ -140,8 +136,8 @@ void start_segment(const urq_start_params *p, double x, int n, const double *nod
     auto largest = [&]() {
         double M = 2.2250738585072014e-308;
         for (const NodeState &s : ns) {
-            if (std::isfinite(s.s.value)) M = std::fmax(M, std::fabs(s.s.value));
-            if (p->twosided && std::isfinite(s.s.value2)) M = std::fmax(M, std::fabs(s.s.value2));
+            if (std::isfinite(s.s.at_q.value)) M = std::fmax(M, std::fabs(s.s.at_q.value));
+            if (p->twosided && std::isfinite(s.s.at_minus_q.value)) M = std::fmax(M, std::fabs(s.s.at_minus_q.value));
         }
         return M;
     };
@@ -164,8 +160,8 @@ void start_segment(const urq_start_params *p, double x, int n, const double *nod
     for (int j = 0; j < n; ++j) {
         const NodeState &s = ns[static_cast<size_t>(j)];
         if (!s.active) continue;
-        double v = s.s.value, v2 = s.s.value2;
-        if (p->byparts && !p->density) {
+        double v = s.s.at_q.value, v2 = s.s.at_minus_q.value;
+        if (p->q.stationary && p->q.kind != 1) {
             if (s.theta < 0.0) {
                 v += urq_nc_density(p, s.q, &p->pieces0).real();
                 if (p->twosided) v2 += urq_nc_density(p, -s.q, &p->pieces0).real();
@@ -195,7 +191,7 @@ void start_nodes(int m, const double *node, const int *point, double *value, dou
 // v in two-sided mode.
 bool point_segments(const urq_start_params *p, double x, double Q, double s_lo, double s_hi, double width,
                     double v, int point, urq_seglist *list) {
-    const double c0 = p->c0;
+    const double c0 = p->q.c0;
     double r[2];
     int nr = 0;
     if (c0 != 0.0) {
@@ -218,7 +214,7 @@ bool point_segments(const urq_start_params *p, double x, double Q, double s_lo, 
     br.insert(br.end(), z.begin(), z.end());
     br.push_back(s_hi);
     auto at_zero = [&](double s) {
-        if (!p->byparts) return 0;
+        if (!p->q.stationary) return 0;
         for (double zz : z)
             if (std::fabs(s - zz) <= 1e-12) return 1;
         return 0;
@@ -237,13 +233,13 @@ bool point_segments(const urq_start_params *p, double x, double Q, double s_lo, 
 
 }  // namespace
 
-bool urq_double_start(int kind, int npoints, const double *x, int model, double c, double c0, double g0,
-                      int stat, const urq_double_opts *opts, double *values, urq_double_rec *recs, int twosided) {
+bool urq_double_start(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
+                      double *values, urq_double_rec *recs, int twosided) {
     if (npoints <= 0) return true;
     try {
         urq_start_params p;
         double s_lo, s_hi;
-        const bool range_ok = urq_start_setup(&p, kind, model, c, c0, g0, stat, opts, twosided, &s_lo, &s_hi);
+        const bool range_ok = urq_start_setup(&p, q, opts, twosided, &s_lo, &s_hi);
         const double w = opts->width;
         const int maxdepth = std::min(opts->maxdepth, 60);
         // Options that cannot make a finite set of segments or contours: every value NaN, flagged.
@@ -260,7 +256,7 @@ bool urq_double_start(int kind, int npoints, const double *x, int model, double 
             }
             return !usable;  // a usable request without its rule set: memory ran out
         }
-        const double Q = p.single ? 0.5 * (1.0 + g0 * g0) : 0.5;
+        const double Q = urq_start_single(q) ? 0.5 * (1.0 + q.g0 * q.g0) : 0.5;
         const double dlo = std::exp(s_lo);
         const size_t np = static_cast<size_t>(npoints);
         // Two-sided: beyond v = log((Q/x)²) the boundary q is negative and the event empty.
@@ -291,8 +287,8 @@ bool urq_double_start(int kind, int npoints, const double *x, int model, double 
             }
             double val = values[i];
             // By parts: P(X <= q(d_lo)) below the outer range (two-sided: less P(X <= −q(d_lo))).
-            if (p.byparts && kind == 2) {
-                const double qlo = Q + xi * std::sqrt(dlo) + c0 * dlo;
+            if (q.stationary && q.kind == 2) {
+                const double qlo = Q + xi * std::sqrt(dlo) + q.c0 * dlo;
                 val += urq_nc_law(&p, qlo, &p.pieces0).real();
                 if (twosided) val -= urq_nc_law(&p, -qlo, &p.pieces0).real();
             }

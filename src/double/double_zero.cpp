@@ -8,7 +8,12 @@
 // Measured against the single integral in test_double_zero.cpp.
 #include "core/failure.h"
 #include "core/request.h"
-#include "double/double.h"
+#include "double/finite_points.h"
+#include "double/fixed_start.h"
+#include "double/illinois.h"
+#include "double/outer.h"
+#include "double/saddle.h"
+#include "double/zero_start.h"
 #include "parallel/parallel.h"
 #include "special/special.h"
 #include "transform/transform.h"
@@ -16,7 +21,6 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <new>
 #include <vector>
 
 namespace {
@@ -26,9 +30,20 @@ using cd = std::complex<double>;
 constexpr int kMaxBreaks = 500;  // breakpoints of one point
 constexpr int kMaxCrossings = 8;
 
+// The pairs p ± unit·2^j, j = 0 … jmax, each appended only while the list holds fewer than cap entries.
+void graded_breaks(std::vector<double> *br, size_t cap, double p, double unit, int jmax) {
+    for (int j = 0; j <= jmax; ++j)
+        if (br->size() < cap) {
+            br->push_back(p - unit * std::ldexp(1.0, j));
+            br->push_back(p + unit * std::ldexp(1.0, j));
+        }
+}
+
 // The breakpoints and segments of one point x.
-bool point_segments(int i, double x, int model, double c, double c0, double s_lo, double s_hi, double w,
-                    double step, const urq_moment_tab &T, urq_seglist *list) {
+bool point_segments(const urq::Request &q, int i, double x, double s_lo, double s_hi, double w, double step,
+                    const urq_moment_tab &T, urq_seglist *list) {
+    const int model = q.model;
+    const double c0 = q.c0;
     // An entry, or a pair of entries, is appended only while the list holds fewer than kMaxBreaks.
     std::vector<double> br;
     br.reserve(kMaxBreaks + 1);
@@ -100,12 +115,12 @@ bool point_segments(int i, double x, int model, double c, double c0, double s_lo
         const int J = static_cast<int>(std::ceil(std::log2(w / U)));
         for (int k = 0; k < nz + (graded_star ? 1 : 0); ++k) {
             const double pz = k < nz ? z[k] : zstar;
-            urq_graded_breaks(&br, kMaxBreaks, pz, U, J);
+            graded_breaks(&br, kMaxBreaks, pz, U, J);
         }
     }
     // 5. Crossings of q with the conditional mean of X, each with its graded points.
     double cs[kMaxCrossings], ctau[kMaxCrossings];
-    const int nc = urq_mean_crossings(model, c, c0, x, 1.0, T, step, kMaxCrossings, cs, ctau);
+    const int nc = urq_mean_crossings(q, x, 1.0, T, step, kMaxCrossings, cs, ctau);
     for (int k = 0; k < nc; ++k) urq_crossing_breaks(&br, kMaxBreaks, cs[k], ctau[k], w);
     // 6. Inside the range, none within rounding of a zero, sorted, unique; nothing where q < 0 in model 1.
     std::vector<double> keep =
@@ -125,6 +140,20 @@ bool point_segments(int i, double x, int model, double c, double c0, double s_lo
         if (!urq_push_pieces(list, a, b, w, is_zero(a), is_zero(b), i)) return false;
     }
     return true;
+}
+
+// The trapezoid steps of every inner contour for the option ninner at c: ninner itself for c >= -100, below
+// it ninner*1.25*sqrt(-c/100) rounded up (at most 4*65536), which keeps the inner error near 1e-12.
+int inner_steps(int ninner, double c) {
+    // The trapezoid rule on each inner contour converges geometrically, but its rate per step falls
+    // roughly like 1/sqrt(-c) as c goes below -100, where the law of B narrows around 1/(2|c|): at
+    // c = -550, 96 steps leave an error of 1e-3 in F, 192 steps 4e-10, 224 steps 3e-12 (against the single
+    // integral and the moments' Edgeworth series). Below c = -100 the steps therefore grow by
+    // 1.25*sqrt(-c/100) (96 -> 282 at c = -550), at least 25 % above the counts measured to reach 1e-11
+    // from c = -150 to -550; at and above c = -100 the given count already reaches 1e-11 and stands.
+    if (!(c < -100.0)) return ninner;
+    const double grown = std::ceil(ninner * 1.25 * std::sqrt(-c / 100.0));
+    return grown < 4.0 * 65536.0 ? static_cast<int>(grown) : 4 * 65536;
 }
 
 }  // namespace
@@ -166,17 +195,9 @@ double urq_lower_tail(double a, double b, double q) {
     return F;
 }
 
-void urq_graded_breaks(std::vector<double> *br, size_t cap, double p, double unit, int jmax) {
-    for (int j = 0; j <= jmax; ++j)
-        if (br->size() < cap) {
-            br->push_back(p - unit * std::ldexp(1.0, j));
-            br->push_back(p + unit * std::ldexp(1.0, j));
-        }
-}
-
 void urq_crossing_breaks(std::vector<double> *br, size_t cap, double s_r, double tau, double w) {
     if (br->size() < cap) br->push_back(s_r);
-    urq_graded_breaks(br, cap, s_r, 2.0 * tau, static_cast<int>(std::ceil(std::log2(w / (2.0 * tau)))));
+    graded_breaks(br, cap, s_r, 2.0 * tau, static_cast<int>(std::ceil(std::log2(w / (2.0 * tau)))));
 }
 
 std::vector<double> urq_clean_breaks(const std::vector<double> &br, double lo, double hi, const double *zeros,
@@ -195,21 +216,13 @@ std::vector<double> urq_clean_breaks(const std::vector<double> &br, double lo, d
     return keep;
 }
 
-bool urq_push_pieces(urq_seglist *list, double a, double b, double w, int left, int right, int point) {
-    const int m = std::max(static_cast<int>(std::ceil((b - a) / w)), 1);
-    for (int j = 0; j < m; ++j) {
-        const double lo = a + (b - a) * j / m, hi = a + (b - a) * (j + 1) / m;
-        if (!urq_seglist_push(list, lo, hi - lo, j == 0 && left, j == m - 1 && right, point)) return false;
-    }
-    return true;
-}
-
-int urq_mean_crossings(int model, double c, double c0, double x, double sign, const urq_moment_tab &T,
-                       double step, int maxc, double *cs, double *ctau) {
+int urq_mean_crossings(const urq::Request &q, double x, double sign, const urq_moment_tab &T, double step,
+                       int maxc, double *cs, double *ctau) {
+    const double c0 = q.c0;
     // G(s) = sign·q(e^s) − mean(s), NaN where the moment is not finite.
     auto gap = [&](double s, double *sd) {
         double mean, v;
-        urq_cond_moments(model, c, T.bound, s, &mean, &v);
+        urq_cond_moments(q.model, q.c, T.bound, s, &mean, &v);
         if (sd) *sd = v;
         return sign * (c0 * std::exp(s) + x * std::exp(s / 2.0) + 0.5) - mean;
     };
@@ -221,29 +234,19 @@ int urq_mean_crossings(int model, double c, double c0, double x, double sign, co
         const bool u0 = std::isfinite(G[k]) && std::isfinite(T.sd[k]);
         const bool u1 = std::isfinite(G[k + 1]) && std::isfinite(T.sd[k + 1]);
         if (!u0 || !u1 || (G[k] < 0.0) == (G[k + 1] < 0.0)) continue;
-        // Illinois regula falsi on the table's interval, 6 steps.
-        double a = T.s[k], b = T.s[k + 1], Ga = G[k], Gb = G[k + 1], va = T.sd[k], vb = T.sd[k + 1];
-        int last = 0;
+        // Illinois regula falsi on the table's interval, 6 steps; the standard deviations at the ends follow.
+        urq_illinois br{T.s[k], T.s[k + 1], G[k], G[k + 1], 0};
+        double va = T.sd[k], vb = T.sd[k + 1];
         for (int it = 0; it < 6; ++it) {
-            const double sp = a - Ga * (b - a) / (Gb - Ga);
+            const double sp = urq_illinois_point(br);
             double vp;
             const double Gp = gap(sp, &vp);
             if (!std::isfinite(Gp)) break;
-            if ((Gp < 0.0) == (Ga < 0.0)) {
-                a = sp;
-                Ga = Gp;
-                va = vp;
-                if (last == -1) Gb *= 0.5;
-                last = -1;
-            } else {
-                b = sp;
-                Gb = Gp;
-                vb = vp;
-                if (last == 1) Ga *= 0.5;
-                last = 1;
-            }
+            const bool to_a = (Gp < 0.0) == (br.fa < 0.0);
+            (to_a ? va : vb) = vp;
+            urq_illinois_step(&br, sp, Gp, to_a);
         }
-        const double f = Ga / (Ga - Gb);
+        const double a = br.a, b = br.b, f = br.fa / (br.fa - br.fb);
         const double sr = a + (b - a) * f, vr = va + (vb - va) * f;
         const double slope = (gap(sr + 0.001, nullptr) - gap(sr - 0.001, nullptr)) / 0.002;
         const double tau = vr / std::fabs(slope);  // the transition width of P(X <= q) in s
@@ -286,20 +289,10 @@ void urq_form_ab(int model, double c, double *a, double *b) {
     *b = (G.q2 / (G.q1 + s)).real();
 }
 
-int urq_zero_inner_steps(int ninner, double c) {
-    // The trapezoid rule on each inner contour converges geometrically, but its rate per step falls
-    // roughly like 1/sqrt(-c) as c goes below -100, where the law of B narrows around 1/(2|c|): at
-    // c = -550, 96 steps leave an error of 1e-3 in F, 192 steps 4e-10, 224 steps 3e-12 (against the single
-    // integral and the moments' Edgeworth series). Below c = -100 the steps therefore grow by
-    // 1.25*sqrt(-c/100) (96 -> 282 at c = -550), at least 25 % above the counts measured to reach 1e-11
-    // from c = -150 to -550; at and above c = -100 the given count already reaches 1e-11 and stands.
-    if (!(c < -100.0)) return ninner;
-    const double grown = std::ceil(ninner * 1.25 * std::sqrt(-c / 100.0));
-    return grown < 4.0 * 65536.0 ? static_cast<int>(grown) : 4 * 65536;
-}
-
-int urq_zero_prepare(int kind, int model, double c, double c0, const double *x, double s_lo, double s_hi,
+int urq_zero_prepare(const urq::Request &q, const double *x, double s_lo, double s_hi,
                      const urq_double_opts *opts, int two_sided, int verified, urq_zero_setup *z) {
+    const int model = q.model;
+    const double c = q.c;
     // Outer order (at most 256, the size of the integrator's coefficient buffer).
     int n = opts->order > 0 ? opts->order : (model == 1 ? 32 : 64);
     if (n > kUrqMaxOuterOrder) n = kUrqMaxOuterOrder;
@@ -318,18 +311,15 @@ int urq_zero_prepare(int kind, int model, double c, double c0, const double *x, 
     if (z->R) z->T = urq_moment_table(model, c, s_lo, s_hi);
     if (!z->R || !z->T) return -1;
     urq_zero_params &p = z->p;
-    p.model = model;
+    p.q = q;
     p.n = n;
-    p.ninner = urq_zero_inner_steps(opts->ninner, c);
-    p.c = c;
-    p.c0 = c0;
-    p.density = kind == 1;
+    p.ninner = inner_steps(opts->ninner, c);
     p.x = x;
     p.boundary = nullptr;
     p.boundary_user = nullptr;
     p.two_sided = two_sided;
     p.verified = verified;
-    p.tstar1 = model == 1 ? (c == 1.0 ? 0.5 : urq_tstar1(c)) : 0.0;
+    p.tstar1 = model == 1 ? urq_tstar1_exact(c) : 0.0;
     p.b2 = model == 1 ? 0.0 : urq_quad_bound(c, model);
     return 1;
 }
@@ -344,102 +334,106 @@ void urq_zero_record(urq_double_rec *r, int n, double err, int nsuspect, int nsp
     r->status = r->err > flagtol || !std::isfinite(value) ? 2 : 0;
 }
 
-bool urq_double_zero(int kind, int npoints, const double *x, int model, double c, double c0,
-                     const urq_double_opts *opts, double *values, urq_double_rec *recs) {
+namespace {
+
+// The zero-start computation of q (opts filled): values and records of the npoints points, whose segments
+// are integrated together. False when the segment list or the integrator ran out of memory (other
+// allocations throw std::bad_alloc, for the entry point's guard).
+bool double_zero(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
+                 double *values, urq_double_rec *recs) {
     if (npoints <= 0) return true;
-    try {
-        // 1–3. The scale h = E[B] of model 1 and the outer range in s.
-        const double h = urq_zero_scale(c);
-        const double s_hi = std::log(h) + opts->logpad;
-        double s_lo;
-        if (model == 1)
-            s_lo = std::fmin(std::log(h) - opts->logcut, std::log(opts->cutoff));
-        else
-            s_lo = c < -20.0 ? std::fmin(std::log(h) - 3.0, std::log(opts->cutoff)) : std::log(opts->cutoff);
-        urq_zero_setup z;
-        const int ready = urq_zero_prepare(kind, model, c, c0, x, s_lo, s_hi, opts, 0, opts->verified != 0, &z);
-        if (ready != 1) {
-            // options that make no finite computation (or no memory for the rule set): every value NaN, flagged
-            for (int i = 0; i < npoints; ++i) {
-                values[i] = urq::kNaN;
-                recs[i] = {urq::kInf, 2, 0, 0, 0};
-            }
-            return ready == 0;
-        }
-        const int n = z.p.n;
-        const urq_ruleset *R = z.R;
-        // 4. Segments of every point.
-        urq_seglist list{};
-        const urq_seglist_guard lg{&list};
-        for (int i = 0; i < npoints; ++i)
-            if (!point_segments(i, x[i], model, c, c0, s_lo, s_hi, opts->width, opts->step, *z.T, &list))
-                return false;
-        // 5. The outer integral of all points together.
-        std::vector<double> err(static_cast<size_t>(npoints));
-        std::vector<int> nsus(static_cast<size_t>(npoints)), nspl(static_cast<size_t>(npoints));
-        urq_adapt_result res{values, err.data(), nsus.data(), nspl.data(), 0};
-        const double *cx = model == 1 ? R->x1 : R->x2, *cw = model == 1 ? R->w1 : R->w2;
-        if (!urq_adapt(list.count, list.start, list.width, list.sing_left, list.sing_right, list.point, npoints,
-                       R->x, R->w, cx, cw, R, urq_zero_nodes, &z.p, opts->qtol, z.maxdepth, &res))
-            return false;
-        // 6. Models 2–3, distribution function: P(X <= q(d_lo)), below the outer range.
-        if (kind == 2 && model != 1) {
-            double a, b;
-            urq_form_ab(model, c, &a, &b);
-            const double dlo = std::exp(s_lo);
-            for (int i = 0; i < npoints; ++i)
-                values[i] += urq_lower_tail(a, b, x[i] * std::sqrt(dlo) + 0.5 + c0 * dlo);
-        }
-        // 7. Records.
+    const int kind = q.kind, model = q.model;
+    const double c = q.c, c0 = q.c0;
+    // 1–3. The scale h = E[B] of model 1 and the outer range in s.
+    const double h = urq_zero_scale(c);
+    const double s_hi = std::log(h) + opts->logpad;
+    double s_lo;
+    if (model == 1)
+        s_lo = std::fmin(std::log(h) - opts->logcut, std::log(opts->cutoff));
+    else
+        s_lo = c < -20.0 ? std::fmin(std::log(h) - 3.0, std::log(opts->cutoff)) : std::log(opts->cutoff);
+    urq_zero_setup z;
+    const int ready = urq_zero_prepare(q, x, s_lo, s_hi, opts, 0, opts->verified != 0, &z);
+    if (ready != 1) {
+        // options that make no finite computation (or no memory for the rule set): every value NaN, flagged
         for (int i = 0; i < npoints; ++i) {
-            urq_double_rec &r = recs[i];
-            const size_t k = static_cast<size_t>(i);
-            urq_zero_record(&r, n, err[k], nsus[k], nspl[k], values[i], opts->flagtol);
-            if (kind == 1 && model == 1 && c0 > 0.0) {
-                // x = −sqrt(2c0): q touches 0 at its minimum, where the density of J(1)²/2 is infinite:
-                // the exact value, not an inaccurate one.
-                const double r2 = std::sqrt(2.0 * c0);
-                if (std::fmax(r2, 1.0) * 1.7763568394002505e-15 >= std::fabs(r2 + x[i])) {
-                    values[i] = urq::kInf;
-                    r.status = 0;
-                }
+            values[i] = urq::kNaN;
+            recs[i] = {urq::kInf, 2, 0, 0, 0};
+        }
+        return ready == 0;
+    }
+    const int n = z.p.n;
+    const urq_ruleset *R = z.R;
+    // 4. Segments of every point.
+    urq_seglist list{};
+    const urq_seglist_guard lg{&list};
+    for (int i = 0; i < npoints; ++i)
+        if (!point_segments(q, i, x[i], s_lo, s_hi, opts->width, opts->step, *z.T, &list))
+            return false;
+    // 5. The outer integral of all points together.
+    std::vector<double> err(static_cast<size_t>(npoints));
+    std::vector<int> nsus(static_cast<size_t>(npoints)), nspl(static_cast<size_t>(npoints));
+    urq_adapt_result res{values, err.data(), nsus.data(), nspl.data(), 0};
+    const double *cx = model == 1 ? R->x1 : R->x2, *cw = model == 1 ? R->w1 : R->w2;
+    if (!urq_adapt(list.count, list.start, list.width, list.sing_left, list.sing_right, list.point, npoints,
+                   R->x, R->w, cx, cw, R, urq_zero_nodes, &z.p, opts->qtol, z.maxdepth, &res))
+        return false;
+    // 6. Models 2–3, distribution function: P(X <= q(d_lo)), below the outer range.
+    if (kind == 2 && model != 1) {
+        double a, b;
+        urq_form_ab(model, c, &a, &b);
+        const double dlo = std::exp(s_lo);
+        for (int i = 0; i < npoints; ++i)
+            values[i] += urq_lower_tail(a, b, x[i] * std::sqrt(dlo) + 0.5 + c0 * dlo);
+    }
+    // 7. Records.
+    for (int i = 0; i < npoints; ++i) {
+        urq_double_rec &r = recs[i];
+        const size_t k = static_cast<size_t>(i);
+        urq_zero_record(&r, n, err[k], nsus[k], nspl[k], values[i], opts->flagtol);
+        if (kind == 1 && model == 1 && c0 > 0.0) {
+            // x = −sqrt(2c0): q touches 0 at its minimum, where the density of J(1)²/2 is infinite:
+            // the exact value, not an inaccurate one.
+            const double r2 = std::sqrt(2.0 * c0);
+            if (std::fmax(r2, 1.0) * 1.7763568394002505e-15 >= std::fabs(r2 + x[i])) {
+                values[i] = urq::kInf;
+                r.status = 0;
             }
         }
-        return true;
-    } catch (const std::bad_alloc &) {
-        return false;
     }
+    return true;
 }
+
+}  // namespace
 
 extern "C" int urq_double(int kind, int npoints, const double *x, int model, double c, double c0, double g0,
                           int stat, const urq_double_opts *opts, double *values, urq_double_rec *recs, char *msg,
                           size_t msglen) {
-    if (kind != 1 && kind != 2) return urq_fail(msg, msglen, "kind must be 1 (density) or 2 (distribution function)");
-    const bool st = urq::stationary(stat);
-    if (model == 4) return urq_fail(msg, msglen, "the GLS-detrended case (model 4) has the single integral only");
-    if (!(g0 == 0.0) && st) return urq_fail(msg, msglen, "a fixed start g0 applies to the zero-start cases only");
-    if (g0 == 0.0 && st && !(c <= -1e-4))
-        return urq_fail(msg, msglen,
-                        "a stationary start (cases SK, SU, ST) requires c <= -1e-4: closer to zero the variance "
-                        "-1/(2c) of the start is too large for the quadrature");
-    if (urq_check_args(model, c, c0, g0, stat, msg, msglen) != 0) return 1;
-    urq_double_opts def;
-    if (opts == nullptr) {
-        urq_double_defaults(&def);
-        opts = &def;
-    }
-    const bool zero = g0 == 0.0 && !st;
-    if (!zero && !std::isfinite(urq_tstar(model, c, 0)))
-        return urq_failf(msg, msglen, "no zero of D(0, t) was found (t_*), c = %g", c);
-    {
+    return urq::guarded(msg, msglen, [&] {
+        if (kind != 1 && kind != 2) return urq_fail(msg, msglen, urq::kKindMsg);
+        const bool st = urq::stationary(stat);
+        if (model == 4) return urq_fail(msg, msglen, "the GLS-detrended case (model 4) has the single integral only");
+        if (!(g0 == 0.0) && st) return urq_fail(msg, msglen, "a fixed start g0 applies to the zero-start cases only");
+        if (g0 == 0.0 && st && !(c <= -1e-4))
+            return urq_fail(msg, msglen,
+                            "a stationary start (cases SK, SU, ST) requires c <= -1e-4: closer to zero the variance "
+                            "-1/(2c) of the start is too large for the quadrature");
+        if (urq_check_args(model, c, c0, g0, stat, msg, msglen) != 0) return 1;
+        const urq::Request q = urq::describe(kind, model, c, c0, g0, stat);
+        urq_double_opts def;
+        if (opts == nullptr) {
+            urq_double_defaults(&def);
+            opts = &def;
+        }
+        const bool zero = q.start == urq::Start::kZero;
+        if (!zero && !std::isfinite(urq_tstar(model, c, 0))) return urq_failf(msg, msglen, urq::kTstarMsg, c);
         if (npoints > 0 && (x == nullptr || values == nullptr || recs == nullptr))
             return urq_fail(msg, msglen, "the double integral needs the points, values and records arrays");
         const bool done = urq_finite_points(kind, npoints, x, values, recs, [&](int m, const double *xf, double *vf,
                                                                                  urq_double_rec *rf) {
-            return zero ? urq_double_zero(kind, m, xf, model, c, c0, opts, vf, rf)
-                        : urq_double_start(kind, m, xf, model, c, c0, g0, stat, opts, vf, rf, 0);
+            return zero ? double_zero(q, m, xf, opts, vf, rf) : urq_double_start(q, m, xf, opts, vf, rf, 0);
         });
-        if (!done) return urq_fail(msg, msglen, "out of memory");
+        if (!done) return urq_fail(msg, msglen, urq::kOutOfMemoryMsg);
         return urq_check_interrupt(msg, msglen);
-    }
+    });
 }

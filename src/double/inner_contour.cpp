@@ -6,7 +6,7 @@
 // its difference from the sum with twice the step, plus the last term (truncation) and rounding; the
 // cross-check compares two or three contours and refines the ones that disagree. Checked in
 // test_double_contour.cpp.
-#include "double/double.h"
+#include "double/inner.h"
 #include "special/special.h"
 
 #include <cmath>
@@ -19,9 +19,11 @@ namespace {
 using cd = std::complex<double>;
 using urq::kPi;
 
-// Terms ω_i·exp(L(t_i)) (over t_i when divide), summed; a failed allocation gives an infinite error.
+// The trapezoid finish of a contour: the end weight at the real vertex halved, the terms
+// ω_i·exp(L(t_i)) (over t_i when divide) summed.
 void sum_terms(urq_logterm_fn fn, void *user, std::vector<cd> &t, std::vector<cd> &w, int divide, double *value,
                double *error) {
+    w[0] *= 0.5;
     const int m = static_cast<int>(t.size());
     std::vector<cd> L(t.size());
     fn(m, t.data(), L.data(), user);
@@ -66,7 +68,8 @@ struct Variants {
 }  // namespace
 
 void urq_path_sum(int m, const urq_complex *terms, double *value, double *error) {
-    double v = 0.0, coarse = 0.0, total = 0.0;
+    urq_trapezoid s{0.0, 0.0};
+    double total = 0.0;
     for (int i = 0; i < m; ++i) {
         const cd z = terms[i];
         if (!std::isfinite(z.real()) || !std::isfinite(z.imag())) {
@@ -74,12 +77,11 @@ void urq_path_sum(int m, const urq_complex *terms, double *value, double *error)
             *error = urq::kInf;
             return;
         }
-        v += z.real();
-        if (i % 2 == 0) coarse += 2.0 * z.real();
+        urq_trapezoid_add(&s, static_cast<size_t>(i), z.real());
         total += std::abs(z);
     }
-    *value = v;
-    *error = m > 0 ? 1e-14 * total + std::fabs(v - coarse) + 1000.0 * std::abs(terms[m - 1]) : 0.0;
+    *value = s.value;
+    *error = m > 0 ? 1e-14 * total + std::fabs(s.value - s.coarse) + 1000.0 * std::abs(terms[m - 1]) : 0.0;
 }
 
 void urq_path_saddle(urq_logterm_fn fn, void *user, double d, double t0, double kappa, int nsteps, int divide,
@@ -102,7 +104,6 @@ void urq_path_saddle(urq_logterm_fn fn, void *user, double d, double t0, double 
             const cd dt(kappa * (2.0 * h / r - h * h * h / (16.0 * r * r * r)), -2.0 * kappa);
             w[i] = (du * std::cosh(u) / kPi) * cd(0.0, 1.0) * dt;
         }
-        w[0] *= 0.5;
         sum_terms(fn, user, t, w, divide, value, error);
     } catch (const std::bad_alloc &) {
         *value = 0.0;
@@ -146,7 +147,6 @@ void urq_path_muline(urq_logterm_fn fn, void *user, double d, double b, double t
             t[i] = (c2 - mu * mu) / 2.0;
             wt[i] = (F * std::cosh(u) * umax / nsteps / kPi) * mu;
         }
-        wt[0] *= 0.5;
         sum_terms(fn, user, t, wt, divide, value, error);
     } catch (const std::bad_alloc &) {
         *value = 0.0;

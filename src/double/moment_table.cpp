@@ -5,7 +5,8 @@
 // deviation, which this gives. Tables on a 61-point grid in s = log d are cached (64 slots, the last one
 // reused); a table is handed out as shared ownership, so a reused slot never changes a table that another
 // caller still reads. Checked in test_double_saddle.cpp and test_concurrency_double.cpp.
-#include "double/double.h"
+#include "double/saddle.h"
+#include "double/zero_start.h"
 #include "parallel/parallel.h"
 #include "special/special.h"
 #include "transform/transform.h"
@@ -91,7 +92,7 @@ std::shared_ptr<const urq_moment_tab> urq_moment_table(int model, double c, doub
         tab->s_hi = s_hi;
         double b;
         if (model == 1) {
-            b = c == 1.0 ? 0.5 : urq_tstar1(c);
+            b = urq_tstar1_exact(c);
         } else {
             b = urq_tstar(model, c, 0);
             if (!std::isfinite(b)) b = (c * c + urq::kPi * urq::kPi / 4.0) / 2.0;  // mu = i·pi/2

@@ -7,7 +7,7 @@
 //    M·sinh(K·u) to follow the peak of width sqrt(2|x|) near 0, Gauss–Legendre of order npkap, the other
 //    Gaussian in closed form (erf or its density). Against a 30-digit convolution integral: ~1e-15 at order
 //    96 (fixtures/gen_start_pkap.py); against the K0 form down to |x| = 1e-8: ~1e-11 (test_start_law).
-#include "double/double.h"
+#include "double/fixed_start.h"
 #include "special/special.h"
 
 #include <cmath>
@@ -18,8 +18,8 @@ namespace {
 using cd = std::complex<double>;
 using urq::kNaN;
 using urq::kPi;
-constexpr double kTwoOverSqrtPi = 1.1283791670955126;  // 2/sqrt(pi)
-constexpr double kSqrtPiHalf = urq::kSqrtPiHalf;       // sqrt(pi)/2 = 0.8862269254527579
+using urq::kTwoOverSqrtPi;
+using urq::kSqrtPiHalf;
 
 cd erf_c(cd z) {
     cd out;
@@ -103,15 +103,15 @@ extern "C" void urq_Pkap(urq_complex *out, urq_complex rhoa, double rhob_re, dou
 }
 
 urq_complex urq_nc_density(const urq_start_params *par, double q, const urq_start_piece *pc) {
-    if (par->single) return single_density(q, par->g0, pc->rhoa, pc->beta);
-    if (par->qstart && !par->stat) {
+    if (urq_start_single(par->q)) return single_density(q, par->q.g0, pc->rhoa, pc->beta);
+    if (urq_start_term_q(par->q) && !par->q.stationary) {
         cd out;
         urq_Pkap(&out, pc->rhoa, pc->rhob.real(), pc->rhob.imag(), q, 1, par->npkap, 1, pc->ncx, pc->ncy);
         return out;
     }
     // |q| is kept away from 0, where K0 has its logarithmic singularity; for c < −20 the scale of q is
     // small and 2^−54 is as close as the law's double-precision resolution goes
-    const double h = par->c < -20.0 ? 5.551115123125783e-17 : 1e-200;
+    const double h = par->q.c < -20.0 ? 5.551115123125783e-17 : 1e-200;
     const double qq = std::fabs(q) < h ? std::copysign(h, q) : q;
     const cd a = 1.0 / (2.0 * pc->rhoa), ab = 1.0 / (2.0 * pc->rhob);
     const cd z = 0.5 * (a - ab) * std::fabs(qq);
@@ -120,19 +120,19 @@ urq_complex urq_nc_density(const urq_start_params *par, double q, const urq_star
 }
 
 urq_complex urq_nc_law(const urq_start_params *par, double q, const urq_start_piece *pc) {
-    if (par->single) {
-        const double g0 = par->g0;
+    if (urq_start_single(par->q)) {
+        const double g0 = par->q.g0;
         const double s2 = 2.0 * q + g0 * g0;
         if (!(s2 > 0.0)) return cd(0.0, 0.0);  // X >= −g0²/2: no mass below
         const double s = std::sqrt(s2);
         const cd w = std::sqrt(4.0 * pc->rhoa), m = pc->beta * g0;
         const cd a = (s + m) / w, b = (s - m) / w;
-        if (par->density) return (std::exp(-a * a) + std::exp(-b * b)) / (w * kSqrtPiHalf) / (2.0 * s);
+        if (par->q.kind == 1) return (std::exp(-a * a) + std::exp(-b * b)) / (w * kSqrtPiHalf) / (2.0 * s);
         return 0.5 * (erf_c(a) + erf_c(b));
     }
-    const bool nc = par->qstart && !par->stat;
+    const bool nc = urq_start_term_q(par->q) && !par->q.stationary;
     cd out;
-    urq_Pkap(&out, pc->rhoa, pc->rhob.real(), pc->rhob.imag(), q, par->density, par->npkap, nc ? 1 : 0,
+    urq_Pkap(&out, pc->rhoa, pc->rhob.real(), pc->rhob.imag(), q, par->q.kind == 1, par->npkap, nc ? 1 : 0,
              nc ? pc->ncx : cd(0.0, 0.0), nc ? pc->ncy : cd(0.0, 0.0));
     return out;
 }

@@ -8,7 +8,11 @@
 // A − a·B (lines), the general single integral of the statistic (parabolas), mpmath (the law of B for
 // narrow laws, the weighted-average-power root) in test_region.cpp.
 #include "core/failure.h"
-#include "double/double.h"
+#include "core/request.h"
+#include "double/outer.h"
+#include "double/region.h"
+#include "double/saddle.h"
+#include "double/zero_start.h"
 #include "parallel/parallel.h"
 #include "special/special.h"
 
@@ -91,7 +95,7 @@ double urq_region_bcdf(double c, double v) {
     constexpr double eta = 0.00014978661393811623;  // asinh(4000)/60000
     const double lam = node_scale(c);
     const bool tail = v > 10.0 * urq_zero_scale(c);
-    const double theta = tail ? 0.5 * (c == 1.0 ? 0.5 : urq_tstar1(c)) : 0.0;
+    const double theta = tail ? 0.5 * urq_tstar1_exact(c) : 0.0;
     auto node = [&](int j) {
         return tail ? cd(theta, lam * std::sinh(j * eta)) : cd(0.0, lam * (j == 0 ? 1e-7 : std::sinh(j * eta)));
     };
@@ -276,7 +280,7 @@ extern "C" int urq_region(int type, const double *par, double v0, int nbrks, con
         // no finite computation give NaN, flagged); the node evaluation then takes q from the boundary.
         const double x0 = 0.0;  // the one point of the integration, unused by the boundary function
         urq_zero_setup z;
-        const int ready = urq_zero_prepare(2, 1, c, 0.0, &x0, s_lo, s_hi, opts, 0, 1, &z);
+        const int ready = urq_zero_prepare(urq::describe(2, 1, c, 0.0, 0.0, 0), &x0, s_lo, s_hi, opts, 0, 1, &z);
         if (ready != 1) {
             if (ready < 0) return urq_fail(msg, msglen, urq::kOutOfMemoryMsg);
             *prob = urq::kNaN;

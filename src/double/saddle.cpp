@@ -4,7 +4,8 @@
 // 1/sqrt(K'') from the second difference whose step makes it of order one. Also the bounds of the real
 // domains: t*_1, the first zero of mu·coth mu − c (model 1), and the largest t at which the numerator's
 // quadratic form of models 2–3 keeps its orientation, with its cache. Checked in test_double_saddle.cpp.
-#include "double/double.h"
+#include "double/illinois.h"
+#include "double/saddle.h"
 #include "special/special.h"
 #include "transform/transform.h"
 
@@ -17,29 +18,15 @@ namespace {
 
 using cd = std::complex<double>;
 
-// K'(t) with the search's difference step at t.
-double dK(urq_real_fn K, void *user, double t, double sigma0) {
-    return urq_cdiff(K, user, t, std::fmax(1e-4 * sigma0, 1e-12 * std::fabs(t)));
-}
-
-struct BoundEntry {
-    int model;
-    double c, bound;
-};
-constexpr int kBoundCap = 256;
-std::mutex bound_lock;
-BoundEntry bound_cache[kBoundCap];
-int bound_count = 0;
-
-}  // namespace
-
-double urq_cdiff(urq_real_fn K, void *user, double t, double h) {
+// K'(t) by the central difference of step h (+inf where K(t + h) is not finite).
+double central_diff(urq_real_fn K, void *user, double t, double h) {
     const double kp = K(t + h, user);
     if (!std::isfinite(kp)) return urq::kInf;
     return (kp - K(t - h, user)) / (2.0 * h);
 }
 
-double urq_curvature(urq_real_fn K, void *user, double t, double g, double bound, double *kval) {
+// sigma = 1/sqrt(K''(t)) from the second difference whose step makes it of order one; *kval = K(t).
+double curvature(urq_real_fn K, void *user, double t, double g, double bound, double *kval) {
     const double k0 = K(t, user);
     const double hmax = std::fmax(std::fabs(t) * 2.220446049250313e-16, (bound - t) / 2.0);
     double best_r = urq::kInf, best_h = 0.0, best_m = 0.0;
@@ -62,11 +49,27 @@ double urq_curvature(urq_real_fn K, void *user, double t, double g, double bound
     return 1.0 / std::sqrt(k2);
 }
 
+// K'(t) with the search's difference step at t.
+double dK(urq_real_fn K, void *user, double t, double sigma0) {
+    return central_diff(K, user, t, std::fmax(1e-4 * sigma0, 1e-12 * std::fabs(t)));
+}
+
+struct BoundEntry {
+    int model;
+    double c, bound;
+};
+constexpr int kBoundCap = 256;
+std::mutex bound_lock;
+BoundEntry bound_cache[kBoundCap];
+int bound_count = 0;
+
+}  // namespace
+
 urq_saddle urq_saddle_find(urq_real_fn K, void *user, double d, double bound) {
     const double g = 1.0 / d;
     double lo = std::fmin(bound - g / 2.0, -g);
     if (d < 0.05) lo = std::fmin(lo, -(g / 2.0) * (g / 2.0) / 2.0 - std::fabs(bound));
-    const double sigma0 = urq_curvature(K, user, lo, g, bound, nullptr);
+    const double sigma0 = curvature(K, user, lo, g, bound, nullptr);
     double vlo = dK(K, user, lo, sigma0);
     double hi = bound - std::fmax(std::fabs(bound), 1.0) * 1e-12;
     // Walk left, by steps growing as 4^i, until K' < 0.
@@ -77,32 +80,24 @@ urq_saddle urq_saddle_find(urq_real_fn K, void *user, double d, double bound) {
     }
     double vhi = dK(K, user, hi, sigma0);
     if (!std::isfinite(vhi) || vhi <= 0.0) vhi = urq::kInf;
-    // Illinois: the end kept twice in a row has its value halved, so both ends move.
-    int last = 0;  // −1: the previous step moved lo; +1: it moved hi
-    for (int it = 0; it < 300 && hi - lo > 1e-9 * sigma0; ++it) {
+    // Illinois regula falsi on K' (bisection while K'(hi) is infinite); a K' that is not finite at the
+    // trial point counts as positive and infinite.
+    urq_illinois br{lo, hi, vlo, vhi, 0};
+    for (int it = 0; it < 300 && br.b - br.a > 1e-9 * sigma0; ++it) {
         double t;
-        if (std::isfinite(vhi)) {
-            t = lo - (hi - lo) * vlo / (vhi - vlo);
-            if (!(t > lo && t < hi)) t = 0.5 * (lo + hi);
+        if (std::isfinite(br.fb)) {
+            t = urq_illinois_point(br);
+            if (!(t > br.a && t < br.b)) t = 0.5 * (br.a + br.b);
         } else {
-            t = 0.5 * (lo + hi);
+            t = 0.5 * (br.a + br.b);
         }
         const double v = dK(K, user, t, sigma0);
-        if (v < 0.0) {
-            lo = t;
-            vlo = v;
-            if (last == -1) vhi *= 0.5;
-            last = -1;
-        } else {
-            hi = t;
-            vhi = std::isfinite(v) ? v : urq::kInf;
-            if (last == 1) vlo *= 0.5;
-            last = 1;
-        }
+        const bool to_lo = v < 0.0;
+        urq_illinois_step(&br, t, to_lo || std::isfinite(v) ? v : urq::kInf, to_lo);
     }
-    const double th = 0.5 * (lo + hi);
+    const double th = 0.5 * (br.a + br.b);
     double kv;
-    const double sigma = urq_curvature(K, user, th, g, bound, &kv);
+    const double sigma = curvature(K, user, th, g, bound, &kv);
     return {th, sigma, 1.0 / (sigma * sigma), kv};
 }
 

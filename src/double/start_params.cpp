@@ -3,7 +3,8 @@
 // of the case with its start term, the largest t below t_* at which l is valid, the outer range in
 // s = log d and the saddle search of l(t) − t·d on the real axis. Checked in test_double_start.cpp.
 #include "core/request.h"
-#include "double/double.h"
+#include "double/fixed_start.h"
+#include "double/outer.h"
 #include "special/special.h"
 #include "transform/transform.h"
 
@@ -25,35 +26,30 @@ double ld_at(const urq_start_params *p, double t, bool *ok) {
     return l;
 }
 
+// l(t) on the real axis as the saddle search uses it: −inf at or beyond t_*.
+double ld_real(const urq_start_params *p, double t) {
+    bool ok;
+    const double l = ld_at(p, t, &ok);
+    return t < p->tstar ? l : -urq::kInf;
+}
+
 }  // namespace
 
-bool urq_start_setup(urq_start_params *p, int kind, int model, double c, double c0, double g0, int stat,
-                     const urq_double_opts *opts, int twosided, double *s_lo, double *s_hi) {
-    const bool st = urq::stationary(stat);
-    p->model = model;
-    p->kind = kind;
+bool urq_start_setup(urq_start_params *p, const urq::Request &q, const urq_double_opts *opts, int twosided,
+                     double *s_lo, double *s_hi) {
+    p->q = q;
     p->order = std::min(opts->order > 0 ? opts->order : 64, kUrqMaxOuterOrder);
     p->ninner = opts->ninner;
     p->npkap = opts->npkap;
-    p->c = c;
-    p->c0 = c0;
-    p->g0 = st ? 0.0 : g0;
-    p->startvar = st ? -1.0 / (2.0 * c) : 0.0;
-    p->tstar = urq_tstar(model, c, 0);
+    p->tstar = urq_tstar(q.model, q.c, 0);
     p->emin = opts->emin;
     p->decay = opts->decay;
-    p->stat = st;
-    p->m1start = model == 1;
-    p->qstart = model != 1;
-    p->byparts = st;
-    p->single = !st && model == 1;
-    p->density = kind == 1;
     p->pieces0 = urq_start_piece{};
     p->twosided = twosided != 0;
     p->verified = twosided != 0 || opts->verified != 0;
     // Mean of B by a central difference of l at 0 (l is −inf at or beyond t_*).
     bool ok;
-    const double lp = urq_start_ld_real(p, 1e-5), lm = urq_start_ld_real(p, -1e-5);
+    const double lp = ld_real(p, 1e-5), lm = ld_real(p, -1e-5);
     const double h = (lp - lm) / 2e-5;
     // tmax: l may turn invalid below t_* (a stationary start: where 1 − 2·sigma²·Q(0, t) reaches 0).
     ld_at(p, 0.999999999 * p->tstar, &ok);
@@ -68,22 +64,16 @@ bool urq_start_setup(urq_start_params *p, int kind, int model, double c, double 
         }
         p->tmax = lo;
     }
-    if (p->byparts && kind == 2) {
+    if (q.stationary && q.kind == 2) {
         const urq_complex t0(0.0, 0.0);
         urq_start_pieces(p, 1, &t0, &p->pieces0);
     }
     const double lh = std::log(h);
-    *s_lo = st ? std::fmin(lh - opts->logcut, std::log(opts->cutoff)) : lh - opts->logcut;
+    *s_lo = q.stationary ? std::fmin(lh - opts->logcut, std::log(opts->cutoff)) : lh - opts->logcut;
     *s_hi = lh + opts->logpad;
     p->range = std::exp(*s_hi) - std::exp(*s_lo);
     return std::isfinite(*s_lo) && std::isfinite(*s_hi) && *s_hi > *s_lo && std::isfinite(p->range) &&
            p->range > 0.0;
-}
-
-double urq_start_ld_real(const urq_start_params *p, double t) {
-    bool ok;
-    const double l = ld_at(p, t, &ok);
-    return t < p->tstar ? l : -urq::kInf;
 }
 
 urq_start_saddle urq_start_saddle_find(const urq_start_params *p, double d, double t0) {
@@ -125,7 +115,7 @@ urq_start_saddle urq_start_saddle_find(const urq_start_params *p, double d, doub
             t = bracket();
             continue;
         }
-        const double lm = urq_start_ld_real(p, t - u);
+        const double lm = ld_real(p, t - u);
         const double g = (lp - lm) / (2.0 * u) - d;  // slope of l(t) − t·d
         const double k = (lp - 2.0 * l0 + lm) / (u * u);
         if (g < 0.0)
@@ -140,18 +130,18 @@ urq_start_saddle urq_start_saddle_find(const urq_start_params *p, double d, doub
         if (stop) break;
     }
     // Fixed start, models 2–3: keep the vertex off the pole of the start term at t_*.
-    if (p->qstart && !p->stat) t = std::fmin(p->tstar - 0.02 * std::fmax(std::fabs(p->tstar), 1.0), t);
+    if (urq_start_term_q(p->q) && !p->q.stationary) t = std::fmin(p->tstar - 0.02 * std::fmax(std::fabs(p->tstar), 1.0), t);
     // Width from the second difference with a step that follows the curvature found, twice. The search's
     // last curvature can be rounding noise (its step shrinks with the bracket), and a step of 0.05/sqrt(k)
     // from a noisy k is too short to correct it; a first pass with the search's own relative step 1e-4·|t|
     // gives k to a few digits, which is all the step needs.
     double k = kpos;
-    const double l0 = urq_start_ld_real(p, t);
+    const double l0 = ld_real(p, t);
     for (int pass = 0; pass < 3; ++pass) {
         double hs = std::fmin(0.3 * (dom - t), pass == 0 ? 1e-4 * std::fmax(std::fabs(t), 1.0) : 0.05 / std::sqrt(k));
         if (!(hs > 0.0)) hs = 0.05 / std::sqrt(k);
         const double k2 =
-            (urq_start_ld_real(p, t + hs) - 2.0 * l0 + urq_start_ld_real(p, t - hs)) / (hs * hs);
+            (ld_real(p, t + hs) - 2.0 * l0 + ld_real(p, t - hs)) / (hs * hs);
         if (k2 > 0.0 && std::isfinite(k2)) k = k2;
     }
     urq_start_saddle s;

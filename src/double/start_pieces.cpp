@@ -7,7 +7,7 @@
 // which multiplies the quadratic by 1 − 2·sigma²·Q(u) and moves its roots. Along a contour the logarithms
 // keep a continuous phase (urq_unwrap_log, refined where the principal phase turns fast). The pieces
 // reproduce D(u, t)/D(0, t) and the stationary D to ~1e-14 (test_start_pieces).
-#include "double/double.h"
+#include "double/fixed_start.h"
 #include "special/special.h"
 #include "transform/transform.h"
 
@@ -32,6 +32,12 @@ void roots_ordered(cd N, cd P, cd *ra, cd *rb) {
     *ra = a;
     *rb = b;
 }
+
+// A start term (fixed or stationary) of model 1, which enters through t/(mu·coth mu − c).
+bool start_term_m1(const urq::Request &q) { return q.model == 1 && q.start != urq::Start::kZero; }
+
+// The variance −1/(2c) of a stationary start (0 for the others).
+double start_variance(const urq::Request &q) { return q.stationary ? -1.0 / (2.0 * q.c) : 0.0; }
 
 // Continuous phase of w along the nodes, starting from the principal argument at node 0.
 void unwrap_simple(int m, const cd *w, double *phase) {
@@ -69,12 +75,12 @@ struct StatStep {
 // stationary average over g0 ~ N(0, sigma²) by (1 − 2·sigma²·h)^(−1/2), finite only while 1 − 2·sigma²·h > 0.
 void add_start_term(const urq_start_params *par, double h, double *ld, bool *ok) {
     if (!std::isfinite(h)) *ok = false;
-    if (par->stat) {
-        const double w = 1.0 - 2.0 * par->startvar * h;
+    if (par->q.stationary) {
+        const double w = 1.0 - 2.0 * start_variance(par->q) * h;
         *ld -= 0.5 * std::log(std::fabs(w));
         if (!(w > 0.0)) *ok = false;
     } else {
-        *ld += par->g0 * par->g0 * h;
+        *ld += par->q.g0 * par->q.g0 * h;
     }
 }
 
@@ -109,8 +115,8 @@ extern "C" void urq_qpieces(int model, double c, const urq_complex *t, double g,
 }
 
 double urq_ld_start(const urq_start_params *par, double t, int *valid) {
-    const int model = par->model;
-    const double c = par->c;
+    const int model = par->q.model;
+    const double c = par->q.c;
     double ld;
     bool ok;
     if (model == 1) {
@@ -119,7 +125,7 @@ double urq_ld_start(const urq_start_params *par, double t, int *valid) {
         const double K = g.coth_c.real();
         ld = -0.5 * c - 0.5 * g.lsinh.real() - 0.5 * std::log(std::fabs(K));
         ok = K > 0.0 && std::isfinite(K);
-        if (par->m1start) add_start_term(par, (cd(t, 0.0) / g.coth_c).real(), &ld, &ok);
+        if (start_term_m1(par->q)) add_start_term(par, (cd(t, 0.0) / g.coth_c).real(), &ld, &ok);
     } else {
         cd mu;
         const cd E = urq_Dscaled(model, c, 0.0, t, &mu);
@@ -127,7 +133,7 @@ double urq_ld_start(const urq_start_params *par, double t, int *valid) {
         // the sign of D(0, t) = e^mu·E; for Re mu > 1 the sign of E alone (e^mu may overflow)
         const double sg = mu.real() > 1.0 ? E.real() : (std::exp(mu) * E).real();
         ok = sg > 0.0 && std::isfinite(sg);
-        if (par->qstart) add_start_term(par, urq_qstart_d(model, c, 0.0, t).real(), &ld, &ok);
+        if (urq_start_term_q(par->q)) add_start_term(par, urq_qstart_d(model, c, 0.0, t).real(), &ld, &ok);
     }
     if (!std::isfinite(ld)) ok = false;
     if (valid != nullptr) *valid = ok ? 1 : 0;
@@ -191,9 +197,9 @@ int urq_unwrap_log(urq_tfun f, void *ud, int m, const urq_complex *t, const urq_
 
 void urq_start_pieces(const urq_start_params *par, int m, const urq_complex *t, urq_start_piece *out) {
     if (m <= 0) return;
-    const int model = par->model;
-    const double c = par->c, g0 = par->g0, s2 = par->startvar;
-    const bool stat = par->stat != 0;
+    const int model = par->q.model;
+    const double c = par->q.c, g0 = par->q.g0, s2 = start_variance(par->q);
+    const bool stat = par->q.stationary;
     TCtx ctx{model, c};
     std::vector<cd> F(static_cast<size_t>(m)), L(static_cast<size_t>(m));
     std::vector<urq_girs> rec(model == 1 ? static_cast<size_t>(m) : 0);
@@ -227,7 +233,7 @@ void urq_start_pieces(const urq_start_params *par, int m, const urq_complex *t, 
             roots_ordered(beta, gamma, &out[k].rhoa, &out[k].rhob);
         }
     }
-    if (model != 1 && par->qstart) {
+    if (urq_start_term_q(par->q)) {
         std::vector<StatStep> st(stat ? static_cast<size_t>(m) : 0);
         std::vector<cd> w(stat ? static_cast<size_t>(m) : 0);
         for (int k = 0; k < m; ++k) {
@@ -253,7 +259,7 @@ void urq_start_pieces(const urq_start_params *par, int m, const urq_complex *t, 
                 roots_ordered(st[k].N, st[k].P, &out[k].rhoa, &out[k].rhob);
             }
         }
-    } else if (model == 1 && par->m1start) {
+    } else if (start_term_m1(par->q)) {
         std::vector<cd> w(stat ? static_cast<size_t>(m) : 0);
         std::vector<double> ph(stat ? static_cast<size_t>(m) : 0);
         for (int k = 0; k < m; ++k) {

@@ -8,7 +8,9 @@
 // the contours of inner_contour.cpp through the node's saddle (found by warm-started Newton steps along a
 // segment) and cuts nodes whose saddle-point estimate is below e^(−35). Checked against the single
 // integral in test_double_zero.cpp and form against form in test_double_integrands.cpp.
-#include "double/double.h"
+#include "double/inner.h"
+#include "double/saddle.h"
+#include "double/zero_start.h"
 #include "special/special.h"
 #include "transform/transform.h"
 
@@ -21,7 +23,6 @@ using cd = std::complex<double>;
 using urq::kPi;
 
 constexpr double kLogPi = 1.1447298858494002;  // log pi
-constexpr double kTwoOverSqrtPi = 1.1283791670955126;
 
 cd faddw(cd z) {
     cd r;
@@ -44,7 +45,10 @@ double kq_real(double t, void *user) {
 }
 
 // The boundary value at d: the caller's function (model 1) or c0·d + x·sqrt(d) + 1/2.
-double boundary_at(const urq_zero_params *p, double d, double x) { return urq_zero_boundary(p, d, x); }
+double boundary_at(const urq_zero_params *p, double d, double x) {
+    if (p->q.model == 1 && p->boundary) return p->boundary(d, x, p->boundary_user);
+    return p->q.c0 * d + x * std::sqrt(d) + 0.5;
+}
 
 // A saddle from the previous record of the same index, or a fresh search without one.
 urq_saddle saddle_from(urq_real_fn K, void *user, double d, double bound, const urq_saddle *prev) {
@@ -54,7 +58,7 @@ urq_saddle saddle_from(urq_real_fn K, void *user, double d, double bound, const 
 
 // Models 2–3: the saddle below b2, kept at least 1/d below it (the form's validity ends at b2).
 urq_saddle kq_saddle(const urq_zero_params *p, double d, double qf, const urq_saddle *prev) {
-    urq_kq_params k{d, p->c, qf, p->model};
+    urq_kq_params k{d, p->q.c, qf, p->q.model};
     urq_saddle s = saddle_from(kq_real, &k, d, p->b2, prev);
     if (s.theta > p->b2 - 1.0 / d) {
         const double t = p->b2 - 1.0 / d;
@@ -66,11 +70,11 @@ urq_saddle kq_saddle(const urq_zero_params *p, double d, double qf, const urq_sa
 // Model 1: the records of one node at boundary value q > 0 (main form, and forms 1, 2 for the
 // distribution function).
 void k1_records(const urq_zero_params *p, double d, double q, const urq_node_rec *prev, urq_node_rec *rec) {
-    const double c = p->c;
-    urq_k1_params k{d, c, q, q - c * d, p->density ? 3 : 0};
+    const double c = p->q.c;
+    urq_k1_params k{d, c, q, q - c * d, p->q.kind == 1 ? 3 : 0};
     const double top = (c * c + kPi * kPi) / 2.0;  // sinh(mu)/mu vanishes at mu = i·pi
     rec->s[0] = saddle_from(k1_real, &k, d, top, prev ? &prev->s[0] : nullptr);
-    if (!p->density) {
+    if (p->q.kind != 1) {
         for (int f = 1; f <= 2; ++f) {
             k.form = f;
             rec->s[f] = saddle_from(k1_real, &k, d, p->tstar1, prev ? &prev->s[f] : nullptr);
@@ -88,8 +92,8 @@ struct Inner {
 
 void k1_variant(int variant, int nsteps, void *user, double *value, double *error) {
     const Inner *in = static_cast<const Inner *>(user);
-    const double d = in->d, q = in->q, c = in->p->c;
-    urq_k1_params k{d, c, q, q - c * d, in->p->density ? 3 : 0};
+    const double d = in->d, q = in->q, c = in->p->q.c;
+    urq_k1_params k{d, c, q, q - c * d, in->p->q.kind == 1 ? 3 : 0};
     const urq_saddle &s0 = in->s[0];
     double vtx;
     if (variant == 1) {
@@ -121,9 +125,9 @@ void kq_variant(int variant, int nsteps, void *user, double *value, double *erro
     const Inner *in = static_cast<const Inner *>(user);
     const urq_zero_params *p = in->p;
     const double d = in->d;
-    urq_kq_params k{d, p->c, in->q, p->model};
+    urq_kq_params k{d, p->q.c, in->q, p->q.model};
     const urq_saddle &s = in->s[0];
-    const bool cdf = !p->density;
+    const bool cdf = p->q.kind != 1;
     double vertex;
     if (variant == 1) {
         vertex = s.theta;
@@ -134,7 +138,7 @@ void kq_variant(int variant, int nsteps, void *user, double *value, double *erro
         }
         urq_path_saddle(urq_kq_logterm, &k, d, vertex, s.sigma / 2.0, nsteps, cdf, value, error);
     } else {
-        urq_path_muline(urq_kq_logterm, &k, d, in->q, s.theta, s.sigma, nsteps, p->c, cdf, cdf, value, error,
+        urq_path_muline(urq_kq_logterm, &k, d, in->q, s.theta, s.sigma, nsteps, p->q.c, cdf, cdf, value, error,
                         &vertex);
     }
     if (cdf && vertex < 0.0) *value += kq_residue(&k);
@@ -143,17 +147,17 @@ void kq_variant(int variant, int nsteps, void *user, double *value, double *erro
 // Models 2–3, one side (q' of q): value and error of Phi or p before the factor f.
 void kq_side(const urq_zero_params *p, double d, double qf, const urq_saddle &s, double *value, double *error) {
     const double ell = s.kval - 0.5 * std::log(2.0 * kPi * std::fmax(1e-6 * d * d, s.curv));
-    if (p->density) {
+    if (p->q.kind == 1) {
         if (1.5 * std::log(d) + ell < -35.0) {
             *value = 0.0;
             *error = 0.0;
             return;
         }
-    } else if (std::log(d) + std::log(std::fabs(p->c) + 1.0 + std::fabs(qf) / d) -
+    } else if (std::log(d) + std::log(std::fabs(p->q.c) + 1.0 + std::fabs(qf) / d) -
                    std::log(std::fmax(std::fabs(s.theta), s.sigma)) + ell <
                -35.0) {
         // The contour integral is negligible; below t = 0 the residue remains.
-        urq_kq_params k{d, p->c, qf, p->model};
+        urq_kq_params k{d, p->q.c, qf, p->q.model};
         *value = s.theta >= 0.0 ? 0.0 : kq_residue(&k);
         *error = 0.0;
         return;
@@ -169,11 +173,6 @@ double urq_floor_q(double q, double c) {
     const double h = c < -20.0 ? 5.551115123125783e-17 : 1e-200;  // 2^-54 far below the unit root
     if (std::fabs(q) < h) return q < 0.0 ? -h : h;
     return q;
-}
-
-double urq_zero_boundary(const urq_zero_params *p, double d, double x) {
-    if (p->model == 1 && p->boundary) return p->boundary(d, x, p->boundary_user);
-    return p->c0 * d + x * std::sqrt(d) + 0.5;
 }
 
 void urq_k1_logterm(int m, const urq_complex *t, urq_complex *out, void *params) {
@@ -237,7 +236,7 @@ void urq_k1_logterm(int m, const urq_complex *t, urq_complex *out, void *params)
                         s += term / (2.0 * j + 1.0);
                         term *= my2 / (j + 1.0);
                     }
-                    T = z + std::log(kTwoOverSqrtPi * s);
+                    T = z + std::log(urq::kTwoOverSqrtPi * s);
                 } else {
                     T = std::log((std::exp(z) - faddw(cd(0.0, 1.0) * y)) / y);
                 }
@@ -283,12 +282,12 @@ void urq_node_saddles(const urq_zero_params *p, int count, const double *node, c
         const double q = boundary_at(p, d, x);
         urq_node_rec &r = recs[j];
         r.done = 0;
-        if (p->model == 1) {
+        if (p->q.model == 1) {
             if (!(q > 0.0)) continue;  // X >= 0: nothing to integrate, no record
             k1_records(p, d, q, prev, &r);
         } else {
-            r.s[0] = kq_saddle(p, d, urq_floor_q(q, p->c), prev ? &prev->s[0] : nullptr);
-            if (p->two_sided) r.s[1] = kq_saddle(p, d, urq_floor_q(-q, p->c), prev ? &prev->s[1] : nullptr);
+            r.s[0] = kq_saddle(p, d, urq_floor_q(q, p->q.c), prev ? &prev->s[0] : nullptr);
+            if (p->two_sided) r.s[1] = kq_saddle(p, d, urq_floor_q(-q, p->q.c), prev ? &prev->s[1] : nullptr);
             r.done = 1;
         }
         prev = &r;
@@ -298,7 +297,7 @@ void urq_node_saddles(const urq_zero_params *p, int count, const double *node, c
 void urq_node_value(const urq_zero_params *p, double d, double x, urq_node_rec *rec, double *value,
                     double *error) {
     const double q = boundary_at(p, d, x);
-    if (p->model == 1) {
+    if (p->q.model == 1) {
         if (!(q > 0.0)) {
             *value = 0.0;
             *error = 0.0;
@@ -307,34 +306,34 @@ void urq_node_value(const urq_zero_params *p, double d, double x, urq_node_rec *
         if (!rec->done) k1_records(p, d, q, nullptr, rec);
         const urq_saddle &s = rec->s[0];
         const double ell = s.kval - 0.5 * std::log(2.0 * kPi * std::fmax(s.curv, 1e-6 * d * d));
-        if (ell + (p->density ? 1.5 : 1.0) * std::log(d) < -35.0) {
+        if (ell + (p->q.kind == 1 ? 1.5 : 1.0) * std::log(d) < -35.0) {
             *value = 0.0;
             *error = 0.0;
             return;
         }
         Inner in{p, d, q, rec->s};
         double v, e;
-        urq_verify_inner(k1_variant, &in, p->density ? 2 : 3, p->ninner, &v, &e, p->verified);
-        const double f = p->density ? std::sqrt(d) : 1.0;
+        urq_verify_inner(k1_variant, &in, p->q.kind == 1 ? 2 : 3, p->ninner, &v, &e, p->verified);
+        const double f = p->q.kind == 1 ? std::sqrt(d) : 1.0;
         *value = v * f;
         *error = e * f;
         return;
     }
     if (!rec->done) {
-        rec->s[0] = kq_saddle(p, d, urq_floor_q(q, p->c), nullptr);
-        if (p->two_sided) rec->s[1] = kq_saddle(p, d, urq_floor_q(-q, p->c), nullptr);
+        rec->s[0] = kq_saddle(p, d, urq_floor_q(q, p->q.c), nullptr);
+        if (p->two_sided) rec->s[1] = kq_saddle(p, d, urq_floor_q(-q, p->q.c), nullptr);
         rec->done = 1;
     }
     double v, e;
-    kq_side(p, d, urq_floor_q(q, p->c), rec->s[0], &v, &e);
+    kq_side(p, d, urq_floor_q(q, p->q.c), rec->s[0], &v, &e);
     if (p->two_sided) {
         double v2, e2;
-        kq_side(p, d, urq_floor_q(-q, p->c), rec->s[1], &v2, &e2);
+        kq_side(p, d, urq_floor_q(-q, p->q.c), rec->s[1], &v2, &e2);
         v += v2;
         e += e2;
     }
     // p(d, q)·dq/dx = sqrt(d) for the density, Phi(d, q(d))·q'(d) for the distribution function.
-    const double f = p->density ? std::sqrt(d) : p->c0 + x / (2.0 * std::sqrt(d));
+    const double f = p->q.kind == 1 ? std::sqrt(d) : p->q.c0 + x / (2.0 * std::sqrt(d));
     *value = v * f;
     *error = e * std::fabs(f);
 }

@@ -18,7 +18,7 @@ extern "C" {
 int urq_contour_lev(int kind, int n, const double *x, int model, double c, double c0, double g0, int lev,
                     double *out, double *err, int *flag, int *nodes, int *levels, char *msg, size_t msglen) {
     if (kind != 1 && kind != 2) return urq_fail(msg, msglen, urq::kKindMsg);
-    if (!std::isfinite(g0)) return urq_fail(msg, msglen, "g0 must be a finite real scalar");
+    if (!std::isfinite(g0)) return urq_fail(msg, msglen, urq::kG0FiniteMsg);
     if (urq_check_args(model, c, c0, 0.0, 0, msg, msglen) != 0) return 1;
     if ((model != 2 && model != 3) || g0 == 0.0) return urq_fail(msg, msglen, urq::kContourDomainMsg);
     if (!std::isfinite(urq_tstar(model, c, 0))) return urq_failf(msg, msglen, urq::kTstarMsg, c);

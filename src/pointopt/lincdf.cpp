@@ -443,7 +443,7 @@ namespace {
 int lincdf_points(int n, const double *b, double a, int model, double c, double cbar, const urq_gp_opts *opts,
                   double *out, char *msg, size_t msglen) {
     if (model != 1 && model != 4) return urq_fail(msg, msglen, "the case must be DK (model 1) or DG (model 4)");
-    if (!std::isfinite(c)) return urq_fail(msg, msglen, "c must be a finite real scalar");
+    if (!std::isfinite(c)) return urq_fail(msg, msglen, urq::kCFiniteMsg);
     if (model == 4 && std::isnan(a)) return urq_fail(msg, msglen, "P(V < b) is available in case DK only");
     int N = 0;
     double umax = 0.0;

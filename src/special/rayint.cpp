@@ -15,7 +15,7 @@ namespace {
 
 typedef std::complex<double> cd;
 
-constexpr int kMaxOrder = 4096;
+constexpr int kMaxOrder = urq::kMaxRuleOrder;
 // A panel asking for more nodes than this is a runaway request (an infinite or absurd frequency): NaN.
 constexpr double kMaxNodes = 1048576.0;
 

@@ -3,22 +3,13 @@
 #ifndef URQ_TEST_START_PARAMS_H
 #define URQ_TEST_START_PARAMS_H
 
-#include "double/double.h"
+#include "core/request.h"
+#include "double/fixed_start.h"
 
-// Fills the case fields of *p in place (the record holds atomic counters and is never copied).
+// Fills the case of *p (the distribution function, c0 = 0) and the order of urq_Pkap's rule.
 inline void start_params(urq_start_params *p, int model, double c, double g0, int stat) {
-    p->model = model;
-    p->kind = 2;
+    p->q = urq::describe(2, model, c, 0.0, g0, stat);
     p->npkap = 96;
-    p->c = c;
-    p->c0 = 0.0;
-    p->g0 = g0;
-    p->stat = static_cast<unsigned char>(stat);
-    p->startvar = stat ? -1.0 / (2.0 * c) : 0.0;
-    p->m1start = model == 1 && (stat || g0 != 0.0);
-    p->qstart = model != 1 && (stat || g0 != 0.0);
-    p->single = model == 1 && !stat && g0 != 0.0;
-    p->density = 0;
 }
 
 #endif

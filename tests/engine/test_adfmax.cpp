@@ -4,7 +4,9 @@
 // negative, the closed-form lower-tail term against mpmath, non-finite points, the bound by the Dickey–Fuller law of the forward statistic alone, and the
 // options the computation ignores. The values themselves are checked against a simulation in
 // test_adfmax_mc.cpp; the messages in test_hostile_adfmax.cpp.
-#include "double/double.h"
+#include "core/request.h"
+#include "double/fixed_start.h"
+#include "double/zero_start.h"
 #include "urquel.h"
 
 #include "fixture.h"
@@ -143,7 +145,7 @@ TEST(Adfmax, NegativeDensitiesAreClampedAtZero) {
     const double x[2] = {6.3, 7.35};
     double raw[2];
     urq_double_rec rr[2];
-    ASSERT_TRUE(urq_double_start(1, 2, x, 2, -5.0, 0.0, 0.0, 1, &o, raw, rr, 1));
+    ASSERT_TRUE(urq_double_start(urq::describe(1, 2, -5.0, 0.0, 0.0, 1), 2, x, &o, raw, rr, 1));
     ASSERT_GT(raw[0], 0.0);
     ASSERT_LT(raw[1], 0.0) << "the fixture no longer shows a negative sum";
     const Result r = run(1, Case{2, 1, -5.0}, {6.3, 7.35});

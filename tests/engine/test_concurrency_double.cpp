@@ -4,7 +4,9 @@
 // (CTest runs each case in a fresh process). The values and records must equal those of a serial run bit for
 // bit, whatever the worker count. The moment-table cache is driven past its 64 slots while readers hold
 // tables: a held table never changes (ThreadSanitizer, under scripts/sanitize, sees every access).
-#include "double/double.h"
+#include "double/outer.h"
+#include "double/saddle.h"
+#include "urquel.h"
 
 #include <gtest/gtest.h>
 

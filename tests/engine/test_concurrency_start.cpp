@@ -5,7 +5,8 @@
 // depend on which thread built a rule). The type-2 start densities, run concurrently, count themselves in
 // URQ_NCG_CALLS by atomic additions: the counter must grow by exactly their number. Run under
 // ThreadSanitizer by scripts/sanitize.
-#include "double/double.h"
+#include "core/request.h"
+#include "double/fixed_start.h"
 #include "single/start.h"
 #include "urquel.h"
 
@@ -71,13 +72,7 @@ Job pieces_job(int model, double c, double g0, int stat) {
     return {"urq_start_pieces, urq_qpieces (model " + std::to_string(model) + ", c " + std::to_string(c) + ")",
             [=] {
                 urq_start_params par{};
-                par.model = model;
-                par.c = c;
-                par.g0 = g0;
-                par.stat = static_cast<unsigned char>(stat);
-                par.startvar = stat ? -1.0 / (2.0 * c) : 0.0;
-                par.m1start = model == 1 && (stat || g0 != 0.0);
-                par.qstart = model != 1 && (stat || g0 != 0.0);
+                par.q = urq::describe(2, model, c, 0.0, g0, stat);
                 std::vector<cd> t(97);
                 for (int k = 0; k < 97; ++k) {
                     const double tau = 0.5 * std::sinh(k * 3.0 / 96.0);

@@ -2,7 +2,7 @@
 // exactly enough, the Legendre matrix projects exactly, and urq_adapt reproduces closed-form integrals
 // (smooth, endpoint-singular, a sharp peak) to its tolerance, with its edge cases (maxlevel 0 and < 0,
 // nseg 0, a zero-width segment, n <= 3, a zero weight hiding a NaN, halves of a singular segment).
-#include "double/double.h"
+#include "double/outer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // upper tail P(B >= d) (plus the residue 1 at t = 0 when the contour crosses left of it). Both contours,
 // both forms; the trapezoid sum's non-finite rule; keep_off_zero; and the cross-check's call pattern
 // (one call when not verified, two when the first pair agrees, NaN variants neither agree nor conflict).
-#include "double/double.h"
+#include "double/inner.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,9 @@
 // density of V²/2 − Y²/2 by a direct convolution of the two chi-square laws, the variances come from the
 // roots of the numerator polynomial, and the mean from the tilted mean. Node edge cases: q = 0 in model 1,
 // the residue alone in models 2–3, the saddle below b2 − 1/d.
-#include "double/double.h"
+#include "core/request.h"
+#include "double/saddle.h"
+#include "double/zero_start.h"
 #include "special/special.h"
 
 #include <gtest/gtest.h>
@@ -154,12 +156,9 @@ TEST(DoubleIntegrands, QuadraticFormAlongAPath) {
 
 urq_zero_params node_params(int model, double c, int density, const double *x) {
     urq_zero_params p{};
-    p.model = model;
+    p.q = urq::describe(density ? 1 : 2, model, c, 0.0, 0.0, 0);
     p.n = 1;
     p.ninner = 96;
-    p.c = c;
-    p.c0 = 0.0;
-    p.density = density;
     p.x = x;
     p.tstar1 = model == 1 ? urq_tstar1(c) : 0.0;
     p.b2 = model == 1 ? 0.0 : urq_quad_bound(c, model);

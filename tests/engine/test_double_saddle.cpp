@@ -6,7 +6,7 @@
 // of a law with a known transform (B of model 1 at c = 0 is the sum of its Karhunen–Loève terms, which the
 // saddle-point mean reproduces as d grows); a moment table is computed once per key and a reused slot
 // leaves a held table intact.
-#include "double/double.h"
+#include "double/saddle.h"
 #include "special/special.h"
 
 #include <gtest/gtest.h>

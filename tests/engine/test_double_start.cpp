@@ -9,7 +9,8 @@
 //   and status 2 with a wrong value (never a silent one); a start close to the stationary domain bound is
 //   flagged by the step-halving test and cleared by the verified recomputation;
 // - the two-sided cut of the ADFmax mode.
-#include "double/double.h"
+#include "core/request.h"
+#include "double/fixed_start.h"
 
 #include "fixture.h"
 
@@ -323,7 +324,7 @@ TEST(DoubleStart, TwoSidedCut) {
     const double x[2] = {-1e4, -1.0};
     double v[2] = {-1, -1};
     urq_double_rec r[2];
-    ASSERT_TRUE(urq_double_start(2, 2, x, 2, -5.0, 0.0, 0.0, 1, &o, v, r, 1));
+    ASSERT_TRUE(urq_double_start(urq::describe(2, 2, -5.0, 0.0, 0.0, 1), 2, x, &o, v, r, 1));
     EXPECT_EQ(v[0], 0.0);
     EXPECT_EQ(r[0].err, 0.0);
     EXPECT_EQ(r[0].status + r[0].nwarn + r[0].nbad + r[0].nsplit, 0);

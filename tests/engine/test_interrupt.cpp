@@ -4,7 +4,7 @@
 // interrupted computation leaves no incomplete cache entry behind, and with a poll that never reports the
 // values are bit for bit those computed without one. Run under AddressSanitizer (no leak on the early
 // exits) and ThreadSanitizer by scripts/sanitize.
-#include "double/double.h"
+#include "double/saddle.h"
 #include "parallel/parallel.h"
 #include "urquel.h"
 

@@ -5,7 +5,8 @@
 // event B <= v0 is the law of B of urq_lincdf (a = NaN); the weighted-average-power root m(d) and boundary
 // against mpmath at 40 digits (fixtures/gen_region_wap.py). Edge cases: the check messages and their order,
 // boundaries without a zero, v0 <= 0, breakpoints outside the range, non-finite boundaries and v0.
-#include "double/double.h"
+#include "double/region.h"
+#include "double/zero_start.h"
 #include "urquel.h"
 
 #include "fixture.h"

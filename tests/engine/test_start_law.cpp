@@ -3,7 +3,7 @@
 // the central distribution function runs from 0 to 1 and its density integrates to 1 and is its
 // derivative; zero noncentrality gives the central law; the K0 closed form of the central density and the
 // model-1 closed forms against urq_Pkap; the dispatch of urq_nc_law by case.
-#include "double/double.h"
+#include "double/fixed_start.h"
 #include "special/special.h"
 #include "urquel.h"
 
@@ -147,19 +147,19 @@ TEST(StartLaw, ModelOneFixedStartClosedForms) {
             for (double q : {-1.0, -0.2, 0.5, 2.5}) {
                 pc.rhoa = ra;
                 pc.beta = beta;
-                const cd m = beta * par.g0;
-                const double x = q + 0.5 * par.g0 * par.g0;
-                par.density = 0;
+                const cd m = beta * par.q.g0;
+                const double x = q + 0.5 * par.q.g0 * par.q.g0;
+                par.q.kind = 2;
                 const cd F = urq_nc_law(&par, q, &pc);
                 const cd Fp = pkap(ra, -1e-14, x, 0, 96, 1, m * m, 0.0);
                 EXPECT_LT(std::abs(F - Fp), 1e-11) << "beta " << beta << " rhoa " << ra << " q " << q;
-                par.density = 1;
+                par.q.kind = 1;
                 const cd f1 = urq_nc_law(&par, q, &pc), f2 = urq_nc_density(&par, q, &pc);
                 EXPECT_LT(std::abs(f1 - f2), 1e-14 * std::abs(f2));
                 const cd fp = pkap(ra, -1e-14, x, 1, 96, 1, m * m, 0.0);
                 EXPECT_LT(std::abs(f1 - fp), 1e-10 * std::abs(fp)) << "beta " << beta << " rhoa " << ra << " q " << q;
             }
-    par.density = 0;
+    par.q.kind = 2;
     EXPECT_EQ(urq_nc_law(&par, -1.2, &pc), cd(0.0, 0.0));  // 2q + g0² = −0.15
     EXPECT_EQ(urq_nc_density(&par, -1.125, &pc), cd(0.0, 0.0));  // exactly 0
 }
@@ -174,10 +174,10 @@ TEST(StartLaw, LawFollowsTheCase) {
     pc.ncy = cd(0.3, -0.05);
     for (int density : {0, 1}) {
         start_params(&par, 3, -6.0, 1.0, 0);
-        par.density = static_cast<unsigned char>(density);
+        par.q.kind = density ? 1 : 2;
         EXPECT_EQ(urq_nc_law(&par, 0.4, &pc), pkap(pc.rhoa, pc.rhob, 0.4, density, 96, 1, pc.ncx, pc.ncy));
         start_params(&par, 3, -6.0, 0.0, 1);
-        par.density = static_cast<unsigned char>(density);
+        par.q.kind = density ? 1 : 2;
         EXPECT_EQ(urq_nc_law(&par, 0.4, &pc), pkap(pc.rhoa, pc.rhob, 0.4, density, 96, 0));
     }
     // an order outside the rule cache gives NaN, not a guess

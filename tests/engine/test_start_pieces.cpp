@@ -5,7 +5,7 @@
 // with a fixed start, the noncentral parts), from the covariance integrals of fixtures/transform_means.txt;
 // the real-axis ld and its validity flag against D and t_*; the continuous logarithm through a fast
 // phase and at its round limit.
-#include "double/double.h"
+#include "double/fixed_start.h"
 #include "special/special.h"
 #include "urquel.h"
 

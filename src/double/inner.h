@@ -1,0 +1,41 @@
+// The inner integrals of the double-integral method: inverse Laplace transforms in t along contours
+// through a node's saddle point by the trapezoid rule, and the cross-check of two or three contours
+// (inner_contour.cpp). The fixed- and stationary-start driver sums its parabolic contours with the same
+// trapezoid finish.
+#ifndef URQ_DOUBLE_INNER_H
+#define URQ_DOUBLE_INNER_H
+
+#include "urquel.h"
+
+#include <cstddef>
+
+// L(t) at m complex nodes, imaginary parts continuous along the node sequence.
+typedef void (*urq_logterm_fn)(int m, const urq_complex *t, urq_complex *out, void *user);
+// One variant (1, 2 or 3) of an inner integral with nsteps steps: value and error.
+typedef void (*urq_inner_fn)(int variant, int nsteps, void *user, double *value, double *error);
+
+// A trapezoid sum along a contour, term k = 0, 1, … in order (the end weight already halved), and the
+// same rule with twice the step (the even terms, doubled): their difference estimates the sum's error.
+struct urq_trapezoid {
+    double value, coarse;
+};
+inline void urq_trapezoid_add(urq_trapezoid *s, size_t k, double term) {
+    s->value += term;
+    if (k % 2 == 0) s->coarse += 2.0 * term;
+}
+
+// (1/2πi)∫ exp(L(t)) dt (divided by t when divide is set) along the hyperbola through the real vertex t0
+// with scale kappa, by the trapezoid rule in u = asinh h with nsteps steps.
+void urq_path_saddle(urq_logterm_fn fn, void *user, double d, double t0, double kappa, int nsteps, int divide,
+                     double *value, double *error);
+// The same along the vertical line mu = w + iK of mu = sqrt(c² − 2t); vertex receives its real crossing.
+void urq_path_muline(urq_logterm_fn fn, void *user, double d, double b, double t1, double sigma, int nsteps,
+                     double c, int divide, int keep_off_zero, double *value, double *error, double *vertex);
+// Value Σ Re term; error from the sum with twice the step, the total (rounding) and the last term
+// (truncation); value 0 and error +∞ for a non-finite term.
+void urq_path_sum(int m, const urq_complex *terms, double *value, double *error);
+// With verified clear fn(2, nsteps); otherwise the cross-check of nvariants (2 or 3) contours.
+void urq_verify_inner(urq_inner_fn fn, void *user, int nvariants, int nsteps, double *value, double *error,
+                      int verified);
+
+#endif

@@ -1,0 +1,113 @@
+// The double-integral method with the zero start (cases DK, DU, DT with g0 = 0): the inner log-integrands
+// and node values (zero_integrands.cpp), the breakpoints and the set-up shared by the zero-start drivers
+// and the closed-form law below the outer range (double_zero.cpp). The drivers are urq_double, the
+// zero-start computation of urq_adfmax and the rejection regions of case DK.
+#ifndef URQ_DOUBLE_ZERO_START_H
+#define URQ_DOUBLE_ZERO_START_H
+
+#include "core/request.h"
+#include "double/outer.h"
+#include "double/saddle.h"
+#include "urquel.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+// ---- inner log-integrands ----
+
+// Model 1: form 0 (P(X <= q)), 1 (the law of B alone), 2 (P(X > q)), 3 (the density of X at q).
+struct urq_k1_params {
+    double d, c, q, kappa;  // kappa = q − c·d
+    int form;
+};
+void urq_k1_logterm(int m, const urq_complex *t, urq_complex *out, void *params);
+// Models 2–3: q is the floored boundary value q'.
+struct urq_kq_params {
+    double d, c, q;
+    int model;
+};
+void urq_kq_logterm(int m, const urq_complex *t, urq_complex *out, void *params);
+// The floored boundary value q' of models 2–3.
+double urq_floor_q(double q, double c);
+
+// ---- node values ----
+
+// Saddle records of one node.
+struct urq_node_rec {
+    urq_saddle s[3];  // model 1: main form, forms 1 and 2; models 2–3: s[0] (and s[1] for −q, two-sided)
+    int done;         // the records have been computed (model 1: only where q > 0)
+};
+
+// Shared read-only parameters of the node evaluations of one call.
+typedef double (*urq_boundary_fn)(double d, double x, void *user);
+struct urq_zero_params {
+    urq::Request q;              // the case (model, c, c0) and the kind
+    int n;                       // outer order: nodes of one segment
+    int ninner;                  // steps of every inner contour
+    const double *x;             // the points
+    urq_boundary_fn boundary;    // model 1: q(d) for the point x, or null for c0·d + x·sqrt(d) + 1/2
+    void *boundary_user;
+    int two_sided;               // add the same computation with −q (models 2–3)
+    int verified;                // cross-check every inner integral
+    double tstar1;               // model 1: t*_1 (0.5 for c = 1)
+    double b2;                   // models 2–3: urq_quad_bound
+};
+// The records of count nodes of one outer segment, in order, each warm-started from the previous one.
+void urq_node_saddles(const urq_zero_params *p, int count, const double *node, const int *point,
+                      urq_node_rec *recs);
+// Value and error of the inner integrand at the node d for the point x, ready for the outer weight.
+void urq_node_value(const urq_zero_params *p, double d, double x, urq_node_rec *rec, double *value,
+                    double *error);
+// The node callback of the zero start (user: the call's urq_zero_params): the saddles of each segment's
+// nodes in order, one parallel task per segment, then the inner integrals, one task per node.
+void urq_zero_nodes(int m, const double *node, const int *point, double *value, double *error, void *user);
+
+// ---- breakpoints ----
+
+// Breakpoint lists of one point. Every append happens only while the list holds fewer than cap entries
+// (a pair counts as one append). urq_crossing_breaks: a crossing s_r of width tau and its graded points
+// s_r ± 2·tau·2^j up to the segment width w. urq_clean_breaks: the entries in [lo, hi], less those within
+// near of a zero without being equal to it, sorted and unique.
+void urq_crossing_breaks(std::vector<double> *br, size_t cap, double s_r, double tau, double w);
+std::vector<double> urq_clean_breaks(const std::vector<double> &br, double lo, double hi, const double *zeros,
+                                     int nz, double near);
+// The crossings of the boundary sign·(c0·e^s + x·e^(s/2) + 1/2) (the case's c0) with the conditional mean
+// of X on the table's grid, each refined by 6 Illinois steps; a crossing is kept (at most maxc) when its
+// transition width tau = sd/|slope| is below step, recorded as (cs, max(tau, 1e-6)). Returns the number
+// kept.
+int urq_mean_crossings(const urq::Request &q, double x, double sign, const urq_moment_tab &T, double step,
+                       int maxc, double *cs, double *ctau);
+
+// ---- set-up, records and the law below the outer range ----
+
+// The scale h = E[B] of model 1, (e^(2c) − 1 − 2c)/(4c²) (0.5 for |c| < 1e-8), that centres the outer range.
+double urq_zero_scale(double c);
+// The variances of the numerator's quadratic form at t = 0 (models 2–3): X = V²/2 − Y²/2 with
+// V ~ N(0, 2a), Y ~ N(0, −2b), the law behind the lower-tail term.
+void urq_form_ab(int model, double c, double *a, double *b);
+// P(V²/2 − Y²/2 <= q) for independent V ~ N(0, 2a), Y ~ N(0, −2b), to rounding for every q (for q < 0
+// in the variable |V| that avoids the square-root end point at |Y| = sqrt(−2q)).
+double urq_lower_tail(double a, double b, double q);
+
+// What the zero-start drivers share for one call: the outer rules, the conditional-moment table of the
+// range and the node parameters.
+struct urq_zero_setup {
+    double s_lo, s_hi;
+    int maxdepth;
+    const urq_ruleset *R;
+    std::shared_ptr<const urq_moment_tab> T;
+    urq_zero_params p;
+};
+// Fills z for the request q and the outer range [s_lo, s_hi] (order: the option, else 32 in model 1 and
+// 64 in models 2–3, at most 256; maxdepth at most 60). Returns 1 when ready, 0 when the options make no
+// finite set of segments or contours (width outside [1e-3, 1e3], ninner outside 1..65536, a range that is
+// not finite or needs over 1e5 segments), −1 when memory runs out.
+int urq_zero_prepare(const urq::Request &q, const double *x, double s_lo, double s_hi,
+                     const urq_double_opts *opts, int two_sided, int verified, urq_zero_setup *z);
+// A zero-start record: the error (+inf for orders <= 3, which have no Legendre tail to estimate it from),
+// the counts, and status 2 when the error exceeds flagtol or the value is not finite, else 0.
+void urq_zero_record(urq_double_rec *r, int n, double err, int nsuspect, int nsplit, double value,
+                     double flagtol);
+
+#endif
