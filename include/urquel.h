@@ -59,7 +59,7 @@ typedef struct urq_double_opts {
     int ninner;          /* trapezoid steps of each inner contour integral (zero start: scaled up by
                             1.25*sqrt(-c/100) below c = -100, where the fixed count loses accuracy) */
     int npkap;           /* Gauss–Legendre order inside the numerator law of the fixed start */
-    int maxdepth;        /* largest number of halvings of an outer segment */
+    int maxdepth;        /* largest number of halvings of an outer segment (< 0: none) */
     double width;        /* largest outer segment, in log of the denominator */
     double qtol;         /* absolute tolerance of the adaptive outer integrator */
     double step;         /* boundary crossings refined only when their width is below step */
@@ -79,7 +79,8 @@ void urq_double_defaults(urq_double_opts *opts);
 extern urq_counter URQ_NODEFAC; /* node factor read by urq_rayint, urq_gaussexp, urq_psi_half (1); each
                                   * single-integral evaluation stores its own factor here (atomically) and
                                   * carries it to its kernels itself */
-extern double URQ_FILONW;   /* width parameter of the Filon panels of the line integral (300) */
+extern double URQ_FILONW;   /* width parameter of the Filon panels of the line integral (300); a value
+                              * that is not positive and finite makes the values of x < 0 NaN */
 extern int URQ_NLNC;        /* node-count parameter of the inner integral (40) */
 extern int URQ_NCG_LIBM;    /* evaluation form of the noncentral G function (0) */
 /* Diagnostic counters: 0 at load, only increased (atomically); nothing in the engine reads them. */

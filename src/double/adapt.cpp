@@ -155,7 +155,10 @@ bool urq_adapt(int nseg, const double *start, const double *width, const unsigne
         res->nsplit[i] = 0;
     }
     res->nodes = 0;
-    if (nseg <= 0 || maxlevel < 0 || rules == nullptr) return true;
+    if (nseg <= 0 || rules == nullptr) return true;
+    // A negative depth allows no halving, as 0 does: the segments are integrated once and their error
+    // estimates decide the status (a loop of no levels would leave every value at 0, unflagged).
+    maxlevel = std::max(maxlevel, 0);
     const int n = rules->n;
     const size_t nn = static_cast<size_t>(n);
     try {

@@ -55,9 +55,9 @@ struct urq_adapt_result {
 typedef void (*urq_node_fn)(int m, const double *node, const int *point, double *value, double *error,
                             void *user);
 
-// Integrates nseg segments of npoints points at once, level by level (at most maxlevel halvings): every
-// node of a level goes to one callback call; a segment is accepted when the tail of its Legendre
-// coefficients is below max(tol, noise), else halved. Segments with a singular end use (clust_x,
+// Integrates nseg segments of npoints points at once, level by level (at most maxlevel halvings, none for
+// maxlevel <= 0): every node of a level goes to one callback call; a segment is accepted when the tail of
+// its Legendre coefficients is below max(tol, noise), else halved. Segments with a singular end use (clust_x,
 // clust_w), the others (plain_x, plain_w), all of order rules->n. Returns false only when memory ran out
 // (the results are then incomplete).
 bool urq_adapt(int nseg, const double *start, const double *width, const unsigned char *left,

@@ -22,6 +22,7 @@ int urq_contour_lev(int kind, int n, const double *x, int model, double c, doubl
     if (urq_check_args(model, c, c0, 0.0, 0, msg, msglen) != 0) return 1;
     if ((model != 2 && model != 3) || g0 == 0.0) return urq_fail(msg, msglen, urq::kContourDomainMsg);
     if (!std::isfinite(urq_tstar(model, c, 0))) return urq_failf(msg, msglen, urq::kTstarMsg, c);
+    if (n > 0 && (x == nullptr || out == nullptr)) return urq_fail(msg, msglen, urq::kNullPointsMsg);
     const urq::Request q = urq::describe(kind, model, c, c0, g0, 0);
     return urq::guarded(msg, msglen, [&] {
         // Non-finite points have their defined answers; the finite ones are evaluated together.

@@ -125,6 +125,7 @@ int envelope(int n, const double *cbar, int model, double alpha, const urq_gp_op
     double umax = 0.0;
     if (urq_lin_opts(opts, &N, &umax, msg, msglen)) return 1;
     if (n <= 0) return 0;
+    if (cbar == nullptr || out == nullptr) return urq_fail(msg, msglen, "cbar and out must not be null");
     const bool automatic = opts == nullptr;
     std::vector<Alt> alt(static_cast<size_t>(n));
     if (n == 1) {

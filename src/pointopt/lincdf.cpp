@@ -449,6 +449,7 @@ int lincdf_points(int n, const double *b, double a, int model, double c, double 
     double umax = 0.0;
     if (urq_lin_opts(opts, &N, &umax, msg, msglen)) return 1;
     if (n <= 0) return 0;
+    if (b == nullptr || out == nullptr) return urq_fail(msg, msglen, "b and out must not be null");
     std::vector<int> idx;  // the finite points, by their index in b
     idx.reserve(static_cast<size_t>(n));
     for (int j = 0; j < n; ++j) {

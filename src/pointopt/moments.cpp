@@ -167,6 +167,7 @@ int moments_impl(const Request &q, int p, double *moments, double *errors, char 
     // No order asked for: nothing to write, and no failure (the entry point's contract is p >= 1; the R
     // routine refuses p < 1 before calling).
     if (p <= 0) return 0;
+    if (moments == nullptr) return urq_fail(msg, msglen, "moments must not be null");
 
     // The integrand behaves like t^(k/2) E[X^k] as t -> 0 (e^-30 at v = -60 for k = 1; far above the unit
     // root B is tiny and the lower end moves out with c) and decays like exp(-sqrt(2t)) as t -> inf, more

@@ -20,6 +20,11 @@ using cplx = std::complex<double>;
 // 1e-16 for c >= −20 (below, line_length lengthens it).
 constexpr double kLineLength = 4900.0;
 
+// The most nodes one line may carry (grid or panels): about 2 million, 200 MB of node data. The default
+// options need a few hundred to a few thousand; a count beyond this comes only from an absurd option
+// (dstep 1e-7, nsub 1e5, hstep 1e-4), whose value is then NaN rather than a call that takes gigabytes.
+constexpr long long kMaxLineNodes = 1LL << 21;
+
 // The asinh grid serves while the dominant exponential of the inner integral (the Gaussian peak exp(z²)
 // for c0 = g0 = 0, exp(m²/(4q)) in general) turns by at most 0.25 radians between neighbouring nodes,
 // some 25 nodes per turn; a faster turn (x > 0 far out, where the peak's phase grows like x²) takes the
@@ -87,7 +92,8 @@ struct FilonPanels {
     std::vector<double> lo, hi;
     double omega = 0.0;
     int G = 0, msub = 1;
-    // false when the panel count is absurd (an underflowed omega) or the nodes leave int range.
+    // false when the panel count is absurd (an underflowed omega), URQ_FILONW is not a positive width, or
+    // the nodes exceed kMaxLineNodes.
     // With a residual frequency resid > 0 (the demodulated part still turns like exp(−i·resid·v) up to
     // v = reach), every panel beyond the fine ones (which follow omega) that starts below reach spans at
     // most 25/resid.

@@ -8,7 +8,6 @@
 #include "transform/transform.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -26,8 +25,10 @@ std::vector<double> dyadic_breaks(double base, double vmax) {
     return bp;
 }
 
-// The node count of a grid whose last index is ⌊span⌋, or −1 when it leaves int range.
-long long grid_count(double span) { return span + 1.0 <= static_cast<double>(INT_MAX) ? static_cast<long long>(span) + 1 : -1; }
+// The node count of a grid whose last index is ⌊span⌋, or −1 beyond the node budget of a line.
+long long grid_count(double span) {
+    return span + 1.0 <= static_cast<double>(urq::kMaxLineNodes) ? static_cast<long long>(span) + 1 : -1;
+}
 
 }  // namespace
 
@@ -125,7 +126,7 @@ bool adaptive_nodes(int model, double c, int stat, double tau, double vmax, int 
         order[j] = static_cast<int>(q);
         total += static_cast<size_t>(n) * q;
     }
-    if (total > static_cast<size_t>(INT_MAX)) return false;
+    if (total > static_cast<size_t>(kMaxLineNodes)) return false;
 
     p->resize(total);
     wt->assign(total - 1, 0.0);
@@ -157,6 +158,9 @@ bool FilonPanels::layout(double omega_, double c, double tau, double vmax, int n
     hi.clear();
     const double base = std::fmin(std::fmin(tau / 2.0, 1.0 / omega), 0.5);
     const std::vector<double> bp = dyadic_breaks(base, vmax);
+    // The window of fine panels must be a width: a non-positive or non-finite tunable would lay one coarse
+    // panel per dyadic interval from the origin on, far too few for the oscillation (wrong values).
+    if (!(URQ_FILONW > 0.0) || !std::isfinite(URQ_FILONW)) return false;
     const double window = URQ_FILONW / omega;
     for (size_t j = 0; j + 1 < bp.size(); ++j) {
         const double a = bp[j], b = bp[j + 1], len = b - a;
@@ -178,7 +182,7 @@ bool FilonPanels::layout(double omega_, double c, double tau, double vmax, int n
         }
     }
     const double nodes = static_cast<double>(lo.size()) * msub * G + 1.0;
-    return nodes <= static_cast<double>(INT_MAX);
+    return nodes <= static_cast<double>(kMaxLineNodes);
 }
 
 bool FilonPanels::nodes(double tau, LinePath *p) const {

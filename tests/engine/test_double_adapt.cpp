@@ -163,12 +163,18 @@ TEST(DoubleAdapt, EdgeCases) {
     EXPECT_EQ(out.nsplit[0], 0);
     EXPECT_EQ(peak.calls, 1);
     EXPECT_GT(out.error[0], 1e-6) << "the unresolved peak shows in the estimate";
-    // maxlevel < 0 and nseg = 0: all results zero, no call
-    for (int ml : {-1, 5}) {
+    // maxlevel < 0 acts as 0: one level, no halving, the estimate kept (not a silent zero with no error)
+    Fn peak2([](double d) { return 1e-3 / ((d - 1.0) * (d - 1.0) + 1e-6); });
+    const Result neg = adapt(peak2, {-1.0}, {2.0}, {0}, {0}, {0}, 1, 32, 1e-12, -1);
+    EXPECT_EQ(neg.value[0], out.value[0]);
+    EXPECT_EQ(neg.error[0], out.error[0]);
+    EXPECT_EQ(neg.nsplit[0], 0);
+    EXPECT_EQ(peak2.calls, 1);
+    // nseg = 0: all results zero, no call
+    {
         Fn f([](double) { return 1.0; });
         const std::vector<double> none;
-        const Result z = ml < 0 ? adapt(f, {0.0}, {1.0}, {0}, {0}, {0}, 1, 8, 1e-12, ml)
-                             : adapt(f, none, none, {}, {}, {}, 1, 8, 1e-12, ml);
+        const Result z = adapt(f, none, none, {}, {}, {}, 1, 8, 1e-12, 5);
         EXPECT_EQ(z.value[0], 0.0);
         EXPECT_EQ(z.error[0], 0.0);
         EXPECT_EQ(z.nsplit[0], 0);

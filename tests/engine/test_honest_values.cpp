@@ -89,6 +89,48 @@ TEST(HonestValues, ImpossibleValuesAreCounted) {
     EXPECT_GT(count, 0);
 }
 
+// Option records and tunables that once gave plain wrong numbers with status 0: a negative maxdepth (no
+// halving, as 0) gives the default value or a flag; a non-positive URQ_FILONW, dstep = 1e-7 and nsub = 1e5
+// (which once took 15 GB or 142 s) give NaN, counted, at once.
+TEST(HonestValues, AbsurdOptionsAreRightOrFlagged) {
+    char msg[512] = {0};
+    urq_double_opts d;
+    urq_double_defaults(&d);
+    d.maxdepth = -1;
+    double x = -1.0, v = 0.0, ref = 0.0;
+    urq_double_rec r, rr;
+    ASSERT_EQ(urq_double(2, 1, &x, 2, -5.0, 0.0, 0.0, 0, &d, &v, &r, msg, sizeof msg), 0) << msg;
+    ASSERT_EQ(urq_double(2, 1, &x, 2, -5.0, 0.0, 0.0, 0, nullptr, &ref, &rr, msg, sizeof msg), 0) << msg;
+    EXPECT_TRUE(r.status != 0 || std::fabs(v - ref) <= 1e-10) << v << " against " << ref;
+    const double par[2] = {-3.5, 0.2};
+    ASSERT_EQ(urq_region(1, par, 0.0, 0, nullptr, 0.0, &d, &v, &r, msg, sizeof msg), 0) << msg;
+    ASSERT_EQ(urq_region(1, par, 0.0, 0, nullptr, 0.0, nullptr, &ref, &rr, msg, sizeof msg), 0) << msg;
+    EXPECT_TRUE(r.status != 0 || std::fabs(v - ref) <= 1e-10) << v << " against " << ref;
+    x = -3.0;
+    ASSERT_EQ(urq_adfmax(2, 1, &x, 2, 0.0, 0, &d, &v, &r, msg, sizeof msg), 0) << msg;
+    ASSERT_EQ(urq_adfmax(2, 1, &x, 2, 0.0, 0, nullptr, &ref, &rr, msg, sizeof msg), 0) << msg;
+    EXPECT_TRUE(r.status != 0 || std::fabs(v - ref) <= 1e-10) << v << " against " << ref;
+
+    x = -2.0;
+    int count = -1;
+    const double saved = URQ_FILONW;
+    for (double w : {-1.0, 0.0, kNaN}) {
+        URQ_FILONW = w;
+        ASSERT_EQ(urq_dist(2, 1, &x, 2, 0.0, 0.0, 0.0, 0, 0, nullptr, nullptr, &v, &count, msg, sizeof msg), 0);
+        EXPECT_TRUE(std::isnan(v) && count == 1) << "URQ_FILONW " << w << ": " << v;
+    }
+    URQ_FILONW = saved;
+    urq_single_opts s;
+    urq_single_defaults(&s);
+    s.dstep = 1e-7;
+    ASSERT_EQ(urq_dist(2, 1, &x, 2, 0.0, 0.0, 0.0, 0, 0, &s, nullptr, &v, &count, msg, sizeof msg), 0);
+    EXPECT_TRUE(std::isnan(v) && count == 1) << "dstep 1e-7: " << v;
+    urq_single_defaults(&s);
+    s.nsub = 100000;
+    ASSERT_EQ(urq_dist(2, 1, &x, 2, 0.0, 0.0, 0.0, 0, 0, &s, nullptr, &v, &count, msg, sizeof msg), 0);
+    EXPECT_TRUE(std::isnan(v) && count == 1) << "nsub 1e5: " << v;
+}
+
 TEST(HonestQuantiles, InfiniteToleranceRefusedUnconvergedGivesNaN) {
     char msg[512] = {0};
     double p = 0.05, q = 0.0, F = 0.0;
