@@ -2,6 +2,7 @@
 and nothing in between but the clamping to [0, 1] (distribution functions) and at 0 (densities) that the
 package documents."""
 import math
+import re
 import warnings
 
 import numpy as np
@@ -94,7 +95,8 @@ def test_brittle_text_is_the_warning(clib):
     # A stationary start near the unit root in case SK: one double-integral evaluation is fragile there.
     text = clib.brittle(2, 1, -0.3, 0.0, 0.0, 1, 2)
     assert text
-    with pytest.warns(urquel.AccuracyWarning, match="^adf.cdf: " + text.replace("(", r"\(").replace(")", r"\)")):
+    # (the value flagged by the double integral's status may be counted before the text)
+    with pytest.warns(urquel.AccuracyWarning, match="^adf.cdf: (.*; )?" + re.escape(text)):
         urquel.adf("SK", c=-0.3, method="double").cdf(-1.0)
     with warnings.catch_warnings():
         warnings.simplefilter("error")
