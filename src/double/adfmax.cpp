@@ -9,6 +9,7 @@
 // its own breakpoints at the crossings of both boundaries with the conditional mean of X and always
 // cross-checks its inner contours; the stationary start is the by-parts computation of double_start.cpp in
 // its two-sided mode. Checked against a simulation of the discrete statistic in test_adfmax_mc.cpp.
+#include "front/bulk.h"
 #include "core/failure.h"
 #include "core/request.h"
 #include "double/double.h"
@@ -137,6 +138,8 @@ extern "C" int urq_adfmax(int kind, int npoints, const double *x, int model, dou
     }
     if (npoints > 0 && (x == nullptr || values == nullptr || recs == nullptr))
         return urq_fail(msg, msglen, "the ADFmax statistic needs the points, values and records arrays");
+    if (npoints >= urq::kBulkFrom && !opts->exact)
+        return urq_adfmax_bulk(kind, npoints, x, model, c, stat, opts, values, recs, msg, msglen);
     const bool done =
         urq_finite_points(kind, npoints, x, values, recs, [&](int m, const double *xf, double *vf, urq_double_rec *rf) {
             return st ? urq_double_start(kind, m, xf, model, c, 0.0, 0.0, 1, opts, vf, rf, 1)
