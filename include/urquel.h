@@ -435,7 +435,8 @@ void urq_Pkap(urq_complex *out, urq_complex rhoa, double rhob_re, double rhob_im
  * in log F, log(1 − F) or log f (the value itself around the median) over the span of the points within
  * |x| <= 50, built from exact values at their nodes. Each piece is accepted only when it agrees with exact
  * values at three points it was not built from to a quarter of the tolerance max(1e-10·m, 1e-15) capped at
- * 1e-12, m the tail mass min(F, 1 − F) (the density for kind 1); pieces that fail are halved, and after
+ * 1e-12, m the tail mass min(F, 1 − F) (1e-12 throughout for densities and where the values come from the
+ * adaptive double integral, whose noise is of that size); pieces that fail are halved, and after
  * seven halvings (or when half the points' worth of exact values, at most 4096, is spent) their points take the
  * exact path, as do the points outside the span.
  */

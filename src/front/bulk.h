@@ -23,7 +23,7 @@ constexpr int kBulkFrom = 512;
 // looser than 1e-12 absolute, and never tighter than the floor of the law's exact path, the absolute
 // size of the rounding and quadrature noise its values carry: about 1e-15 for the single and the contour
 // integral (kBulkFloor leaves a margin of 10), about 1e-13 for the adaptive double integral, whose
-// tolerance qtol is 1e-12 (kBulkFloorAdaptive). The driver already answers tail masses under 1e-15 by
+// tolerance qtol is 1e-12, and for densities (kBulkFloorAdaptive). The driver already answers tail masses under 1e-15 by
 // their limits.
 constexpr double kBulkRel = 1e-10;
 constexpr double kBulkAbs = 1e-12;

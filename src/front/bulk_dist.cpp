@@ -70,7 +70,9 @@ int dist_from_interpolant(int kind, int n, const double *x, int model, double c,
     const bool adaptive = method == 2 || dopts->verified != 0 ||
                           (method == 0 && (urq_automethod(model, c, c0, g0, stat, -1.0) == 2 ||
                                            urq_automethod(model, c, c0, g0, stat, 1.0) == 2));
-    const ExactLaw law{kind, dist_values, &L, adaptive ? kBulkFloorAdaptive : kBulkFloor};
+    // Densities too: the single integral's density carries steps of about 1e-13 where its panel counts
+    // change with x, so that it is not smooth to a finer absolute level.
+    const ExactLaw law{kind, dist_values, &L, adaptive || kind == 1 ? kBulkFloorAdaptive : kBulkFloor};
     Interpolant in;
     in.kind = kind;
     double lo, hi;

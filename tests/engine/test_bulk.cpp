@@ -24,7 +24,7 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 // x = −0.45 that the interpolant must leave to it).
 const Law kQuickLaws[] = {
     {"DU c=0", 2, 2, 0.0, 0.0, 0.0, 0, false, urq::kBulkFloor},
-    {"DU c=0", 1, 2, 0.0, 0.0, 0.0, 0, false, urq::kBulkFloor},
+    {"DU c=0", 1, 2, 0.0, 0.0, 0.0, 0, false, urq::kBulkFloorAdaptive},
     {"DT c=2", 2, 3, 2.0, 0.0, 0.0, 0, false, urq::kBulkFloor},
     {"DG c=0", 2, 4, 0.0, 0.0, 0.0, 0, false, urq::kBulkFloor},
     {"DK c=-10 c0=-1", 2, 1, -10.0, -1.0, 0.0, 0, false, urq::kBulkFloorAdaptive},
@@ -40,7 +40,7 @@ TEST(BulkDist, InterpolatedValuesLieWithinTheirToleranceOfTheExactValues) {
         const Worst w = compare(L, x, 6);
         EXPECT_GT(w.compared, 100) << show(L);
         // each smooth law is interpolated nearly everywhere; the doubtful region of DK is about 0.3 wide
-        EXPECT_GT(w.interpolated, L.floor == urq::kBulkFloor ? 1150 : 1000) << show(L);
+        EXPECT_GT(w.interpolated, L.model == 1 && L.c0 != 0.0 ? 1000 : 1150) << show(L);
     }
 }
 
