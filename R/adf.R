@@ -4,10 +4,10 @@
 # parameter triple is one engine request (the engine spreads its points over the worker threads).
 
 # The checked case, parameters and method of a call, as the routines take them.
-adf_request <- function(case, c, c0, g0, method, verified) {
+adf_request <- function(case, c, c0, g0, method, verified, exact = FALSE) {
   cs <- arg_case(case)
   list(model = cs$model, stat = as.integer(cs$stat), method = arg_method(method),
-       verified = as.integer(arg_flag(verified, "verified")),
+       verified = as.integer(arg_flag(verified, "verified")), exact = as.integer(arg_flag(exact, "exact")),
        pars = list(c = as.vector(arg_points(c, "c")), c0 = as.vector(arg_points(c0, "c0")),
                    g0 = as.vector(arg_points(g0, "g0"))))
 }
@@ -16,7 +16,8 @@ adf_request <- function(case, c, c0, g0, method, verified) {
 # parameters; one warning for the whole call.
 adf_dist <- function(kind, x, req, what) {
   g <- param_groups(x, req$pars, function(xi, p)
-    .Call(urq_r_dist, kind, xi, req$model, p$c, p$c0, p$g0, req$stat, req$method, req$verified))
+    .Call(urq_r_dist, kind, xi, req$model, p$c, p$c0, p$g0, req$stat, req$method, req$verified,
+          req$exact))
   warn_accuracy(what, sum(vapply(g$results, `[[`, 0L, 2L)),
                 vapply(g$results, `[[`, "", 3L))
   v <- gather_groups(g)
@@ -24,19 +25,22 @@ adf_dist <- function(kind, x, req, what) {
   list(values = v, x = shape_source(x, g$x))
 }
 
-dadf <- function(x, case, c = 0, c0 = 0, g0 = 0, log = FALSE, method = "auto", verified = FALSE) {
+# Requests of 512 points and more of one law (automatic method) are answered from a verified interpolant
+# of the law, within 1e-12 of the exact values (see ?padf); exact = TRUE evaluates every point by its method.
+dadf <- function(x, case, c = 0, c0 = 0, g0 = 0, log = FALSE, method = "auto", verified = FALSE,
+                 exact = FALSE) {
   x <- arg_points(x, "x")
   log <- arg_flag(log, "log")
-  r <- adf_dist(1L, x, adf_request(case, c, c0, g0, method, verified), "dadf")
+  r <- adf_dist(1L, x, adf_request(case, c, c0, g0, method, verified, exact), "dadf")
   density_out(r$values, r$x, log)
 }
 
 padf <- function(q, case, c = 0, c0 = 0, g0 = 0, lower.tail = TRUE, log.p = FALSE, method = "auto",
-                 verified = FALSE) {
+                 verified = FALSE, exact = FALSE) {
   q <- arg_points(q, "q")
   lower.tail <- arg_flag(lower.tail, "lower.tail")
   log.p <- arg_flag(log.p, "log.p")
-  r <- adf_dist(2L, q, adf_request(case, c, c0, g0, method, verified), "padf")
+  r <- adf_dist(2L, q, adf_request(case, c, c0, g0, method, verified, exact), "padf")
   prob_out(r$values, r$x, lower.tail, log.p)
 }
 

@@ -7,11 +7,12 @@ adfmax_cases <- c("DU", "DT", "SU", "ST")
 
 # The engine's density (kind 1) or distribution function (kind 2) at x, recycled with c; one warning for
 # the values whose error estimate exceeds the engine's flag tolerance (1e-10) or that are not finite.
-adfmax_dist <- function(kind, x, case, c, what) {
+adfmax_dist <- function(kind, x, case, c, what, exact = FALSE) {
   cs <- arg_case(case, adfmax_cases)
   c <- as.vector(arg_points(c, "c"))
+  exact <- as.integer(arg_flag(exact, "exact"))
   g <- param_groups(x, list(c = c), function(xi, p) {
-    r <- .Call(urq_r_adfmax, kind, xi, cs$model, p$c, as.integer(cs$stat))
+    r <- .Call(urq_r_adfmax, kind, xi, cs$model, p$c, as.integer(cs$stat), exact)
     list(r[[1]], sum(r[[3]] != 0L))
   })
   warn_accuracy(what, sum(vapply(g$results, `[[`, 0L, 2L)), character(),
@@ -21,18 +22,20 @@ adfmax_dist <- function(kind, x, case, c, what) {
   list(values = v, x = shape_source(x, g$x))
 }
 
-dadfmax <- function(x, case, c = 0, log = FALSE) {
+# 512 points and more of one law come from a verified interpolant (exact = TRUE: every point by the double
+# integral).
+dadfmax <- function(x, case, c = 0, log = FALSE, exact = FALSE) {
   x <- arg_points(x, "x")
   log <- arg_flag(log, "log")
-  r <- adfmax_dist(1L, x, case, c, "dadfmax")
+  r <- adfmax_dist(1L, x, case, c, "dadfmax", exact)
   density_out(r$values, r$x, log)
 }
 
-padfmax <- function(q, case, c = 0, lower.tail = TRUE, log.p = FALSE) {
+padfmax <- function(q, case, c = 0, lower.tail = TRUE, log.p = FALSE, exact = FALSE) {
   q <- arg_points(q, "q")
   lower.tail <- arg_flag(lower.tail, "lower.tail")
   log.p <- arg_flag(log.p, "log.p")
-  r <- adfmax_dist(2L, q, case, c, "padfmax")
+  r <- adfmax_dist(2L, q, case, c, "padfmax", exact)
   prob_out(r$values, r$x, lower.tail, log.p)
 }
 
@@ -49,7 +52,7 @@ qadfmax <- function(p, case, c = 0, lower.tail = TRUE, log.p = FALSE, tol = 1e-1
   cs <- arg_case(case, adfmax_cases)
   c <- as.vector(arg_points(c, "c"))
   r <- quantile_groups(prob_in(p, lower.tail, log.p), list(c = c), function(pi, par) {
-    F <- function(x) .Call(urq_r_adfmax, 2L, x, cs$model, par$c, as.integer(cs$stat))[[1]]
+    F <- function(x) .Call(urq_r_adfmax, 2L, x, cs$model, par$c, as.integer(cs$stat), 1L)[[1]]
     r <- root_search(F, pi, tol)
     list(r$x, r$converged, "")
   }, "qadfmax")

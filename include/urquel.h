@@ -70,6 +70,8 @@ typedef struct urq_double_opts {
     double emin;         /* smallest half-width of the parabolic contour */
     double decay;        /* decay exponent at which that contour is cut */
     int verified;        /* nonzero: every inner integral is checked by a second evaluation */
+    int exact;           /* nonzero: every point by its method, never from the interpolant of a request of
+                            many points (urq_dist, urq_adfmax, urq_dist_bulk) */
 } urq_double_opts;
 
 void urq_single_defaults(urq_single_opts *opts);
@@ -438,6 +440,37 @@ void urq_qpieces(int model, double c, const urq_complex *t, double g, const urq_
                  int record, urq_complex *q0, urq_complex *x, urq_complex *y);
 void urq_Pkap(urq_complex *out, urq_complex rhoa, double rhob_re, double rhob_im, double x, int density, int n,
               int noncentral, urq_complex mA, urq_complex mB);
+
+/* ---- many points of one law ---- */
+
+/*
+ * A request of at least 512 points (urq_dist with method 0, urq_adfmax, urq_dist_bulk), unless the double
+ * options set exact, is answered from a verified interpolant of its law: piecewise Chebyshev interpolants
+ * in log F, log(1 − F) or log f (the value itself around the median) over the span of the points within
+ * |x| <= 50, built from exact values at their nodes. Each piece is accepted only when it agrees with exact
+ * values at three points it was not built from to a quarter of the tolerance max(1e-10·m, 1e-15) capped at
+ * 1e-12, m the tail mass min(F, 1 − F) (1e-12 throughout for densities and where the values come from the
+ * adaptive double integral, whose noise is of that size); pieces that fail are halved, and after
+ * seven halvings (or when half the points' worth of exact values, at most 4096, is spent) their points take the
+ * exact path, as do the points outside the span.
+ */
+
+/* Per-point record of urq_dist_bulk. */
+typedef struct urq_bulk_rec {
+    double err;  /* interpolated: the largest difference from the exact values found at the check points of
+                    the point's piece; exact path: NaN */
+    int status;  /* 0 vouched for (an accepted piece, or an exact value its method did not flag); 2 not */
+    int source;  /* 1 interpolated, 0 the exact path */
+} urq_bulk_rec;
+
+/*
+ * The values of urq_dist (its arguments, checks, messages and count), from the interpolant whenever n >= 512
+ * and dopts->exact is 0 (whatever the method, which serves the exact values), with a record per point in
+ * recs (may be null).
+ */
+int urq_dist_bulk(int kind, int n, const double *x, int model, double c, double c0, double g0, int stat,
+                  int method, const urq_single_opts *sopts, const urq_double_opts *dopts, double *out,
+                  urq_bulk_rec *recs, int *count, char *msg, size_t msglen);
 
 #ifdef __cplusplus
 } /* extern "C" */

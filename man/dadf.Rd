@@ -14,9 +14,10 @@ computed by numerical inversion of the closed-form joint Laplace transform of \e
 \eqn{10^{-10}}{1e-10}.
 }
 \usage{
-dadf(x, case, c = 0, c0 = 0, g0 = 0, log = FALSE, method = "auto", verified = FALSE)
+dadf(x, case, c = 0, c0 = 0, g0 = 0, log = FALSE, method = "auto", verified = FALSE,
+     exact = FALSE)
 padf(q, case, c = 0, c0 = 0, g0 = 0, lower.tail = TRUE, log.p = FALSE, method = "auto",
-     verified = FALSE)
+     verified = FALSE, exact = FALSE)
 qadf(p, case, c = 0, c0 = 0, g0 = 0, lower.tail = TRUE, log.p = FALSE, method = "auto",
      verified = FALSE, tol = 1e-10)
 }
@@ -47,6 +48,13 @@ qadf(p, case, c = 0, c0 = 0, g0 = 0, lower.tail = TRUE, log.p = FALSE, method = 
     that are not confirmed, that their method flags (the contour integral's flag, the double integral's
     status) or that no law can have (F outside [0, 1]) are counted in a warning, with or without
     \code{verified}.}
+  \item{exact}{if \code{FALSE} (the default), 512 points and more of one parameter setting with the
+    automatic method are answered from a verified interpolant of the law: piecewise Chebyshev
+    interpolants of log F, log(1 - F) or log f built from exact values, each piece accepted only after it
+    agreed with exact values at points it was not built from, to 1e-10 relative in the tails and 1e-12
+    absolute (1e-14 absolute at tail masses below 1e-4, and 1e-12 throughout where the values come from the
+    adaptive double integral); points it cannot vouch for are computed exactly. \code{TRUE} evaluates
+    every point by its method.}
   \item{tol}{the quantile iteration stops when a Newton step is shorter than \code{tol}; values
     \eqn{\le 0}{<= 0} mean \eqn{10^{-10}}{1e-10}.}
 }

@@ -12,12 +12,15 @@ with \eqn{A = \int J_m\,dJ}{A = int J_m dJ} and \eqn{B = \int J_m^2}{B = int J_m
 the stationary start.
 }
 \usage{
-dadfmax(x, case, c = 0, log = FALSE)
-padfmax(q, case, c = 0, lower.tail = TRUE, log.p = FALSE)
+dadfmax(x, case, c = 0, log = FALSE, exact = FALSE)
+padfmax(q, case, c = 0, lower.tail = TRUE, log.p = FALSE, exact = FALSE)
 qadfmax(p, case, c = 0, lower.tail = TRUE, log.p = FALSE, tol = 1e-10)
 }
 \arguments{
   \item{x, q}{numeric vector of points; \code{NA}, \code{NaN} and infinite points as in \code{\link{padf}}.}
+  \item{exact}{if \code{FALSE} (the default), 512 points and more of one \code{c} come from a verified
+    interpolant of the law (as in \code{\link{padf}}, to 1e-12 absolute); \code{TRUE} computes every point
+    by the double integral.}
   \item{p}{numeric vector of probabilities; 0 and 1 give \code{-Inf} and \code{Inf}.}
   \item{case}{\code{"DU"} or \code{"DT"} (zero start, \eqn{J(0) = 0}), \code{"SU"} or \code{"ST"} (stationary
     start); see \code{\link{dadf}}.}

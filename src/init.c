@@ -7,10 +7,10 @@
 #define CALLDEF(name, n) {#name, (DL_FUNC)&name, n}
 
 static const R_CallMethodDef call_methods[] = {
-    CALLDEF(urq_r_dist, 9),
+    CALLDEF(urq_r_dist, 10),
     CALLDEF(urq_r_icdf, 9),
     CALLDEF(urq_r_moments, 6),
-    CALLDEF(urq_r_adfmax, 5),
+    CALLDEF(urq_r_adfmax, 6),
     CALLDEF(urq_r_region, 5),
     CALLDEF(urq_r_lincdf, 5),
     CALLDEF(urq_r_envelope, 3),

@@ -11,6 +11,7 @@
 // its two-sided mode. Checked against a simulation of the discrete statistic in test_adfmax_mc.cpp.
 #include "core/failure.h"
 #include "core/request.h"
+#include "double/adfmax.h"
 #include "double/finite_points.h"
 #include "double/fixed_start.h"
 #include "double/outer.h"
@@ -123,7 +124,7 @@ bool adfmax_zero(const urq::Request &q, int npoints, const double *x, const urq_
 
 }  // namespace
 
-extern "C" int urq_adfmax(int kind, int npoints, const double *x, int model, double c, int stat,
+int urq_adfmax_exact(int kind, int npoints, const double *x, int model, double c, int stat,
                           const urq_double_opts *opts, double *values, urq_double_rec *recs, char *msg,
                           size_t msglen) {
     return urq::guarded(msg, msglen, [&] {

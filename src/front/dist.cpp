@@ -7,6 +7,7 @@
 // beyond clamping negative densities to 0.
 #include "core/failure.h"
 #include "core/request.h"
+#include "front/bulk.h"
 #include "front/front.h"
 #include "single/c0.h"
 #include "special/special.h"
@@ -302,6 +303,10 @@ extern "C" int urq_dist(int kind, int n, const double *x, int model, double c, d
         urq::Request q = urq::describe(kind, model, c, c0, g0, stat);
         if (need_tstar) q = urq::with_tau(q);
         const Request r{q, method, opts.single, opts.dbl};
+        // Many points of the automatic method: from the verified interpolant of the law.
+        if (method == 0 && !r.dopts->exact && n >= urq::kBulkFrom)
+            return urq::dist_from_interpolant(kind, n, x, model, c, c0, g0, stat, method, r.sopts, r.dopts, out,
+                                              nullptr, count, msg, msglen);
         // The points in chunks: a method's working memory grows with the points it evaluates together
         // (about 40 KB each for the single and the double integral), and a chunk keeps every worker busy.
         // A point's value does not depend on the points that share its request.

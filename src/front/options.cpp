@@ -41,6 +41,7 @@ void urq_double_defaults(urq_double_opts *opts) {
     opts->emin = 4.5;
     opts->decay = 41.5;
     opts->verified = 0;
+    opts->exact = 0;
 }
 
 }  // extern "C"

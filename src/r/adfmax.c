@@ -6,13 +6,17 @@
 #include "r/routines.h"
 #include "urquel.h"
 
-SEXP urq_r_adfmax(SEXP kind, SEXP x, SEXP model, SEXP c, SEXP stat) {
+SEXP urq_r_adfmax(SEXP kind, SEXP x, SEXP model, SEXP c, SEXP stat, SEXP exact) {
     int n = 0;
     const double *xv = urq_read_dvec(x, "x", &n);
     int k = urq_read_int(kind, "kind");
     int m = urq_read_int(model, "model");
     int st = urq_read_int(stat, "stat");
     double cv = urq_read_num(c, "c");
+    /* exact nonzero: every point by the double integral, never from the interpolant of many points */
+    urq_double_opts opts;
+    urq_double_defaults(&opts);
+    opts.exact = urq_read_int(exact, "exact") != 0;
 
     /* One record more than the points, so that an empty x still passes a valid array. */
     urq_double_rec *recs = (urq_double_rec *)R_alloc((size_t)n + 1, sizeof(urq_double_rec));
@@ -20,7 +24,7 @@ SEXP urq_r_adfmax(SEXP kind, SEXP x, SEXP model, SEXP c, SEXP stat) {
     SEXP err = Rf_protect(Rf_allocVector(REALSXP, n));
     SEXP sts = Rf_protect(Rf_allocVector(INTSXP, n));
     char msg[URQ_R_MSGLEN] = {0};
-    int status = urq_adfmax(k, n, xv, m, cv, st != 0, NULL, REAL(val), recs, msg, sizeof msg);
+    int status = urq_adfmax(k, n, xv, m, cv, st != 0, &opts, REAL(val), recs, msg, sizeof msg);
     urq_engine_fail(status, msg);
     for (int i = 0; i < n; ++i) {
         REAL(err)[i] = recs[i].err;

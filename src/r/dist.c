@@ -41,14 +41,17 @@ static void verified_options(urq_double_opts *opts, int verified) {
 }
 
 SEXP urq_r_dist(SEXP kind, SEXP x, SEXP model, SEXP c, SEXP c0, SEXP g0, SEXP stat, SEXP method,
-                SEXP verified) {
+                SEXP verified, SEXP exact) {
     int n;
     const double *xv = urq_read_dvec(x, "x", &n);
     int k = urq_read_int(kind, "kind");
     dist_request r = read_request(model, stat, method, verified, c, c0, g0);
 
+    /* exact nonzero: every point by its method, never from the interpolant of a request of many points */
+    int ex = urq_read_int(exact, "exact");
     urq_double_opts opts;
     verified_options(&opts, r.verified);
+    opts.exact = ex != 0;
     SEXP val = Rf_protect(Rf_allocVector(REALSXP, n));
     int count = 0;
     char msg[URQ_R_MSGLEN];

@@ -1,8 +1,9 @@
 # dadf, padf and qadf: the engine's values through the user functions, the identities that tie the
 # density, the distribution function and the quantiles together, exact critical values against the
 # published tables, and the conventions of R's distributions (NA, infinities, shapes, recycling, tails).
-dist_routine <- function(kind, x, model, c = 0, c0 = 0, g0 = 0, stat = 0L, method = 0L, verified = 0L)
-  .Call(urquel:::urq_r_dist, kind, x, model, c, c0, g0, stat, method, verified)
+dist_routine <- function(kind, x, model, c = 0, c0 = 0, g0 = 0, stat = 0L, method = 0L, verified = 0L,
+                         exact = 0L)
+  .Call(urquel:::urq_r_dist, kind, x, model, c, c0, g0, stat, method, verified, exact)
 icdf_routine <- function(p, model, c = 0, c0 = 0, g0 = 0, stat = 0L, method = 0L, tol = 0, verified = 0L)
   .Call(urquel:::urq_r_icdf, p, model, c, c0, g0, stat, method, tol, verified)
 
@@ -60,7 +61,7 @@ test_that("the routines return their lists and refuse arguments in reading order
     list(list(0.5, 5L), "model must be 1, 2, 3 or 4"))
   for (b in bad_icdf) expect_error(do.call(icdf_routine, b[[1]]), b[[2]], fixed = TRUE)
   info <- getDLLRegisteredRoutines("urquel")$.Call
-  expect_identical(info$urq_r_dist$numParameters, 9L)
+  expect_identical(info$urq_r_dist$numParameters, 10L)
   expect_identical(info$urq_r_icdf$numParameters, 9L)
   expect_identical(names(info)[1:2], c("urq_r_dist", "urq_r_icdf"))
 })

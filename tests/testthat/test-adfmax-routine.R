@@ -1,7 +1,8 @@
 # The ADFmax routine itself (through .Call): the shape of its result, its values against the engine's
 # (printed by a C++ caller of urq_adfmax from the same sources; R's compiler flags may move the last bits,
 # so 1e-12 leaves room), non-finite points, its argument rules in reading order and the engine's failures.
-adfmax_routine <- function(kind, x, model, c, stat) .Call(urquel:::urq_r_adfmax, kind, x, model, c, stat)
+adfmax_routine <- function(kind, x, model, c, stat, exact = 0L)
+  .Call(urquel:::urq_r_adfmax, kind, x, model, c, stat, exact)
 
 test_that("the routine returns values, errors and statuses per point", {
   r <- adfmax_routine(2L, c(-2, -1, Inf, -30), 2L, 0, 0L)

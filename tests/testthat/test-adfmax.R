@@ -1,8 +1,8 @@
 # dadfmax, padfmax and qadfmax: the engine's values through the user functions, the identities between
 # density, distribution function and quantiles, the bound by the one-sided statistic, the root search on a
 # closed form, and the conventions of R's distributions.
-adfmax_routine <- function(kind, x, model, c = 0, stat = 0L)
-  .Call(urquel:::urq_r_adfmax, kind, x, model, c, stat)
+adfmax_routine <- function(kind, x, model, c = 0, stat = 0L, exact = 0L)
+  .Call(urquel:::urq_r_adfmax, kind, x, model, c, stat, exact)
 
 test_that("the user functions give the routine's values bit for bit", {
   x <- c(-3.2, -1.9, 0.5)

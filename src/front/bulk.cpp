@@ -1,0 +1,308 @@
+// The verified interpolant of one law (see bulk.h). Each piece interpolates at the kDegree + 1
+// Chebyshev–Lobatto points of its interval, in the variable that keeps the tails smooth: log F where F is
+// below 1/2 over the piece, log(1 − F) where it is above, log f for a density, and the value itself where
+// a piece straddles the median or reaches tail masses too small for a logarithm to be meaningful. In log
+// form the interpolant's relative error equals its error in the logarithm, so the far tails keep the
+// relative accuracy that the exact values have. A piece is accepted in two steps: its last two Chebyshev
+// coefficients must be below a quarter of the tolerance (the series has converged; this costs no extra
+// evaluation), and then the interpolant must agree with exact values at three points between the nodes
+// (near both ends, where the interpolation error of a Chebyshev–Lobatto fit peaks, and in the middle) to
+// a quarter of the tolerance. The factor 4 covers the peak of the error curve between check points,
+// which for a converged Chebyshev fit is at most about twice its value at the midpoints in angle.
+#include "front/bulk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace urq {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Initial piece width: the laws' logarithms are nearly quadratic in the tails and vary on a scale of
+// about one unit of x near the mode, where a degree-16 fit on 2.5 units already reaches 1e-13.
+constexpr double kStartWidth = 2.5;
+// Halvings of a piece before it is given up: 2.5·2^−7 ≈ 0.02, finer than any smooth law needs.
+constexpr int kMaxDepth = 7;
+constexpr int kMaxFlaggedDepth = 3;
+// The log forms take the logarithm of m + shift, m the tail mass: y = log(m + shift). Where m is well
+// above the shift this is log m, whose error is the relative error of m; well below, y is linear in m and its
+// error an absolute one. the shift, floor/kBulkRel, is where the tolerance passes from relative to
+// absolute, so that the tolerance in y, τ(m)/(m + shift), is the same (about 1e-10) all along a piece;
+// and the rounding of the exact values (1e-16 near F = 1, some 1e-15 in the far tails) stays below
+// 1e-11 in y however small m gets, instead of swamping a plain logarithm where m is tiny.
+constexpr double kSafety = 4.0;
+constexpr int kChecks = 3;
+
+struct Pending {
+    double a, b;
+    int depth;
+};
+
+struct Node {
+    double v;
+    bool flagged;
+};
+
+double tail_mass(int kind, double v) { return kind == 2 ? std::fmin(v, 1.0 - v) : v; }
+
+// t of node j (ascending in x: t_0 = −1).
+double lobatto(int j) { return -std::cos(kPi * j / kDegree); }
+// Check point between nodes j and j + 1, at the midpoint in angle.
+double between(int j) { return -std::cos(kPi * (j + 0.5) / kDegree); }
+const int kCheckAt[kChecks] = {0, kDegree / 2, kDegree - 1};
+
+double xof(double a, double b, double t) { return 0.5 * (a + b) + 0.5 * (b - a) * t; }
+// Node j of [a, b]; the ends exactly, so that neighbouring pieces share their common node.
+double node_x(double a, double b, int j) { return j == 0 ? a : (j == kDegree ? b : xof(a, b, lobatto(j))); }
+
+double to_form(Form f, double shift, double v) {
+    switch (f) {
+    case Form::kLogLower: return std::log(v + shift);
+    case Form::kLogUpper: return std::log((1.0 + shift) - v);
+    default: return v;
+    }
+}
+
+double from_form(Form f, double shift, double y) {
+    switch (f) {
+    case Form::kLogLower: return std::exp(y) - shift;
+    case Form::kLogUpper: return (1.0 + shift) - std::exp(y);
+    default: return y;
+    }
+}
+
+double clenshaw(const double *coef, double t) {
+    double b1 = 0.0, b2 = 0.0;
+    const double t2 = 2.0 * t;
+    for (int k = kDegree; k >= 1; --k) {
+        const double b0 = coef[k] + t2 * b1 - b2;
+        b2 = b1;
+        b1 = b0;
+    }
+    return coef[0] + t * b1 - b2;
+}
+
+// The form of a piece from its node values: the shifted logarithm of F below the median, of 1 − F above
+// it, of the density everywhere; the value itself for a piece of F that straddles the median. (A value
+// below −shift/2, which no law has, leaves the value itself too.)
+Form choose_form(int kind, double shift, const double *v) {
+    double lo = v[0], hi = v[0];
+    for (int j = 1; j <= kDegree; ++j) {
+        lo = std::fmin(lo, v[j]);
+        hi = std::fmax(hi, v[j]);
+    }
+    if (kind == 1) return lo > -0.5 * shift ? Form::kLogLower : Form::kPlain;
+    if (hi <= 0.5 && lo > -0.5 * shift) return Form::kLogLower;
+    if (lo >= 0.5 && hi < 1.0 + 0.5 * shift) return Form::kLogUpper;
+    return Form::kPlain;
+}
+
+// Coefficients of the interpolant through y at the Lobatto points (a cosine transform of the values).
+void chebyshev_coefficients(const double *y, double *coef) {
+    for (int k = 0; k <= kDegree; ++k) {
+        double s = 0.0;
+        for (int j = 0; j <= kDegree; ++j) {
+            const double w = (j == 0 || j == kDegree) ? 0.5 : 1.0;
+            // node j sits at t = −cos(πj/N) = cos(π(N − j)/N)
+            s += w * y[j] * std::cos(kPi * k * (kDegree - j) / kDegree);
+        }
+        coef[k] = s * 2.0 / kDegree;
+    }
+    coef[0] *= 0.5;
+    coef[kDegree] *= 0.5;
+}
+
+// Whether the series has converged to the tolerance of the piece, in its form's variable.
+bool series_converged(int kind, double floor, const Piece &pc, const double *v) {
+    double tol = INFINITY;
+    for (int j = 0; j <= kDegree; ++j) {
+        const double t = bulk_tolerance(kind, v[j], floor) / kSafety;
+        tol = std::fmin(tol, pc.form == Form::kPlain ? t : t / (tail_mass(kind, v[j]) + pc.shift));
+    }
+    return std::fabs(pc.coef[kDegree]) + std::fabs(pc.coef[kDegree - 1]) <= tol;
+}
+
+class Builder {
+public:
+    Builder(const ExactLaw &law, int budget, Interpolant *out) : law_(law), budget_(budget), out_(out) {}
+
+    // Exact values at xs (those not yet known), all in one call of the exact path. False when the
+    // budget does not allow them.
+    bool evaluate(const std::vector<double> &xs, int *status, char *msg, size_t msglen) {
+        std::vector<double> todo;
+        for (double x : xs)
+            if (known_.find(x) == known_.end()) todo.push_back(x);
+        std::sort(todo.begin(), todo.end());
+        todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
+        if (todo.empty()) return true;
+        if (out_->evaluations + static_cast<int>(todo.size()) > budget_) return false;
+        std::vector<double> v(todo.size());
+        std::vector<unsigned char> flag(todo.size(), 0);
+        *status = law_.values(law_.ctx, static_cast<int>(todo.size()), todo.data(), v.data(), flag.data(), msg,
+                              msglen);
+        if (*status != 0) return false;
+        out_->evaluations += static_cast<int>(todo.size());
+        for (size_t i = 0; i < todo.size(); ++i) known_[todo[i]] = Node{v[i], flag[i] != 0};
+        return true;
+    }
+
+    const Node &at(double x) const { return known_.at(x); }
+
+private:
+    const ExactLaw &law_;
+    int budget_;
+    Interpolant *out_;
+    std::map<double, Node> known_;
+};
+
+// The fit of one pending piece from its node values; false when a node is not usable.
+bool fit(const Builder &bld, const ExactLaw &law, const Pending &p, Piece *pc, double *v) {
+    for (int j = 0; j <= kDegree; ++j) {
+        const Node &nd = bld.at(node_x(p.a, p.b, j));
+        if (nd.flagged || !std::isfinite(nd.v)) return false;
+        v[j] = nd.v;
+    }
+    // the ends are the exact interval, whatever the rounding of xof
+    pc->a = p.a;
+    pc->b = p.b;
+    pc->mid = 0.5 * (p.a + p.b);
+    pc->half = 0.5 * (p.b - p.a);
+    pc->shift = law.floor / kBulkRel;
+    pc->form = choose_form(law.kind, pc->shift, v);
+    double y[kDegree + 1];
+    for (int j = 0; j <= kDegree; ++j) y[j] = to_form(pc->form, pc->shift, v[j]);
+    chebyshev_coefficients(y, pc->coef);
+    return true;
+}
+
+double piece_value(const Piece &pc, double x) {
+    const double t = std::fmax(-1.0, std::fmin(1.0, (x - pc.mid) / pc.half));
+    return from_form(pc.form, pc.shift, clenshaw(pc.coef, t));
+}
+
+}  // namespace
+
+double bulk_tolerance(int kind, double v, double floor) {
+    return std::fmin(std::fmax(kBulkAbs, floor), std::fmax(kBulkRel * std::fabs(tail_mass(kind, v)), floor));
+}
+
+int bulk_budget(int n) { return std::min(4096, n / 2); }
+
+bool points_span(int n, const double *x, bool (*skip)(const void *ctx, double x), const void *ctx, double *lo,
+                 double *hi) {
+    double l = INFINITY, h = -INFINITY;
+    for (int i = 0; i < n; ++i) {
+        const double v = x[i];
+        if (!(std::fabs(v) <= kSpanCap) || (skip != nullptr && skip(ctx, v))) continue;
+        l = std::fmin(l, v);
+        h = std::fmax(h, v);
+    }
+    if (!(l <= h)) return false;
+    // A span of (nearly) one point still gets a piece of some width.
+    if (h - l < 1e-3) {
+        l -= 5e-4;
+        h += 5e-4;
+    }
+    *lo = l;
+    *hi = h;
+    return true;
+}
+
+int build_interpolant(const ExactLaw &law, double lo, double hi, int budget, Interpolant *out, char *msg,
+                      size_t msglen) {
+    out->kind = law.kind;
+    out->pieces.clear();
+    out->evaluations = 0;
+    out->given_up = 0;
+    Builder bld(law, budget, out);
+    std::vector<Pending> pending;
+    const int npieces = std::max(1, static_cast<int>(std::ceil((hi - lo) / kStartWidth)));
+    for (int k = 0; k < npieces; ++k) {
+        const double a = k == 0 ? lo : lo + (hi - lo) * k / npieces;
+        const double b = k == npieces - 1 ? hi : lo + (hi - lo) * (k + 1) / npieces;
+        pending.push_back(Pending{a, b, 0});
+    }
+    int status = 0;
+    while (!pending.empty()) {
+        std::vector<double> xs;
+        for (const Pending &p : pending)
+            for (int j = 0; j <= kDegree; ++j) xs.push_back(node_x(p.a, p.b, j));
+        if (!bld.evaluate(xs, &status, msg, msglen)) {
+            out->given_up += static_cast<int>(pending.size());
+            break;
+        }
+        // Fits whose series converged wait for their checks; the others are split or given up.
+        std::vector<Pending> next, waiting;
+        std::vector<Piece> fits;
+        auto split = [&](const Pending &p, int max_depth) {
+            if (p.depth >= max_depth) {
+                ++out->given_up;
+                return;
+            }
+            const double m = 0.5 * (p.a + p.b);
+            next.push_back(Pending{p.a, m, p.depth + 1});
+            next.push_back(Pending{m, p.b, p.depth + 1});
+        };
+        for (const Pending &p : pending) {
+            Piece pc;
+            double v[kDegree + 1];
+            if (!fit(bld, law, p, &pc, v)) {
+                // A node the exact path could not vouch for: the halves close in on the region of such
+                // values, whose points stay with the exact path (to pieces of 2.5/8 ≈ 0.3: the exact path's
+                // doubtful regions are about that wide, and each halving costs two pieces of nodes).
+                split(p, kMaxFlaggedDepth);
+                continue;
+            }
+            if (!series_converged(law.kind, law.floor, pc, v)) {
+                split(p, kMaxDepth);
+                continue;
+            }
+            waiting.push_back(p);
+            fits.push_back(pc);
+        }
+        xs.clear();
+        for (const Pending &p : waiting)
+            for (int j : kCheckAt) xs.push_back(xof(p.a, p.b, between(j)));
+        if (!bld.evaluate(xs, &status, msg, msglen)) {
+            out->given_up += static_cast<int>(waiting.size() + next.size());
+            break;
+        }
+        for (size_t i = 0; i < waiting.size(); ++i) {
+            const Pending &p = waiting[i];
+            Piece &pc = fits[i];
+            bool ok = true;
+            double worst = 0.0;
+            for (int j : kCheckAt) {
+                const double xc = xof(p.a, p.b, between(j));
+                const Node &nd = bld.at(xc);
+                const double d = std::fabs(piece_value(pc, xc) - nd.v);
+                worst = std::fmax(worst, d);
+                if (nd.flagged || !(d <= bulk_tolerance(law.kind, nd.v, law.floor) / kSafety)) ok = false;
+            }
+            if (ok) {
+                pc.err = worst;
+                out->pieces.push_back(pc);
+            } else {
+                split(p, kMaxDepth);
+            }
+        }
+        pending.swap(next);
+    }
+    std::sort(out->pieces.begin(), out->pieces.end(), [](const Piece &l, const Piece &r) { return l.a < r.a; });
+    return status;
+}
+
+bool interpolate(const Interpolant &in, double x, double *value, double *err) {
+    const std::vector<Piece> &ps = in.pieces;
+    // the last piece starting at or before x
+    auto it = std::upper_bound(ps.begin(), ps.end(), x, [](double v, const Piece &p) { return v < p.a; });
+    if (it == ps.begin()) return false;
+    const Piece &pc = *(it - 1);
+    if (!(x <= pc.b)) return false;
+    *value = piece_value(pc, x);
+    *err = pc.err;
+    return true;
+}
+
+}  // namespace urq

@@ -1,0 +1,101 @@
+// Many points of one law from a verified interpolant. The law is evaluated exactly at the nodes of
+// piecewise Chebyshev interpolants over the span its points need; every piece is then checked against
+// exact values at points it was not built from, split where the check fails, and given up (its points go
+// to the exact path) where splitting does not converge. A point is answered from a piece only when that
+// piece passed its check. The law's exact path is a callback, so that the distribution driver and the
+// ADFmax statistic share the construction.
+#ifndef URQ_FRONT_BULK_H
+#define URQ_FRONT_BULK_H
+
+#include "urquel.h"
+
+#ifdef __cplusplus
+#include <cstddef>
+#include <vector>
+
+namespace urq {
+
+// Requests of fewer points keep the exact path: an interpolant costs about a hundred exact values.
+constexpr int kBulkFrom = 512;
+
+// The accuracy a piece must show at its check points, relative to the exact values v there: the tail
+// mass m = min(v, 1 − v) of a distribution function (m = v for a density) to 1e-10 relative, never
+// looser than 1e-12 absolute, and never tighter than the floor of the law's exact path, the absolute
+// size of the rounding and quadrature noise its values carry: about 1e-15 for the single and the contour
+// integral (kBulkFloor leaves a margin of 10), about 1e-13 for the adaptive double integral, whose
+// tolerance qtol is 1e-12, and for densities (kBulkFloorAdaptive). The driver already answers tail masses under 1e-15 by
+// their limits.
+constexpr double kBulkRel = 1e-10;
+constexpr double kBulkAbs = 1e-12;
+constexpr double kBulkFloor = 1e-14;
+constexpr double kBulkFloorAdaptive = 1e-12;
+double bulk_tolerance(int kind, double v, double floor);
+
+// The exact path of a law: values at n points and, per point, whether the path vouches for its value
+// (flag 0) or not (nonzero). Returns 0, or a status with its message in msg.
+struct ExactLaw {
+    int kind;
+    int (*values)(const void *ctx, int n, const double *x, double *out, unsigned char *flag, char *msg,
+                  size_t msglen);
+    const void *ctx;
+    double floor;  // kBulkFloor or kBulkFloorAdaptive
+};
+
+// One accepted piece: p(t) = Σ coef[k]·T_k(t), t = (x − mid)/half, in the form's variable.
+enum class Form : unsigned char { kPlain, kLogLower, kLogUpper };
+constexpr int kDegree = 24;
+struct Piece {
+    double a, b, mid, half;
+    Form form;
+    double shift;  // the shift of the log forms, floor/kBulkRel
+    double coef[kDegree + 1];
+    double err;  // largest difference from the exact values found at the check points
+};
+
+struct Interpolant {
+    int kind = 2;
+    std::vector<Piece> pieces;  // accepted pieces, ascending and disjoint
+    int evaluations = 0;        // exact values spent on nodes and checks
+    int given_up = 0;           // pieces whose points go to the exact path
+};
+
+// The interpolant over [lo, hi] with at most `budget` exact values. Returns 0 or the exact path's status.
+int build_interpolant(const ExactLaw &law, double lo, double hi, int budget, Interpolant *out, char *msg,
+                      size_t msglen);
+
+// The value at x when x lies in an accepted piece (true), with the piece's measured error.
+bool interpolate(const Interpolant &in, double x, double *value, double *err);
+
+// The span of the points that need a value: the finite points inside [−kSpanCap, kSpanCap] for which
+// skip(x) is false; false when there are none. Points beyond the cap go to the exact path.
+constexpr double kSpanCap = 50.0;
+bool points_span(int n, const double *x, bool (*skip)(const void *ctx, double x), const void *ctx, double *lo,
+                 double *hi);
+
+// The number of exact values an interpolant for n points may spend: half of n, so that a law that cannot
+// be interpolated costs at most 50 % more than the exact path, and at most 4096 (a smooth law over the
+// span of any realistic sample of statistics needs 200 to 600).
+int bulk_budget(int n);
+
+// The values of urq_dist at n points, from the interpolant when n >= kBulkFrom and dopts->exact is 0, with a
+// record per point when recs is not null; the arguments checked, the option records not null. The method
+// is the one of the exact values.
+int dist_from_interpolant(int kind, int n, const double *x, int model, double c, double c0, double g0, int stat,
+                          int method, const urq_single_opts *sopts, const urq_double_opts *dopts, double *out,
+                          urq_bulk_rec *recs, int *count, char *msg, size_t msglen);
+
+}  // namespace urq
+
+extern "C" {
+#endif
+
+// The bulk path of urq_adfmax (its arguments checked, opts not null): the values and records of
+// urq_adfmax from an interpolant, with the exact path where the interpolant cannot vouch.
+int urq_adfmax_bulk(int kind, int npoints, const double *x, int model, double c, int stat,
+                    const urq_double_opts *opts, double *values, urq_double_rec *recs, char *msg, size_t msglen);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
