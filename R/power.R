@@ -55,7 +55,7 @@ power_style <- data.frame(
   test = power_tests,
   label = c("Dickey-Fuller t", "DF-GLS", "point-optimal P_T", "ADFmax", "Gaussian power envelope"),
   col = c("#000000", "#D55E00", "#0072B2", "#009E73", "#7F7F7F"),
-  lty = c(1, 2, 4, 5, 3), lwd = c(2, 2, 2, 2, 3), pch = c(NA, 1, 2, NA, 20),
+  lty = c(1, 2, 4, 5, 3), lwd = c(2, 2, 2, 2, 3), pch = c(NA, 1, 2, NA, 20), mark = c(NA, 1L, 2L, NA, 3L),
   stringsAsFactors = FALSE)
 
 plot_power <- function(case = c("DU", "DT"), c = seq(0, -30, -1), alpha = 0.05, cl = NULL,
@@ -78,7 +78,8 @@ plot_power <- function(case = c("DU", "DT"), c = seq(0, -30, -1), alpha = 0.05, 
         graphics::lines(t$c, t$power, col = st$col[j], lty = st$lty[j], lwd = st$lwd[j])
         if (!is.na(st$pch[j])) {
           # markers on every few points, staggered so that those of close curves do not coincide
-          at <- seq(1L + j %% 3L, nrow(t), by = max(1L, nrow(t) %/% 8L))
+          by <- max(3L, nrow(t) %/% 7L)
+          at <- seq(min(st$mark[j], nrow(t)), nrow(t), by = by)
           graphics::points(t$c[at], t$power[at], col = st$col[j], pch = st$pch[j])
         }
       }
@@ -101,7 +102,7 @@ with_legend_row <- function(n, draw, leg) {
   }
   rows <- ceiling(length(leg$legend) / 3)
   graphics::layout(matrix(c(seq_len(n), rep(n + 1L, n)), nrow = 2L, byrow = TRUE),
-                   heights = c(5, 0.55 + 0.3 * rows))
+                   heights = c(5, 0.35 + 0.25 * rows))
   draw()
   graphics::par(mar = c(0, 0, 0, 0))
   graphics::plot.new()
