@@ -54,6 +54,7 @@ plot_adf <- function(case, c = 0, c0 = 0, g0 = 0, what = c("density", "distribut
       graphics::lines(x, curves[[k]], col = style$col[k], lty = style$lty[k], lwd = style$lwd[k])
   }
   leg <- list(legend = style$label, col = style$col, lty = style$lty, lwd = style$lwd)
+  if (is.null(legend)) legend <- FALSE
   if (is.character(legend)) {
     # a position inside the plot, as graphics::legend takes it
     panel()
