@@ -8,7 +8,8 @@ t-statistic \eqn{s} for the hypothesis \eqn{c = c_0}{c = c0} (by default the uni
 hypothesis.
 }
 \usage{
-adf_pvalue(stat, case, c0 = 0, g0 = 0, log.p = FALSE, method = "auto", verified = FALSE, c)
+adf_pvalue(stat, case, c0 = 0, g0 = 0, log.p = FALSE, method = "auto", verified = FALSE,
+           c)
 }
 \arguments{
   \item{stat}{numeric vector of observed statistics; or a test of \pkg{urca} (\code{ur.df}: its

@@ -11,7 +11,8 @@ denominator of the Dickey-Fuller statistic; point-optimal unit-root tests reject
 this combination. \code{pintsq} gives \eqn{P(\int_0^1 J^2 \le q)}{P(int_0^1 J^2 <= q)}.
 }
 \usage{
-plincomb(q, a, c = 0, case = "DK", cbar = -13.5, lower.tail = TRUE, log.p = FALSE, model = NULL)
+plincomb(q, a, c = 0, case = "DK", cbar = -13.5, lower.tail = TRUE, log.p = FALSE,
+         model = NULL)
 pintsq(q, c = 0, lower.tail = TRUE, log.p = FALSE)
 }
 \arguments{

@@ -10,7 +10,8 @@ comparison, and returns the values drawn.
 \usage{
 plot_adf(case, c = 0, c0 = 0, g0 = 0, what = c("density", "distribution"), xlim = NULL,
          normal = FALSE, n = 201, col = NULL, legend = TRUE, main = NULL,
-         xlab = "Dickey-Fuller t-statistic", ylab = NULL, ylim = NULL, method = "auto", verified = FALSE, ...)
+         xlab = "Dickey-Fuller t-statistic", ylab = NULL, ylim = NULL, method = "auto",
+         verified = FALSE, ...)
 }
 \arguments{
   \item{case}{the case, one of \code{"DK"}, \code{"DU"}, \code{"DT"}, \code{"DG"}, \code{"SK"},

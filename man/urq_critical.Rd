@@ -8,22 +8,21 @@ tabulate, over a grid of the local-to-unity parameter \eqn{c}{c}.
 }
 \usage{urq_critical}
 \format{
-A data frame with columns \code{statistic}, \code{case}, \code{c}, \code{prob} and \code{value} (the
-\code{prob}-quantile):
+A data frame with one row per quantile:
 \describe{
-  \item{\code{"DF-t"}, \code{"DF-coef"}}{the Dickey-Fuller t-statistic and coefficient statistic
-    \eqn{T(\hat\rho - 1)}{T(rho_hat - 1)}, cases DK, DU, DT, DG, at probabilities 0.01, 0.025, 0.05,
-    0.10, 0.90, 0.95, 0.975, 0.99;}
-  \item{\code{"DF-GLS"}}{the DF-GLS t-statistic, cases DK (constant) and DG (trend);}
-  \item{\code{"P_T"}}{the point-optimal statistic, cases DK (\eqn{\bar c = -7}{cbar = -7}) and DG
-    (\eqn{\bar c = -13.5}{cbar = -13.5});}
-  \item{\code{"ADFmax"}}{cases DU and DT;}
-  \item{\code{"MZa"}, \code{"MZt"}, \code{"MSB"}, \code{"MPT"}}{the Ng-Perron statistics, cases DK and
-    DG (MSB: DK only);}
+  \item{\code{statistic}}{\code{"DF-t"} and \code{"DF-coef"}: the Dickey-Fuller t-statistic and
+    coefficient statistic \eqn{T(\hat\rho - 1)}{T(rho_hat - 1)}, cases DK, DU, DT, DG;
+    \code{"DF-GLS"}: the DF-GLS t-statistic, cases DK (constant) and DG (trend); \code{"P_T"}: the
+    point-optimal statistic, cases DK (\eqn{\bar c = -7}{cbar = -7}) and DG
+    (\eqn{\bar c = -13.5}{cbar = -13.5}); \code{"ADFmax"}: cases DU and DT; \code{"MZa"},
+    \code{"MZt"}, \code{"MSB"}, \code{"MPT"}: the Ng-Perron statistics, cases DK and DG (MSB: DK only).}
+  \item{\code{case}}{the case of the law.}
+  \item{\code{c}}{the true local-to-unity parameter: 0, -2.5, -5, -7, -10, -13.5, -15, -20, -25, -30
+    (the rows \eqn{c \ne 0}{c != 0} give the laws under alternatives).}
+  \item{\code{prob}}{the probability: 0.01, 0.025, 0.05, 0.10, and for DF-t and DF-coef also 0.90,
+    0.95, 0.975, 0.99.}
+  \item{\code{value}}{the \code{prob}-quantile.}
 }
-these at probabilities 0.01, 0.025, 0.05, 0.10; every statistic at \eqn{c}{c} = 0, -2.5, -5, -7, -10,
--13.5, -15, -20, -25, -30 (the power's critical values at the alternative are the rows \eqn{c \ne 0}{c !=
-0}).
 }
 \source{
 Written by \file{data-raw/critical-values.R} in the package's sources from \code{\link{qadf}},
