@@ -9,10 +9,10 @@ alternative \eqn{\bar c}{cbar}: \code{power_curves} computes them, \code{plot_po
 panel per setting of deterministic terms.
 }
 \usage{
-power_curves(case = c("DU", "DT"), c = seq(0, -30, -1), alpha = 0.05, cl = NULL, cases = NULL,
-             cbar = NULL)
-plot_power(case = c("DU", "DT"), c = seq(0, -30, -1), alpha = 0.05, cl = NULL, legend = TRUE, ...,
-           cases = NULL, cbar = NULL)
+power_curves(case = c("DU", "DT"), c = seq(0, -30, -1), alpha = 0.05, cl = NULL,
+             cases = NULL, cbar = NULL)
+plot_power(case = c("DU", "DT"), c = seq(0, -30, -1), alpha = 0.05, cl = NULL,
+           legend = TRUE, ..., cases = NULL, cbar = NULL)
 }
 \arguments{
   \item{case}{the deterministic terms of the series: \code{"DU"} (an intercept) and/or \code{"DT"} (an
