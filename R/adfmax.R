@@ -8,19 +8,23 @@ adfmax_cases <- c("DU", "DT", "SU", "ST")
 # The engine's density (kind 1) or distribution function (kind 2) at x, recycled with c; one warning for
 # the values whose error estimate exceeds the engine's flag tolerance (1e-10) or that are not finite.
 adfmax_dist <- function(kind, x, case, c, what, exact = FALSE) {
-  cs <- arg_case(case, adfmax_cases)
-  c <- as.vector(arg_points(c, "c"))
+  pars <- adfmax_pars(case, c)
   exact <- as.integer(arg_flag(exact, "exact"))
-  g <- param_groups(x, list(c = c), function(xi, p) {
-    r <- .Call(urq_r_adfmax, kind, xi, cs$model, p$c, as.integer(cs$stat), exact)
+  g <- param_groups(x, pars, function(xi, p) {
+    row <- case_table[p$case, ]
+    r <- .Call(urq_r_adfmax, kind, xi, row$model, p$c, as.integer(row$stat), exact)
     list(r[[1]], sum(r[[3]] != 0L))
-  })
-  warn_accuracy(what, sum(vapply(g$results, `[[`, 0L, 2L)), character(),
+  }, what, c(case = "case", c = "c"))
+  warn_accuracy(what, group_count(g, 2L), character(),
                 "with an error estimate above 1e-10 or not finite")
   v <- gather_groups(g)
   warn_nan(v, g$x, what)
   list(values = v, x = shape_source(x, g$x))
 }
+
+# The recycled parameters of an ADFmax request: rows of case_table and values of c.
+adfmax_pars <- function(case, c)
+  list(case = match(arg_case_vec(case, adfmax_cases)$case, case_table$case), c = as.vector(arg_points(c, "c")))
 
 # 512 points and more of one law come from a verified interpolant (exact = TRUE: every point by the double
 # integral).
@@ -49,13 +53,12 @@ qadfmax <- function(p, case, c = 0, lower.tail = TRUE, log.p = FALSE, tol = 1e-1
   log.p <- arg_flag(log.p, "log.p")
   tol <- arg_number(tol, "tol", finite = TRUE)
   if (tol <= 0) tol <- 1e-10
-  cs <- arg_case(case, adfmax_cases)
-  c <- as.vector(arg_points(c, "c"))
-  r <- quantile_groups(prob_in(p, lower.tail, log.p), list(c = c), function(pi, par) {
-    F <- function(x) .Call(urq_r_adfmax, 2L, x, cs$model, par$c, as.integer(cs$stat), 1L)[[1]]
+  r <- quantile_groups(prob_in(p, lower.tail, log.p), adfmax_pars(case, c), function(pi, par) {
+    row <- case_table[par$case, ]
+    F <- function(x) .Call(urq_r_adfmax, 2L, x, row$model, par$c, as.integer(row$stat), 1L)[[1]]
     r <- root_search(F, pi, tol)
     list(r$x, r$converged, "")
-  }, "qadfmax")
+  }, "qadfmax", c(case = "case", c = "c"))
   shape_like(r$values, shape_source(p, r$x))
 }
 

@@ -70,8 +70,9 @@ adf_ci_c <- function(stat, case, level = 0.90, T = NULL, ...) {
     list(c = rev(r$c), bound = rev(r$bound))
   }
   res <- lapply(stat, one)
-  cm <- matrix(unlist(lapply(res, `[[`, "c")), ncol = 3L, byrow = TRUE)
-  bm <- matrix(unlist(lapply(res, `[[`, "bound")), ncol = 3L, byrow = TRUE)
+  # as.double and as.logical keep an empty stat a 0-row result
+  cm <- matrix(as.double(unlist(lapply(res, `[[`, "c"))), ncol = 3L, byrow = TRUE)
+  bm <- matrix(as.logical(unlist(lapply(res, `[[`, "bound"))), ncol = 3L, byrow = TRUE)
   out <- data.frame(stat = as.vector(stat), lower = cm[, 1], median = cm[, 2], upper = cm[, 3],
                     lower_at_bound = bm[, 1], median_at_bound = bm[, 2], upper_at_bound = bm[, 3])
   if (!is.null(T)) {

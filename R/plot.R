@@ -1,11 +1,12 @@
 # Pictures of the law of the Dickey-Fuller t-statistic S = (A - c0 B) / sqrt(B): its density or
 # distribution function for one case and one or several values of c, drawn with base graphics on one
 # grid of points, with the standard normal beside it for comparison on request. The values drawn are
-# returned, so that what the picture shows can be checked against dadf and padf.
+# returned, so that what the picture shows can be checked against dadf and padf (or drawn anew).
 
 plot_adf <- function(case, c = 0, c0 = 0, g0 = 0, what = c("density", "distribution"), xlim = NULL,
-                     normal = FALSE, n = 201, col = NULL, legend = "topleft", main = NULL,
-                     xlab = "x", ylab = NULL, ylim = NULL, method = "auto", verified = FALSE, ...) {
+                     normal = FALSE, n = 201, col = NULL, legend = TRUE, main = NULL,
+                     xlab = "Dickey-Fuller t-statistic", ylab = NULL, ylim = NULL, method = "auto",
+                     verified = FALSE, ...) {
   what <- match.arg(what)
   cs <- arg_case(case)
   if (!is.numeric(c) || length(c) == 0L || any(!is.finite(c)))
@@ -18,6 +19,8 @@ plot_adf <- function(case, c = 0, c0 = 0, g0 = 0, what = c("density", "distribut
   if (n < 2L) stop("n must be at least 2", call. = FALSE)
   if (is.null(xlim)) {
     xlim <- plot_range(cs$case, c, c0, g0, method, verified)
+    # the normal reference over its own bulk too, so that it is never cut off
+    if (normal) xlim <- range(xlim, 1.05 * stats::qnorm(c(5e-4, 1 - 5e-4)))
   } else if (!is.numeric(xlim) || length(xlim) != 2L || any(!is.finite(xlim)) || xlim[1] >= xlim[2]) {
     stop("xlim must be two finite numbers in increasing order", call. = FALSE)
   }
@@ -40,17 +43,26 @@ plot_adf <- function(case, c = 0, c0 = 0, g0 = 0, what = c("density", "distribut
     ylim <- c(0, top)
   }
   # One row of line style per curve drawn, the normal last.
-  style <- data.frame(label = sprintf("c = %g", c), col = col, lty = 1, lwd = 2)
+  style <- data.frame(label = sprintf("c = %g", c), col = col, lty = 1, lwd = 2, stringsAsFactors = FALSE)
   if (normal) {
     style <- rbind(style, data.frame(label = "N(0, 1)", col = "grey45", lty = 2, lwd = 1.5))
     curves <- c(curves, list(drawn$normal[seq_len(n)]))
   }
-  graphics::plot(NA, xlim = xlim, ylim = ylim, main = main, xlab = xlab, ylab = ylab, ...)
-  for (k in seq_along(curves))
-    graphics::lines(x, curves[[k]], col = style$col[k], lty = style$lty[k], lwd = style$lwd[k])
-  if (!is.null(legend) && length(curves) > 1L)
-    graphics::legend(legend, legend = style$label, col = style$col, lty = style$lty, lwd = style$lwd,
-                     bty = "n")
+  panel <- function() {
+    graphics::plot(NA, xlim = xlim, ylim = ylim, main = main, xlab = xlab, ylab = ylab, ...)
+    for (k in seq_along(curves))
+      graphics::lines(x, curves[[k]], col = style$col[k], lty = style$lty[k], lwd = style$lwd[k])
+  }
+  leg <- list(legend = style$label, col = style$col, lty = style$lty, lwd = style$lwd)
+  if (is.null(legend)) legend <- FALSE
+  if (is.character(legend)) {
+    # a position inside the plot, as graphics::legend takes it
+    panel()
+    if (length(curves) > 1L) do.call(graphics::legend, c(list(legend, bty = "n"), leg))
+  } else {
+    legend <- arg_flag(legend, "legend")
+    with_legend_row(1L, panel, if (legend && length(curves) > 1L) leg)
+  }
   invisible(drawn)
 }
 

@@ -4,57 +4,80 @@
 # characteristic function by the Gil-Pelaez formula; these wrappers check the arguments, call it and give
 # the results in the conventions of R's distributions (R/results.R).
 
-plincomb <- function(q, a, c = 0, model = 1, cbar = -13.5, lower.tail = TRUE, log.p = FALSE) {
+# The GLS design constant cbar: a single finite negative number, at least -550 (the range of c in which
+# the programs are checked; GLS detrending with cbar >= 0 is no local-to-unity quasi-difference).
+arg_cbar <- function(cbar) {
+  if (!is.numeric(cbar) || length(cbar) != 1L || !is.finite(cbar) || cbar >= 0 || cbar < -550)
+    stop("cbar must be a single negative number of at least -550 (the GLS design constant)", call. = FALSE)
+  as.double(cbar)
+}
+
+plincomb <- function(q, a, c = 0, case = "DK", cbar = -13.5, lower.tail = TRUE, log.p = FALSE,
+                     model = NULL) {
   q <- arg_points(q, "q")
-  a <- arg_number(a, "a", finite = TRUE)
-  c <- arg_number(c, "c", finite = TRUE)
-  case <- arg_case(model, allowed = c("DK", "DG"), name = "model")
-  cbar <- arg_number(cbar, "cbar", finite = TRUE)
+  a <- arg_points(a, "a")
+  c <- arg_points(c, "c")
+  cs <- arg_case(case_or_old(if (missing(case)) NULL else case, model, "model", "plincomb", "DK"),
+                 allowed = c("DK", "DG"))
+  cbar <- if (cs$model == 4L) arg_cbar(cbar) else 0
   lower.tail <- arg_flag(lower.tail, "lower.tail")
   log.p <- arg_flag(log.p, "log.p")
-  p <- .Call(urq_r_lincdf, q, a, case$model, c, cbar)
-  warn_nan(p, q, "plincomb")
-  prob_out(p, q, lower.tail, log.p)
+  p <- lincdf_groups(q, list(a = as.vector(a), c = as.vector(c)), cs$model, cbar, "plincomb")
+  prob_out(p$values, p$x, lower.tail, log.p)
+}
+
+# P(A - a B < q) (a NaN: P(B < q)) at the points q recycled with a and c, one engine call per (a, c).
+lincdf_groups <- function(q, pars, model, cbar, what, shown = c(a = "a", c = "c")) {
+  g <- param_groups(q, pars, function(x, p) list(.Call(urq_r_lincdf, x, p$a, model, p$c, cbar)), what, shown)
+  v <- gather_groups(g)
+  warn_nan(v, g$x, what)
+  list(values = v, x = shape_source(q, g$x))
 }
 
 pintsq <- function(q, c = 0, lower.tail = TRUE, log.p = FALSE) {
   q <- arg_points(q, "q")
-  c <- arg_number(c, "c", finite = TRUE)
+  c <- arg_points(c, "c")
   lower.tail <- arg_flag(lower.tail, "lower.tail")
   log.p <- arg_flag(log.p, "log.p")
-  p <- .Call(urq_r_lincdf, q, NaN, 1L, c, 0)
-  warn_nan(p, q, "pintsq")
-  prob_out(p, q, lower.tail, log.p)
+  g <- param_groups(q, list(c = as.vector(c)), function(x, p) list(.Call(urq_r_lincdf, x, NaN, 1L, p$c, 0)),
+                    "pintsq", c(c = "c"))
+  v <- gather_groups(g)
+  warn_nan(v, g$x, "pintsq")
+  prob_out(v, shape_source(q, g$x), lower.tail, log.p)
 }
 
-# The envelope at the finite alternatives in one engine call (they share the workers); if the engine
+# The envelope at the finite alternatives c in one engine call (they share the workers); if the engine
 # refuses the call, alternative by alternative, so that one it cannot compute is NA with a warning and the
-# others keep their values. -Inf is the limit 1, +Inf (like every cbar >= 0) gives alpha.
-power_envelope <- function(cbar, model = 1, alpha = 0.05) {
-  cbar <- arg_points(cbar, "cbar")
+# others keep their values. -Inf is the limit 1, +Inf (like every c >= 0) gives alpha.
+power_envelope <- function(c, case = "DK", alpha = 0.05, model = NULL, cbar = NULL) {
+  if (!is.null(cbar)) {
+    warning("power_envelope: the argument `cbar` is deprecated; the alternative is `c`", call. = FALSE)
+    if (missing(c)) c <- cbar
+  }
+  c <- arg_points(c, "c")
   # The envelope is invariant to an intercept: case DU has that of case DK.
-  case <- arg_case(model, allowed = c("DK", "DU", "DG"), name = "model")
-  if (case$case == "DU") case$model <- 1L
+  cs <- arg_case(case_or_old(if (missing(case)) NULL else case, model, "model", "power_envelope", "DK"),
+                 allowed = c("DK", "DU", "DG"))
+  if (cs$case == "DU") cs$model <- 1L
   alpha <- arg_prob(alpha, "alpha")
-  p <- rep_len(NA_real_, length(cbar))
-  p[is.nan(cbar)] <- NaN
-  p[cbar == -Inf] <- 1
-  p[cbar == Inf] <- alpha
-  fin <- which(is.finite(cbar))
-  p[fin] <- each_or_na(cbar[fin], function(x) .Call(urq_r_envelope, x, case$model, alpha))
-  warn_nan(p, cbar, "power_envelope")
-  shape_like(p, cbar)
+  p <- rep_len(NA_real_, length(c))
+  p[is.nan(c)] <- NaN
+  p[c == -Inf] <- 1
+  p[c == Inf] <- alpha
+  fin <- which(is.finite(c))
+  p[fin] <- each_or_na(c[fin], function(x) .Call(urq_r_envelope, x, cs$model, alpha))
+  warn_nan(p, c, "power_envelope")
+  shape_like(p, c)
 }
 
 # compute(x) for the whole vector x; if that fails, element by element, NA with one warning for the
-# elements that fail. The engine's reason is given in the user's names: its parameter c is the
-# alternative cbar, whose value the warning already quotes.
+# elements that fail, with the engine's reason.
 each_or_na <- function(x, compute) {
   tryCatch(compute(x), error = function(e) {
     failed <- character(0)
     v <- vapply(x, function(xi) tryCatch(compute(xi), error = function(e) {
       reason <- sub(" at c = [^ ]*$", "", conditionMessage(e))
-      failed[[length(failed) + 1L]] <<- sprintf("cbar = %s (%s)", format(xi), reason)
+      failed[[length(failed) + 1L]] <<- sprintf("c = %s (%s)", format(xi), reason)
       NA_real_
     }), 0)
     warning(sprintf("power_envelope: NA at %s", paste(failed, collapse = "; ")), call. = FALSE)

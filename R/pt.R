@@ -13,61 +13,80 @@ pt_cases <- c("DK", "DG")
 # The alternative of the classical tests: cbar = -7 with a constant, -13.5 with a trend.
 pt_cbar_default <- function(case) if (case == "DK") -7 else -13.5
 
-# The case name and the checked alternative (a single finite negative number).
+# The case name and the checked design constant (a single finite negative number).
 pt_setting <- function(case, cbar) {
   case <- arg_case(case, pt_cases)$case
   if (is.null(cbar)) cbar <- pt_cbar_default(case)
-  cbar <- arg_number(cbar, "cbar", finite = TRUE)
-  if (cbar >= 0) stop("cbar must be negative", call. = FALSE)
-  list(case = case, cbar = cbar)
+  list(case = case, cbar = arg_cbar(cbar))
 }
 
-# P(P_T <= q) at the points q for the process parameter c.
-pt_law <- function(q, s, c) {
+# P(P_T <= q) at the points q recycled with the process parameter c.
+pt_law <- function(q, s, c, what = "ppt") {
   cb <- s$cbar
   if (s$case == "DK")
-    plincomb((q + cb) / (-2 * cb), a = cb / 2, c = c, model = 1)
+    lincdf_groups((q + cb) / (-2 * cb), list(a = cb / 2, c = as.vector(c)), 1L, 0, what, c(c = "c"))$values
   else
-    plincomb((q - 1 + cb) / (2 * (1 - cb)), a = cb^2 / (2 * (cb - 1)), c = c, model = 4, cbar = cb)
+    lincdf_groups((q - 1 + cb) / (2 * (1 - cb)), list(a = cb^2 / (2 * (cb - 1)), c = as.vector(c)), 4L, cb,
+                  what, c(c = "c"))$values
 }
 
 ppt <- function(q, case = "DK", c = 0, cbar = NULL, lower.tail = TRUE, log.p = FALSE) {
   q <- arg_points(q, "q")
   s <- pt_setting(case, cbar)
-  c <- arg_number(c, "c", finite = TRUE)
+  c <- arg_points(c, "c")
   lower.tail <- arg_flag(lower.tail, "lower.tail")
   log.p <- arg_flag(log.p, "log.p")
-  prob_out(pt_law(q, s, c), q, lower.tail, log.p)
+  v <- pt_law(q, s, c)
+  prob_out(v, shape_source(q, v), lower.tail, log.p)
 }
 
-# Quantiles of all probabilities together by the bracketing regula falsi of root_search: every round is
-# one call of the law at all the open points, so the characteristic function is prepared once per round
-# rather than once per point and round. The law is accurate to about 1e-13, so a bracket of 1e-11 in q
-# leaves an error below the law's own for any density above 0.01. The law is 0 below 0, where the
-# search's first bracket lies.
-pt_quantile <- function(p, s, c, tol = 1e-11) {
-  q <- rep(NA_real_, length(p))
-  q[!is.na(p) & p <= 0] <- 0
-  q[!is.na(p) & p >= 1] <- Inf
-  inner <- which(!is.na(p) & p > 0 & p < 1)
-  if (length(inner)) q[inner] <- root_search(function(x) pt_law(x, s, c), p[inner], tol)$x
-  q
+# Quantiles of all probabilities of one c together by the bracketing regula falsi of root_search: every
+# round is one call of the law at all the open points, so the characteristic function is prepared once
+# per round rather than once per point and round. The law is accurate to about 1e-13, so a bracket of
+# 1e-11 in q leaves an error below the law's own for any density above 0.01. The law is 0 below 0, where
+# the search's first bracket lies. p is recycled with c.
+pt_quantile <- function(p, s, c, tol = 1e-11, what = "qpt") {
+  g <- param_groups(p, list(c = as.vector(c)), function(pi, par) {
+    q <- rep(NA_real_, length(pi))
+    q[!is.na(pi) & pi <= 0] <- 0
+    q[!is.na(pi) & pi >= 1] <- Inf
+    inner <- which(!is.na(pi) & pi > 0 & pi < 1)
+    if (length(inner)) {
+      # a refused c fails on the first call of the law, before the search
+      pt_law_strict(0.5, s, par$c)
+      q[inner] <- root_search(function(x) pt_law(x, s, par$c, what), pi[inner], tol)$x
+    }
+    list(q)
+  }, what, c(c = "c"))
+  gather_groups(g)
+}
+
+# The law at one point and one c, failing (not NA) when the engine refuses c.
+pt_law_strict <- function(q, s, c) {
+  cb <- s$cbar
+  if (s$case == "DK") .Call(urq_r_lincdf, (q + cb) / (-2 * cb), cb / 2, 1L, c, 0)
+  else .Call(urq_r_lincdf, (q - 1 + cb) / (2 * (1 - cb)), cb^2 / (2 * (cb - 1)), 4L, c, cb)
 }
 
 qpt <- function(p, case = "DK", c = 0, cbar = NULL, lower.tail = TRUE, log.p = FALSE) {
-  if (!is.numeric(p)) stop("p must be a numeric vector", call. = FALSE)
+  p <- arg_points(p, "p")
   s <- pt_setting(case, cbar)
-  c <- arg_number(c, "c", finite = TRUE)
+  c <- arg_points(c, "c")
   lower.tail <- arg_flag(lower.tail, "lower.tail")
   log.p <- arg_flag(log.p, "log.p")
-  shape_like(pt_quantile(prob_in(p, lower.tail, log.p), s, c), p)
+  v <- pt_quantile(prob_in(p, lower.tail, log.p), s, c)
+  shape_like(v, shape_source(p, v))
 }
 
-# Local power P_c(P_T < k) of the test that rejects below its critical value k at c = 0.
+# Local power P_c(P_T < k) of the test that rejects below its critical value k at c = 0; -Inf gives 1.
 pt_power <- function(c, case = "DK", alpha = 0.05, cbar = NULL) {
   c <- arg_points(c, "c")
   s <- pt_setting(case, cbar)
   alpha <- arg_prob(alpha, "alpha")
   k <- pt_quantile(alpha, s, 0)
-  shape_like(vapply(c, function(cj) if (is.na(cj)) NA_real_ else pt_law(k, s, cj), 0), c)
+  v <- rep(NA_real_, length(c))
+  inf <- !is.na(c) & c == -Inf
+  v[inf] <- 1
+  if (any(!inf)) v[!inf] <- pt_law(rep(k, sum(!inf)), s, c[!inf], "pt_power")
+  shape_like(v, c)
 }

@@ -43,9 +43,13 @@ warn_nan <- function(v, x, what) {
 # Evaluation in groups of equal parameters. The points x and the parameter vectors in `pars` (a named
 # list) are recycled to their common length (0 if any is empty), and `fun(points, values)` runs once per
 # distinct parameter row (`values` a named list of single numbers), so that a curve at one parameter
-# setting stays one engine request. Rows with an NA or NaN parameter are not evaluated. Returns the
-# recycled points, the results of `fun` (one list per group) and the indices of each group.
-param_groups <- function(x, pars, fun) {
+# setting stays one engine request. Rows with an NA or NaN parameter are not evaluated. A group that the
+# engine refuses (a parameter outside its range) is left without a result, so that its points come out
+# NA, and one warning per call names the reason and the parameters in the user's words: `shown` maps the
+# engine's names of the parameters to the names the user wrote (NA: not shown), and a parameter named
+# `case` holds rows of case_table. Returns the recycled points, the results of `fun` (one list per group,
+# NULL for a refused group) and the indices of each group.
+param_groups <- function(x, pars, fun, what = "", shown = NULL) {
   len <- if (length(x) == 0L || any(lengths(pars) == 0L)) 0L else max(length(x), lengths(pars))
   x <- rep_len(x, len)
   pars <- lapply(pars, rep_len, len)
@@ -53,15 +57,59 @@ param_groups <- function(x, pars, fun) {
   # %.17g tells apart every two distinct doubles
   key <- do.call(paste, lapply(pars, function(v) sprintf("%.17g", v)))
   index <- split(which(ok), factor(key[ok], levels = unique(key[ok])))
-  res <- lapply(index, function(i) fun(x[i], lapply(pars, `[[`, i[1L])))
+  failed <- character(0)
+  res <- lapply(index, function(i) {
+    p <- lapply(pars, `[[`, i[1L])
+    tryCatch(fun(x[i], p), error = function(e) {
+      failed[[length(failed) + 1L]] <<- sprintf("%s (%s)", user_words(conditionMessage(e), shown),
+                                                 param_text(p, shown))
+      NULL
+    })
+  })
+  if (length(failed)) {
+    n <- sum(lengths(index[vapply(res, is.null, NA)]))
+    warning(sprintf("%s: NA at %d point%s: %s", what, n, if (n > 1L) "s" else "",
+                    paste(unique(failed)[seq_len(min(3L, length(unique(failed))))], collapse = "; ")),
+            call. = FALSE)
+  }
   list(x = x, results = res, index = unname(index), ok = ok)
 }
 
+# An engine message with the parameters renamed to the user's names ("c must ..." is "c0 must ..." when
+# the user's c0 went into the engine's c).
+user_words <- function(msg, shown) {
+  # No t_* is found beyond c = 351 (E exp(tB) is finite for every t < t_*, which lies ever closer to 0
+  # as c grows): there the law is beyond double precision (P(S <= 0) is 1e-86 at c = 200) and the
+  # engine's programs stop.
+  msg <- sub("^(moments: )?no zero of D\\(0, t\\) was found \\(t_\\*\\), c = .*$",
+             "c must be at most 350 (beyond it no zero t_* of D(0, t) is found, and the law is far below double precision)",
+             msg)
+  if (is.null(shown)) return(msg)
+  for (k in names(shown)) {
+    u <- shown[[k]]
+    if (!is.na(u) && u != k)
+      msg <- gsub(sprintf("(^|[ (])%s (must|requires)", k), sprintf("\\1%s \\2", u), msg)
+  }
+  msg
+}
+
+# "case = DU, c = -600" for the parameters of a group, in the user's names.
+param_text <- function(p, shown) {
+  nm <- names(p)
+  show <- if (is.null(shown)) nm else intersect(names(shown)[!is.na(shown)], nm)
+  parts <- vapply(show, function(k) {
+    u <- if (is.null(shown)) k else shown[[k]]
+    v <- if (k == "case") case_table$case[p[[k]]] else format(p[[k]])
+    sprintf("%s = %s", u, v)
+  }, "")
+  paste(parts, collapse = ", ")
+}
+
 # The values of every group of param_groups scattered back into one vector (NA where a parameter was
-# NA); `part` picks the element of each group's result.
+# NA or the engine refused it); `part` picks the element of each group's result.
 gather_groups <- function(g, part = 1L, na = NA_real_) {
   v <- rep_len(na, length(g$x))
-  for (k in seq_along(g$index)) v[g$index[[k]]] <- g$results[[k]][[part]]
+  for (k in seq_along(g$index)) if (!is.null(g$results[[k]])) v[g$index[[k]]] <- g$results[[k]][[part]]
   v
 }
 
@@ -82,7 +130,7 @@ warn_accuracy <- function(what, count, texts, counted = "flagged by the engine (
 # (NaN where it did not converge), returning list(quantiles, convergence flags, the engine's warning
 # text). One warning per call for each of the engine's texts, the quantiles that did not converge and the
 # probabilities outside [0, 1].
-quantile_groups <- function(pl, pars, solve, what) {
+quantile_groups <- function(pl, pars, solve, what, shown = NULL) {
   g <- param_groups(pl, pars, function(p, par) {
     q <- rep_len(NaN, length(p))
     q[!is.na(p) & p == 0] <- -Inf
@@ -99,8 +147,8 @@ quantile_groups <- function(pl, pars, solve, what) {
       text <- r[[3]]
     }
     list(q, conv, text)
-  })
-  warn_accuracy(what, 0L, vapply(g$results, `[[`, "", 3L))
+  }, what, shown)
+  warn_accuracy(what, 0L, group_texts(g, 3L))
   conv <- gather_groups(g, 2L, na = TRUE)
   if (any(!conv)) {
     bad <- format(g$x[!conv][seq_len(min(5L, sum(!conv)))])
@@ -115,3 +163,8 @@ quantile_groups <- function(pl, pars, solve, what) {
 # Whose attributes a recycled result takes: the user's first argument when the result has its length,
 # else the plain recycled points.
 shape_source <- function(x, recycled) if (length(recycled) == length(x)) x else recycled
+
+# The warning texts of the groups (element `part` of each result; "" for a refused group), and the sum
+# of their counts.
+group_texts <- function(g, part) vapply(g$results, function(r) if (is.null(r)) "" else r[[part]], "")
+group_count <- function(g, part) sum(vapply(g$results, function(r) if (is.null(r)) 0L else r[[part]], 0L))

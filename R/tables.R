@@ -10,9 +10,9 @@ arg_grid <- function(c, name = "c") {
 }
 
 # Case names checked one by one against the cases a statistic has.
-arg_cases <- function(cases, allowed) {
-  if (!length(cases)) stop("cases must name at least one case", call. = FALSE)
-  unique(vapply(as.list(cases), function(k) arg_case(k, allowed, "cases")$case, ""))
+arg_cases <- function(case, allowed) {
+  if (!length(case)) stop("case must name at least one case", call. = FALSE)
+  unique(arg_case_vec(case, allowed)$case)
 }
 
 # The table: one row per (case, c), the quantiles of each row from quant(probs, case, c); NA for the
@@ -31,20 +31,24 @@ quantile_row <- function(unit, probs, quant, ...) {
   as.vector(quant(probs, unit$case, c = unit$c, ...))
 }
 
-adf_table <- function(cases = c("DK", "DU", "DT", "DG"), c = 0,
-                      probs = c(0.01, 0.025, 0.05, 0.10, 0.90, 0.95, 0.975, 0.99), cl = NULL, ...) {
-  quantile_table(arg_cases(cases, case_table$case), arg_grid(c), arg_probs(probs, "probs"), qadf,
+adf_table <- function(case = c("DK", "DU", "DT", "DG"), c = 0,
+                      probs = c(0.01, 0.025, 0.05, 0.10, 0.90, 0.95, 0.975, 0.99), cl = NULL, ...,
+                      cases = NULL) {
+  case <- case_or_old(if (missing(case) && !is.null(cases)) NULL else case, cases, "cases", "adf_table")
+  quantile_table(arg_cases(case, case_table$case), arg_grid(c), arg_probs(probs, "probs"), qadf,
                  arg_cluster(cl), ...)
 }
 
-pt_table <- function(cases = c("DK", "DG"), c = 0, probs = c(0.01, 0.025, 0.05, 0.10), cbar = NULL,
-                     cl = NULL) {
-  quantile_table(arg_cases(cases, pt_cases), arg_grid(c), arg_probs(probs, "probs"), qpt, arg_cluster(cl),
+pt_table <- function(case = c("DK", "DG"), c = 0, probs = c(0.01, 0.025, 0.05, 0.10), cbar = NULL,
+                     cl = NULL, cases = NULL) {
+  case <- case_or_old(if (missing(case) && !is.null(cases)) NULL else case, cases, "cases", "pt_table")
+  quantile_table(arg_cases(case, pt_cases), arg_grid(c), arg_probs(probs, "probs"), qpt, arg_cluster(cl),
                  cbar = cbar)
 }
 
-adfmax_table <- function(cases = c("DU", "DT"), c = 0, probs = c(0.01, 0.025, 0.05, 0.10), cl = NULL,
-                         ...) {
-  quantile_table(arg_cases(cases, c("DU", "DT", "SU", "ST")), arg_grid(c), arg_probs(probs, "probs"), qadfmax,
+adfmax_table <- function(case = c("DU", "DT"), c = 0, probs = c(0.01, 0.025, 0.05, 0.10), cl = NULL,
+                         ..., cases = NULL) {
+  case <- case_or_old(if (missing(case) && !is.null(cases)) NULL else case, cases, "cases", "adfmax_table")
+  quantile_table(arg_cases(case, adfmax_cases), arg_grid(c), arg_probs(probs, "probs"), qadfmax,
                  arg_cluster(cl), ...)
 }

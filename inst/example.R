@@ -19,8 +19,8 @@ print(data.frame(q = q, probability = signif(pintsq(q), 10)), row.names = FALSE)
 
 cat("\nGaussian power envelope at size 5% (DK: no deterministic terms, DG: GLS-detrended trend)\n")
 cbar <- c(0, -2, -5, -7, -10, -13.5, -15, -20, -25)
-print(data.frame(cbar = cbar, DK = round(power_envelope(cbar, model = 1), 4),
-                 DG = round(power_envelope(cbar, model = 4), 4)), row.names = FALSE)
+print(data.frame(cbar = cbar, DK = round(power_envelope(cbar, case = "DK"), 4),
+                 DG = round(power_envelope(cbar, case = "DG"), 4)), row.names = FALSE)
 
 cat("\nExact critical values of the Dickey-Fuller t-test (c = 0, zero start) beside the published ones:\n")
 cat("MacKinnon (2010, Table 2, asymptotic response surface) and Fuller (1976, Table 8.5.2)\n")

@@ -11,8 +11,10 @@ adf_critical(alpha = c(0.01, 0.05, 0.10), case, c = 0, ...)
 \arguments{
   \item{alpha}{the levels, numbers strictly between 0 and 1 (lower-tail probabilities; for a right-tailed
     test use \code{1 - alpha}).}
-  \item{case}{one case or a vector of cases, as in \code{\link{qadf}}.}
-  \item{c}{the local-to-unity parameter, a single finite number; 0 is the unit root.}
+  \item{case}{one case or a vector of cases, as in \code{\link{qadf}} (with its aliases). A case given
+    first, \code{adf_critical("DU")}, is taken as the case with the default levels.}
+  \item{c}{the local-to-unity parameters, recycled with \code{case}: one row per pair (named
+    \code{"DU, c = -5"} unless every \code{c} is 0); 0 is the unit root.}
   \item{\dots}{further arguments of \code{\link{qadf}}: \code{c0}, \code{g0}, \code{method},
     \code{verified}, \code{tol}.}
 }

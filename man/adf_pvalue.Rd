@@ -8,14 +8,23 @@ t-statistic \eqn{s} for the hypothesis \eqn{c = c_0}{c = c0} (by default the uni
 hypothesis.
 }
 \usage{
-adf_pvalue(stat, case, c0 = 0, ...)
+adf_pvalue(stat, case, c0 = 0, g0 = 0, log.p = FALSE, method = "auto", verified = FALSE,
+           c)
 }
 \arguments{
-  \item{stat}{numeric vector of observed statistics.}
-  \item{case}{the case, as in \code{\link{padf}}.}
-  \item{c0}{the local-to-unity parameter of the hypothesis, a single finite number.}
-  \item{\dots}{further arguments of \code{\link{padf}}: \code{g0}, \code{method}, \code{verified},
-    \code{log.p}.}
+  \item{stat}{numeric vector of observed statistics; or a test of \pkg{urca} (\code{ur.df}: its
+    \code{tau} statistic and type; \code{ur.ers}: its DF-GLS or P-test statistic and model) or of
+    \code{\link{adf_test}}, whose case is then used. A vector named as \pkg{urca} names its statistics
+    (\code{tau1}, \code{tau2}, \code{tau3}) gives its case; one holding \code{phi} statistics (F-type
+    tests of joint hypotheses, with another law) is refused.}
+  \item{case}{the case, as in \code{\link{padf}}, with the names of other software (\code{"drift"},
+    \code{"ct"}, ...); recycled with \code{stat}. Optional for a test object, where it must agree with
+    the object's.}
+  \item{c0}{the local-to-unity parameter of the hypothesis; recycled (a value the engine refuses gives
+    \code{NA} with a warning).}
+  \item{g0, log.p, method, verified}{as in \code{\link{padf}}.}
+  \item{c}{not an argument: the p-value is that of the hypothesis \eqn{c = c_0}{c = c0}, and giving
+    \code{c} is an error that says so.}
 }
 \details{
 This is \code{padf(stat, case, c = c0, c0 = c0, ...)}. The p-value is computed wherever the statistic
@@ -26,6 +35,7 @@ accuracy of about \eqn{10^{-10}}{1e-10} of \code{\link{padf}} (use \code{log.p =
 \seealso{\code{\link{padf}}, \code{\link{adf_critical}}}
 \examples{
 adf_pvalue(c(-3.5, -2.9, -1.2), "DU")
+adf_pvalue(-3.5, c("drift", "trend"))
 ## a statistic far in the tail
 adf_pvalue(-5, "DT")
 }

@@ -11,21 +11,23 @@ carry the accuracy of the computation (about \eqn{10^{-10}}{1e-10}) rather than 
 of a simulated table. A grid can be spread over the processes of a cluster.
 }
 \usage{
-adf_table(cases = c("DK", "DU", "DT", "DG"), c = 0,
-          probs = c(0.01, 0.025, 0.05, 0.10, 0.90, 0.95, 0.975, 0.99), cl = NULL, ...)
-pt_table(cases = c("DK", "DG"), c = 0, probs = c(0.01, 0.025, 0.05, 0.10), cbar = NULL,
-         cl = NULL)
-adfmax_table(cases = c("DU", "DT"), c = 0, probs = c(0.01, 0.025, 0.05, 0.10),
-             cl = NULL, ...)
+adf_table(case = c("DK", "DU", "DT", "DG"), c = 0,
+          probs = c(0.01, 0.025, 0.05, 0.10, 0.90, 0.95, 0.975, 0.99), cl = NULL, ...,
+          cases = NULL)
+pt_table(case = c("DK", "DG"), c = 0, probs = c(0.01, 0.025, 0.05, 0.10), cbar = NULL,
+         cl = NULL, cases = NULL)
+adfmax_table(case = c("DU", "DT"), c = 0, probs = c(0.01, 0.025, 0.05, 0.10),
+             cl = NULL, ..., cases = NULL)
 }
 \arguments{
-  \item{cases}{the cases of the statistic: for \code{adf_table} any of \code{"DK"}, \code{"DU"},
+  \item{case}{the cases of the statistic: for \code{adf_table} any of \code{"DK"}, \code{"DU"},
     \code{"DT"}, \code{"DG"}, \code{"SK"}, \code{"SU"}, \code{"ST"} (see \code{\link{padf}}); for
     \code{pt_table} \code{"DK"} (constant) and \code{"DG"} (trend); for \code{adfmax_table}
     \code{"DU"}, \code{"DT"}, \code{"SU"}, \code{"ST"}.}
+  \item{cases}{the former name of \code{case}, accepted with a deprecation warning.}
   \item{c}{a vector of finite values of the true local-to-unity parameter.}
   \item{probs}{the probabilities, strictly between 0 and 1.}
-  \item{cbar}{the alternative of \eqn{P_T}{P_T}; \code{NULL} gives -7 (constant) and -13.5 (trend).}
+  \item{cbar}{the GLS design constant of \eqn{P_T}{P_T}; \code{NULL} gives -7 (constant) and -13.5 (trend).}
   \item{cl}{\code{NULL}, or a cluster from the \pkg{parallel} package over whose workers the rows are
     spread.}
   \item{...}{passed to \code{\link{qadf}} (\code{method}, \code{verified}, \code{tol}) or to the

@@ -11,17 +11,21 @@ denominator of the Dickey-Fuller statistic; point-optimal unit-root tests reject
 this combination. \code{pintsq} gives \eqn{P(\int_0^1 J^2 \le q)}{P(int_0^1 J^2 <= q)}.
 }
 \usage{
-plincomb(q, a, c = 0, model = 1, cbar = -13.5, lower.tail = TRUE, log.p = FALSE)
+plincomb(q, a, c = 0, case = "DK", cbar = -13.5, lower.tail = TRUE, log.p = FALSE,
+         model = NULL)
 pintsq(q, c = 0, lower.tail = TRUE, log.p = FALSE)
 }
 \arguments{
   \item{q}{numeric vector of points (at most \eqn{2^{30} - 1}{2^30 - 1}). \code{Inf} and \code{-Inf}
     give 1 and 0, \code{NA} gives \code{NA} and \code{NaN} gives \code{NaN}.}
-  \item{a}{the coefficient of \eqn{B}{B}, a single finite number.}
-  \item{c}{the local-to-unity parameter of the process, a single finite number.}
-  \item{model}{the case: \code{"DK"} (or 1) for no deterministic terms, \eqn{J_m = J}{J_m = J}, or
+  \item{a}{the coefficient of \eqn{B}{B}; recycled with \code{q} and \code{c}.}
+  \item{c}{the local-to-unity parameter of the process; recycled with \code{q} (a value the engine
+    refuses gives \code{NA} with a warning).}
+  \item{model}{the former name of \code{case}, accepted with a deprecation warning.}
+  \item{case}{the case: \code{"DK"} (or 1) for no deterministic terms, \eqn{J_m = J}{J_m = J}, or
     \code{"DG"} (or 4) for GLS detrending of a linear trend. See \sQuote{Cases}.}
-  \item{cbar}{the constant \eqn{\bar c}{cbar} of the GLS detrending (case DG only; ignored for DK).}
+  \item{cbar}{the GLS design constant \eqn{\bar c}{cbar} of the detrending (case DG only; ignored
+    for DK), a single negative number of at least -550.}
   \item{lower.tail}{if \code{TRUE} the probabilities \eqn{P(X \le q)}{P(X <= q)}, otherwise
     \eqn{P(X > q)}{P(X > q)}.}
   \item{log.p}{if \code{TRUE} the logarithms of the probabilities.}
@@ -80,7 +84,7 @@ In case DK the point-optimal statistic \eqn{P_T}{P_T} of the constant case with 
 the trend-case statistic has the limit
 \eqn{\bar c^2 B + (1 - \bar c) J_m(1)^2}{cbar^2 B + (1 - cbar) J_m(1)^2}, and
 \eqn{P(P_T \le p)}{P(P_T <= p)} is
-\code{plincomb((p - 1 + cbar) / (2 * (1 - cbar)), a = cbar^2 / (2 * (cbar - 1)), model = "DG", cbar = cbar)}.
+\code{plincomb((p - 1 + cbar) / (2 * (1 - cbar)), a = cbar^2 / (2 * (cbar - 1)), case = "DG", cbar = cbar)}.
 }
 \value{A numeric vector of probabilities (or their logarithms) with the attributes of \code{q}.}
 \seealso{\code{\link{power_envelope}}}

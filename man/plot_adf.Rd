@@ -9,8 +9,9 @@ comparison, and returns the values drawn.
 }
 \usage{
 plot_adf(case, c = 0, c0 = 0, g0 = 0, what = c("density", "distribution"), xlim = NULL,
-         normal = FALSE, n = 201, col = NULL, legend = "topleft", main = NULL,
-         xlab = "x", ylab = NULL, ylim = NULL, method = "auto", verified = FALSE, ...)
+         normal = FALSE, n = 201, col = NULL, legend = TRUE, main = NULL,
+         xlab = "Dickey-Fuller t-statistic", ylab = NULL, ylim = NULL, method = "auto",
+         verified = FALSE, ...)
 }
 \arguments{
   \item{case}{the case, one of \code{"DK"}, \code{"DU"}, \code{"DT"}, \code{"DG"}, \code{"SK"},
@@ -26,8 +27,9 @@ plot_adf(case, c = 0, c0 = 0, g0 = 0, what = c("density", "distribution"), xlim 
   \item{n}{the number of points on the grid, at least 2.}
   \item{col}{colours of the curves, recycled over \code{c}; by default black for one curve and a
     qualitative palette for several.}
-  \item{legend}{where the legend goes (a keyword of \code{\link[graphics]{legend}}), or \code{NULL} for
-    none. A single curve without the normal gets no legend.}
+  \item{legend}{\code{TRUE} (the default) for the legend in a row of its own beneath the plot, where it
+    covers no curve; a keyword of \code{\link[graphics]{legend}} (\code{"topleft"}) for a legend inside the
+    plot; \code{FALSE} for none.}
   \item{main, xlab, ylab}{titles; by default they name the law and the case.}
   \item{ylim}{the range of the vertical axis; by default from 0 to just above the highest density, or
     \eqn{[0, 1]}{[0, 1]} for the distribution function.}

@@ -9,13 +9,17 @@ alternative \eqn{\bar c}{cbar}: \code{power_curves} computes them, \code{plot_po
 panel per setting of deterministic terms.
 }
 \usage{
-power_curves(cases = c("DU", "DT"), cbar = seq(0, -30, -1), alpha = 0.05, cl = NULL)
-plot_power(cases = c("DU", "DT"), cbar = seq(0, -30, -1), alpha = 0.05, cl = NULL, ...)
+power_curves(case = c("DU", "DT"), c = seq(0, -30, -1), alpha = 0.05, cl = NULL,
+             cases = NULL, cbar = NULL)
+plot_power(case = c("DU", "DT"), c = seq(0, -30, -1), alpha = 0.05, cl = NULL,
+           legend = TRUE, ..., cases = NULL, cbar = NULL)
 }
 \arguments{
-  \item{cases}{the deterministic terms of the series: \code{"DU"} (an intercept) and/or \code{"DT"} (an
+  \item{case}{the deterministic terms of the series: \code{"DU"} (an intercept) and/or \code{"DT"} (an
     intercept and a linear trend).}
-  \item{cbar}{the alternatives, finite numbers \eqn{\le 0}{<= 0}.}
+  \item{c}{the alternatives (the true local-to-unity parameter), finite numbers \eqn{\le 0}{<= 0}.}
+  \item{legend}{\code{TRUE} for the legend in a row of its own beneath the panels, \code{FALSE} for none.}
+  \item{cases, cbar}{the former names of \code{case} and \code{c}, accepted with a deprecation warning.}
   \item{alpha}{the size, a single number strictly between 0 and 1.}
   \item{cl}{\code{NULL}, or a cluster from the \pkg{parallel} package over whose workers the
     alternatives are spread (see \code{\link{adf_table}}).}
@@ -32,9 +36,9 @@ setting:
   \code{DF-GLS} \tab case DK (GLS demeaning leaves that limit) \tab case DG \cr
   \code{P_T} \tab \eqn{\bar c = -7}{cbar = -7} \tab \eqn{\bar c = -13.5}{cbar = -13.5} \cr
   \code{ADFmax} \tab case DU \tab case DT \cr
-  \code{envelope} \tab \code{power_envelope(model = 1)} \tab \code{power_envelope(model = 4)} \cr
+  \code{envelope} \tab \code{power_envelope(case = "DK")} \tab \code{power_envelope(case = "DG")} \cr
 }
-At \eqn{\bar c = 0}{cbar = 0} every power is \code{alpha}. No test lies above the envelope, and
+At \eqn{c = 0}{c = 0} every power is \code{alpha}. No test lies above the envelope, and
 \eqn{P_T}{P_T} touches it at its own alternative. Each alternative costs about a quarter to half a second
 per setting (the default grid of both settings about half a minute on 15 threads); with \code{cl} the
 computation at each alternative runs on a worker of the cluster, with the values of the serial run.
@@ -45,7 +49,7 @@ A data frame (invisibly from \code{plot_power}) with columns \code{case}, \code{
 }
 \seealso{\code{\link{adf_power}}, \code{\link{pt_power}}, \code{\link{power_envelope}}}
 \examples{
-pc <- plot_power("DU", cbar = c(0, -5, -10, -20))
+pc <- plot_power("DU", c = c(0, -5, -10, -20))
 pc[pc$cbar == -10, ]
 }
 \keyword{hplot}

@@ -8,15 +8,16 @@ The asymptotic power envelope of unit-root tests at size \code{alpha}: for each 
 more powerful at \eqn{\bar c}{cbar}.
 }
 \usage{
-power_envelope(cbar, model = 1, alpha = 0.05)
+power_envelope(c, case = "DK", alpha = 0.05, model = NULL, cbar = NULL)
 }
 \arguments{
-  \item{cbar}{numeric vector of alternatives. Values \eqn{\ge 0}{>= 0} (and \code{Inf}) give
+  \item{c}{numeric vector of alternatives. Values \eqn{\ge 0}{>= 0} (and \code{Inf}) give
     \code{alpha}, \code{-Inf} gives 1 (the limit), \code{NA} gives \code{NA} and \code{NaN} gives
     \code{NaN}.}
-  \item{model}{the case: \code{"DK"} (or 1) for no deterministic terms, \code{"DU"} (or 2) for a
+  \item{case}{the case: \code{"DK"} (or 1) for no deterministic terms, \code{"DU"} (or 2) for a
     constant, which has the same envelope (the tests are invariant to it), or \code{"DG"} (or 4) for a
     linear trend with GLS detrending. The case codes are defined in \code{\link{plincomb}}.}
+  \item{model, cbar}{the former names of \code{case} and \code{c}, accepted with a deprecation warning.}
   \item{alpha}{the size, a single number strictly between 0 and 1.}
 }
 \details{
@@ -25,8 +26,8 @@ or \eqn{a = \bar c^2 / (2(\bar c - 1))}{a = cbar^2 / (2 (cbar - 1))} (case DG, G
 \eqn{\bar c}{cbar}); its critical value \eqn{k}{k} solves
 \eqn{P_{c=0}(L < k) = \alpha}{P_{c=0}(L < k) = alpha} by bisection and the envelope is
 \eqn{P_{c=\bar c}(L < k)}{P_{c=cbar}(L < k)}, both from \code{\link{plincomb}}, each law on its own node
-set. At size 0.05 the envelope is about one half at \eqn{\bar c = -7}{cbar = -7} (case DK) and
-\eqn{\bar c = -13.5}{cbar = -13.5} (case DG). The critical value is sought in \eqn{[-50, 50]}{[-50, 50]},
+set. At size 0.05 the envelope is about one half at \eqn{c = -7}{c = -7} (case DK) and
+\eqn{c = -13.5}{c = -13.5} (case DG). The critical value is sought in \eqn{[-50, 50]}{[-50, 50]},
 and, where it lies beyond (at size 0.05 for \eqn{\bar c}{cbar} below about -1787 in case DK and -3531 in
 case DG, where the envelope is 1 to display precision), within 61 standard deviations of the mean of its
 law. Near \eqn{\bar c = 0}{cbar = 0} in case DG the coefficient \eqn{a}{a} tends to 0 and the laws become
@@ -42,7 +43,7 @@ distribution function (0.1 to 0.2 s of CPU); several alternatives are shared amo
 \value{A numeric vector of powers with the attributes of \code{cbar}.}
 \seealso{\code{\link{plincomb}}}
 \examples{
-power_envelope(c(-7, -13.5), model = "DK")
-power_envelope(-13.5, model = "DG")
+power_envelope(c(-7, -13.5), case = "DK")
+power_envelope(-13.5, case = "DG")
 }
 \keyword{htest}

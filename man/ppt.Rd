@@ -18,9 +18,9 @@ pt_power(c, case = "DK", alpha = 0.05, cbar = NULL)
   \item{p}{numeric vector of probabilities; 0 and 1 give 0 and \code{Inf}.}
   \item{case}{\code{"DK"} for a constant (the GLS demeaning leaves the limit of the process without
     deterministic terms) or \code{"DG"} for a constant and a linear trend (GLS detrending).}
-  \item{c}{the true local-to-unity parameter: a single finite number in \code{ppt} and \code{qpt}, a
-    vector of alternatives in \code{pt_power}.}
-  \item{cbar}{the alternative of the test, a single negative number; \code{NULL} gives the classical
+  \item{c}{the true local-to-unity parameter: a numeric vector, recycled with \code{q} or
+    \code{p} (\code{pt_power}: the alternatives; \code{-Inf} gives 1).}
+  \item{cbar}{the GLS design constant of the test, its point alternative, a single negative number of at least -550; \code{NULL} gives the classical
     choices -7 (constant) and -13.5 (trend), where the power envelope at size 0.05 is about one half.}
   \item{alpha}{the size, a single number strictly between 0 and 1.}
   \item{lower.tail, log.p}{as in \code{\link{pnorm}}.}

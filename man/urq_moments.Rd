@@ -10,15 +10,18 @@ the Dickey-Fuller t-ratio for the hypothesis \eqn{c = c_0}{c = c0} when the true
 is \eqn{c}{c}.
 }
 \usage{
-urq_moments(p, model, c, c0 = 0, g0 = 0, stat = FALSE)
+urq_moments(p, case, c, c0 = 0, g0 = 0, stat = FALSE, model = NULL)
 }
 \arguments{
   \item{p}{the number of moments, a whole number from 1 to 63 (the engine does not carry higher orders).}
-  \item{model}{the case, by name or model number: \code{"DK"} (1) no deterministic terms, \code{"DU"}
+  \item{case}{the case, by name or model number: \code{"DK"} (1) no deterministic terms, \code{"DU"}
     (2) an intercept, \code{"DT"} (3) an intercept and a trend, each with the fixed start
     \code{g0}, or \code{"SK"}, \code{"SU"}, \code{"ST"}, the same models with a stationary start. The
     GLS-detrended case DG (model 4) has no moments here. See \sQuote{Cases}.}
-  \item{c}{the local-to-unity parameter of the process, at least \eqn{-550}{-550}.}
+  \item{model}{the former name of \code{case}, accepted with a deprecation warning.}
+  \item{c}{the local-to-unity parameter of the process, from \eqn{-550}{-550} to 350. The case,
+    \code{c}, \code{c0} and \code{g0} are recycled; with more than one row the moments and errors are
+    matrices, one row per setting, and a setting the engine refuses is \code{NA} with a warning.}
   \item{c0}{the hypothesised parameter inside the statistic.}
   \item{g0}{the fixed start \eqn{J(0)}{J(0)}; 0 is the zero start.}
   \item{stat}{\code{TRUE} for a stationary start with a model number (a case name gives the start
@@ -42,8 +45,8 @@ moment is the change from halving that rule's step.
 \value{A list with components \code{moments}, the vector of \eqn{E[S^k]}{E[S^k]}, and \code{errors}, their error
 estimates.}
 \examples{
-m <- urq_moments(2, model = 2, c = 0)
+m <- urq_moments(2, case = 2, c = 0)
 m$moments[1]                      # mean of the t-ratio with an intercept under a unit root
 m$moments[2] - m$moments[1]^2     # its variance
-urq_moments(2, model = "SK", c = -5)$moments
+urq_moments(2, case = "SK", c = -5)$moments
 }

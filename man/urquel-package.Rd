@@ -44,6 +44,15 @@ A case names the deterministic terms and the start of \eqn{J}{J}:
   \code{"SU"} \tab intercept \tab stationary \tab 2\cr
   \code{"ST"} \tab intercept and trend \tab stationary \tab 3\cr
 }
+Wherever a case is taken, the names of other software name theirs: \code{"none"}, \code{"drift"},
+\code{"trend"} (\pkg{urca}), \code{"nc"}, \code{"c"}, \code{"ct"} (\pkg{fUnitRoots}, \pkg{tseries};
+statsmodels' \code{"n"} too) for DK, DU, DT, and \code{"gls-constant"}, \code{"gls-trend"} for the two
+laws of DF-GLS (DK and DG). The case, \code{c}, \code{c0} and \code{g0} are recycled with the points;
+an element that the engine refuses gives \code{NA} with one warning naming it. \code{cbar} is always
+the GLS (point-optimal) design constant \eqn{\bar c}{cbar}; the alternative at which a power is computed
+is the true parameter \code{c}. The earlier argument names (\code{cases}, \code{model}, and
+\code{cbar} for an alternative) still work, with a deprecation warning.
+
 The stationary start draws \eqn{J(0) \sim N(0, -1/(2c))}{J(0) ~ N(0, -1/(2c))} independently of
 \eqn{W}{W}, which needs \eqn{c < 0}{c < 0} (in practice \eqn{c \le -10^{-4}}{c <= -1e-4}). A fixed start
 \eqn{g_0 \ne 0}{g0 != 0} is checked in case DK for \eqn{c \le 2}{c <= 2}, \eqn{|g_0| \le 2}{|g0| <= 2}
@@ -64,6 +73,12 @@ with a message that says so. The GLS-detrended case DG detrends with the constan
   \item{\code{\link{adf_critical}}, \code{\link{adf_pvalue}}}{exact critical values of the test of
     \eqn{c = c_0}{c = c0}, and the p-value \eqn{P_{c = c_0}(S \le s)}{P_(c = c0)(S <= s)} of an observed
     statistic \eqn{s}{s}, without the rounding or the range limits of a printed table.}
+  \item{\code{\link{adf_test}}}{the augmented Dickey-Fuller and DF-GLS tests of a series (or of an
+    \pkg{urca} test object), with the exact asymptotic p-value and critical values.}
+  \item{\code{\link{padfcoef}}, \code{\link{pngperron}}}{the coefficient statistic
+    \eqn{T(\hat\rho - 1)}{T(rho_hat - 1)} and the Ng-Perron statistics MZa, MZt, MSB, MPT.}
+  \item{\code{\link{urq_critical}}}{a data set of exact critical values of all of these over a grid of
+    \eqn{c}{c}.}
   \item{\code{\link{adf_ci_c}}}{a confidence interval and a median-unbiased estimate of \eqn{c}{c}
     (and of \eqn{\rho}{rho}) from an observed statistic.}
   \item{\code{\link{adf_table}}, \code{\link{adfmax_table}}, \code{\link{pt_table}}}{exact tables of
@@ -99,10 +114,11 @@ by 0.014, MacKinnon's asymptotic values by up to about \eqn{10^{-4}}{1e-4}).
 \section{Threads}{
 Each computation shares its independent evaluations (points, nodes of a quadrature) among
 operating-system threads created for it, so a whole curve is one parallel request. When the package is
-loaded the number of threads is that of the environment variable \env{URQ_NTHREADS} (a positive integer)
-or of the logical processors, held within \env{OMP_THREAD_LIMIT} and within the two cores that
-\command{R CMD check --as-cran} allows; \code{\link{urq_threads}} reads or changes it. Results do not
-depend on the number of threads.
+loaded the number of threads is that of the environment variable \env{URQ_NTHREADS} (a positive whole
+number, at most four per processor; any other value is ignored with a warning) or one per processor that
+the process may run on (its CPU affinity mask, as \command{taskset} sets it), held within
+\env{OMP_THREAD_LIMIT} and within the two cores that \command{R CMD check --as-cran} allows;
+\code{\link{urq_threads}} reads or changes it. Results do not depend on the number of threads.
 }
 \references{
 Fuller, W. A. (1976). \emph{Introduction to Statistical Time Series}. Wiley.
@@ -124,7 +140,7 @@ adf_pvalue(-3.7, "DT")
 
 ## local power of the test against c = -10, and the Gaussian envelope there
 adf_power(-10, "DU")
-power_envelope(-10, model = 1)
+power_envelope(-10, case = "DK")
 }
 \keyword{package}
 \keyword{distribution}

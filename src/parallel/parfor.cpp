@@ -10,12 +10,18 @@
 #include "parallel/parallel.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace {
 
@@ -168,22 +174,50 @@ void wait_polling(LoopState *s) {
     }
 }
 
-int processor_count() {
-    const unsigned hc = std::thread::hardware_concurrency();
-    return hc > 0 ? static_cast<int>(hc) : 1;
-}
-
 }  // namespace
 
 extern "C" int urq_nworkers(void) {
+    // The processors this process may run on (its CPU affinity mask where the platform has one, else
+    // std::thread's count), the default and the cap, fixed at first use (a thread-safe static). The
+    // default is one worker per processor, within OMP_THREAD_LIMIT; URQ_NTHREADS, a decimal number of at
+    // least 1 and nothing else ("5x", "0", "" are not), overrides it, capped at four workers per
+    // processor: beyond that threads only take turns and each costs a stack. (urq_set_nworkers sets what
+    // its caller asks; the R routine caps it the same way.)
+    static const int initial = [] {
+        // A decimal integer >= 1 (saturating at INT_MAX), else 0.
+        auto positive = [](const char *s) -> long long {
+            if (s == nullptr || *s < '0' || *s > '9') return 0;
+            errno = 0;
+            char *end = nullptr;
+            const long long v = std::strtoll(s, &end, 10);
+            if (*end != '\0') return 0;
+            if (errno == ERANGE || v > INT_MAX) return INT_MAX;
+            return v >= 1 ? v : 0;
+        };
+        int procs = 0;
+#if defined(__linux__)
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof set, &set) == 0) procs = CPU_COUNT(&set);
+#endif
+        if (procs <= 0) {
+            const unsigned hc = std::thread::hardware_concurrency();
+            procs = hc > 0 ? static_cast<int>(hc) : 1;
+        }
+        const int cap = procs <= INT_MAX / 4 ? 4 * procs : INT_MAX;
+        long long w = procs;
+        const long long omp = positive(std::getenv("OMP_THREAD_LIMIT"));
+        if (omp > 0 && omp < w) w = omp;
+        const long long env = positive(std::getenv("URQ_NTHREADS"));
+        if (env > 0) w = env;
+        return static_cast<int>(w < cap ? w : cap);
+    }();
     int w = g_nworkers.load(std::memory_order_relaxed);
-    if (w > 0) return w;
-    const char *env = std::getenv("URQ_NTHREADS");
-    const int from_env = env != nullptr ? std::atoi(env) : 0;
-    w = from_env > 0 ? from_env : processor_count();
-    // First use fixes the value; a racing first use stores the same value.
-    int expected = 0;
-    if (!g_nworkers.compare_exchange_strong(expected, w, std::memory_order_relaxed)) w = expected;
+    if (w <= 0) {
+        // First use fixes the value; a racing first use stores the same value.
+        int expected = 0;
+        w = g_nworkers.compare_exchange_strong(expected, initial, std::memory_order_relaxed) ? initial : expected;
+    }
     return w;
 }
 

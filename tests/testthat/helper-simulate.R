@@ -34,3 +34,10 @@ simulate_df_stats <- function(case, c, T, R) {
   s2 <- colSums((dy - sweep(lag, 2, b, "*"))^2) / (T - k - 1)
   b / sqrt(s2 / sxx)
 }
+
+# A data set of urca (Suggests), loaded into a local environment.
+urca_data <- function(name) {
+  e <- new.env()
+  utils::data(list = name, package = "urca", envir = e)
+  e[[name]]
+}

@@ -124,7 +124,7 @@ test_that("p-values and power are the distribution at the hypothesis and at the 
   s <- c(a = -3.9, b = -2.5, c = 0.2)
   expect_identical(adf_pvalue(s, "DU"), padf(s, "DU"))
   expect_identical(adf_pvalue(s, "DT", c0 = -7), padf(s, "DT", c = -7, c0 = -7))
-  expect_error(adf_pvalue(s, "DT", c0 = NA), "c0 must be a single finite number", fixed = TRUE)
+  expect_identical(adf_pvalue(s, "DT", c0 = NA), c(a = NA_real_, b = NA_real_, c = NA_real_))
   # At the unit root the test's rejection probability is its level, to the quantile's 1e-9.
   for (k in c("DK", "DU", "DG")) expect_lt(abs(adf_power(0, k, alpha = 0.05) - 0.05), 1e-9, label = k)
   # No test of a unit root is more powerful than the Gaussian envelope at the alternative it is built
@@ -132,7 +132,7 @@ test_that("p-values and power are the distribution at the hypothesis and at the 
   cbar <- c(-5, -10)
   for (k in list(list("DK", 1), list("DG", 4))) {
     pw <- adf_power(cbar, k[[1]])
-    env <- power_envelope(cbar, model = k[[2]])
+    env <- power_envelope(cbar, case = k[[2]])
     expect_true(all(pw < env & pw > env - 2e-3), label = k[[1]])
   }
   m <- matrix(c(0, -2, -4, -6), 2)
@@ -192,9 +192,16 @@ test_that("bad arguments get clear messages", {
     list(quote(padf(-1, "DK", c = "a")), "c must be a numeric vector"),
     list(quote(padf(-1, "DK", verified = 1)), "verified must be TRUE or FALSE"),
     list(quote(qadf(0.5, "DK", tol = NA)), "tol must be a single finite number"),
+    list(quote(padf(-1, "DK", c = list(1))), "c must be a numeric vector"))
+  for (m in msgs) expect_error(eval(m[[1]]), m[[2]], fixed = TRUE)
+  # parameters the engine refuses give NA with the engine's reason, in a warning
+  refused <- list(
     list(quote(padf(-1, "SK", c = 0)), "a stationary start (cases SK, SU, ST) requires c <= -1e-4"),
     list(quote(padf(-1, "DK", c = Inf)), "c must be a finite real scalar"))
-  for (m in msgs) expect_error(eval(m[[1]]), m[[2]], fixed = TRUE)
+  for (m in refused) {
+    expect_warning(v <- eval(m[[1]]), m[[2]], fixed = TRUE)
+    expect_identical(v, NA_real_)
+  }
 })
 
 test_that("the engine's accuracy report reaches the user as one warning", {

@@ -54,8 +54,9 @@ test_that("R's conventions and clear messages", {
   expect_identical(padfmax(-2, "DU", c = c(0, -5), lower.tail = FALSE, log.p = TRUE), log(1 - lo))
   expect_identical(dadfmax(-2, "DU", log = TRUE), log(dadfmax(-2, "DU")))
   expect_error(padfmax(-2, "DK"), 'case must be one of "DU", "DT", "SU", "ST"', fixed = TRUE)
-  expect_error(padfmax(-2, "SU", c = 0), "a stationary start (cases SK, SU, ST) requires c <= -1e-4",
-               fixed = TRUE)
+  expect_warning(v <- padfmax(-2, "SU", c = c(0, -5)), "a stationary start (cases SK, SU, ST) requires c <= -1e-4",
+                 fixed = TRUE)
+  expect_identical(v, c(NA, padfmax(-2, "SU", c = -5)))
   expect_error(qadfmax(0.5, "DU", tol = "a"), "tol must be a single finite number", fixed = TRUE)
   expect_warning(urquel:::warn_accuracy("padfmax", 1L, character(), "with an error estimate above 1e-10"),
                  "^padfmax: 1 value with an error estimate above 1e-10$")

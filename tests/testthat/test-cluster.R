@@ -10,10 +10,10 @@ test_that("a two-worker PSOCK cluster gives the serial tables and curves", {
   # one engine thread per worker keeps the test to the two cores it may have
   parallel::clusterCall(cl, function() Sys.setenv(URQ_NTHREADS = "1"))
   runs <- list(
-    function(cl) adf_table(cases = c("DU", "SU"), c = c(0, -4), probs = 0.05, cl = cl),
+    function(cl) adf_table(case = c("DU", "SU"), c = c(0, -4), probs = 0.05, cl = cl),
     function(cl) pt_table(c = c(0, -3), probs = 0.05, cl = cl),
-    function(cl) adfmax_table(cases = "DT", c = c(0, -6), probs = 0.05, cl = cl),
-    function(cl) power_curves("DU", cbar = c(-1, -6), cl = cl)
+    function(cl) adfmax_table(case = "DT", c = c(0, -6), probs = 0.05, cl = cl),
+    function(cl) power_curves("DU", c = c(-1, -6), cl = cl)
   )
   for (run in runs) expect_identical(run(cl), run(NULL))
   # the workers loaded the package and computed there

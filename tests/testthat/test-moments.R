@@ -15,7 +15,7 @@ test_that("the routine returns the moments and their error estimates", {
 })
 
 test_that("the user function gives the same numbers by name", {
-  m <- urq_moments(3, model = 1, c = -5, stat = TRUE)
+  m <- urq_moments(3, case = 1, c = -5, stat = TRUE)
   r <- moments_routine(3L, 1L, -5, 0, 0, 1L)
   expect_identical(m$moments, r[[1]])
   expect_identical(m$errors, r[[2]])
@@ -48,20 +48,21 @@ test_that("engine failures carry the engine's message", {
   expect_error(moments_routine(2L, 1L, 400, 0, 0, 0L),
                "moments: no zero of D(0, t) was found (t_*), c = 400", fixed = TRUE)
   expect_error(moments_routine(2L, 1L, NA_real_, 0, 0, 0L), "c must be a finite real scalar", fixed = TRUE)
-  expect_error(urq_moments(2, 4, 0), "the moments are not available", fixed = TRUE)
+  expect_error(urq_moments(2, 4, 0), "the moments are not available for the GLS-detrended case DG", fixed = TRUE)
 })
 
 test_that("the user function checks its arguments", {
   bad <- list(
     list(list(1.5, 1, 0), "p must be a single whole number"),
     list(list(2, 1, 0, stat = NA), "stat must be TRUE or FALSE"),
-    list(list(2, 1, "a"), "c must be a single number"),
+    list(list(2, 1, "a"), "c must be a numeric vector"),
     list(list(0, 1, 0), "p must be a positive integer"),
     # refused before the engine allocates p moments (every order from 64 on would be NaN)
     list(list(64, 1, 0), "p must be at most 63 (moments of order 64 and above are not available)"),
     list(list(.Machine$integer.max, 1, 0), "p must be at most 63"),
-    list(list(2, "XX", 0), 'model must be one of "DK", "DU", "DT", "DG", "SK", "SU", "ST"'),
-    list(list(2, 5, 0), 'model must be one of "DK"'),
+    list(list(2, "XX", 0), 'case must be one of "DK", "DU", "DT", "SK", "SU", "ST"'),
+    list(list(2, 5, 0), 'case must be one of "DK"'),
+    list(list(2, "DG", 0), "the moments are not available for the GLS-detrended case DG"),
     list(list(2, "DU", -5, stat = TRUE), "stat = TRUE contradicts case DU")
   )
   for (case in bad) expect_error(do.call(urq_moments, case[[1]]), case[[2]], fixed = TRUE)

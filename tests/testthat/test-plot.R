@@ -52,3 +52,33 @@ test_that("bad arguments are refused with messages that name them", {
   )
   for (b in bad) expect_error(on_null_device(eval(b[[1]])), b[[2]], fixed = TRUE)
 })
+
+test_that("the normal reference is drawn over its whole bulk, and the legends sit outside the panels", {
+  # The default range with normal = TRUE covers the N(0, 1) 0.05 % and 99.95 % quantiles as well, for the
+  # density and the distribution function (their curves were cut at 1.9 and 0.8 in case DU).
+  for (what in c("density", "distribution")) {
+    v <- on_null_device(plot_adf("DU", c = c(0, -5), what = what, normal = TRUE, n = 21))
+    expect_lte(min(v$x), qnorm(5e-4), label = what)
+    expect_gte(max(v$x), qnorm(1 - 5e-4), label = what)
+  }
+  # The legend has a row of its own: after drawing, the last figure region (the legend's) lies below
+  # the panel's, so no curve is under it; the device's layout is restored afterwards.
+  regions <- function(draw) {
+    grDevices::pdf(NULL)
+    on.exit(grDevices::dev.off())
+    store <- new.env()
+    suppressMessages(trace(graphics::legend, bquote(assign("fig", graphics::par("fig"), envir = .(store))),
+                           print = FALSE, where = asNamespace("graphics")))
+    on.exit(suppressMessages(untrace(graphics::legend, where = asNamespace("graphics"))), add = TRUE)
+    draw()
+    list(legend = store$fig, after = graphics::par("mfrow"))
+  }
+  r <- regions(function() plot_adf("DU", c = c(0, -5), xlim = c(-4, 2), n = 5))
+  expect_lt(r$legend[4], 0.5)
+  expect_identical(r$after, c(1L, 1L))
+  r <- regions(function() plot_power("DU", c = c(0, -10)))
+  expect_lt(r$legend[4], 0.5)
+  # the tests are told apart by colour, line type and marker alike
+  st <- urquel:::power_style
+  expect_false(anyDuplicated(st$col) > 0 || anyDuplicated(st$lty) > 0)
+})

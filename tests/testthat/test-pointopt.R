@@ -50,20 +50,20 @@ test_that("P_T critical values and the power envelope", {
   p <- plincomb((c(3.28, 3.33) + cb) / (-2 * cb), a = cb / 2)
   expect_true(p[1] < 0.05 && p[2] > 0.05)
   cb <- -13.5
-  p <- plincomb((c(5.68, 5.73) - 1 + cb) / (2 * (1 - cb)), a = cb^2 / (2 * (cb - 1)), model = 4, cbar = cb)
+  p <- plincomb((c(5.68, 5.73) - 1 + cb) / (2 * (1 - cb)), a = cb^2 / (2 * (cb - 1)), case = 4, cbar = cb)
   expect_true(p[1] < 0.05 && p[2] > 0.05)
   # About one half at the published alternatives (they are rounded to half units: +-0.02).
   expect_equal(power_envelope(-7), 0.5, tolerance = 0.02 / 0.5)
-  expect_equal(power_envelope(-13.5, model = 4), 0.5, tolerance = 0.02 / 0.5)
+  expect_equal(power_envelope(-13.5, case = 4), 0.5, tolerance = 0.02 / 0.5)
   e <- power_envelope(c(a = 0, b = 3, n = NaN, d = -5))
   expect_identical(unname(e[1:2]), c(0.05, 0.05))
   expect_true(is.nan(e[[3]]))
   expect_named(e, c("a", "b", "n", "d"))
   expect_identical(e[[4]], power_envelope(-5))
   # cases by name; DU has the envelope of DK (invariance to the intercept)
-  expect_identical(power_envelope(-7, model = "DU"), power_envelope(-7))
-  expect_identical(power_envelope(-13.5, model = "dg"), power_envelope(-13.5, model = 4))
-  expect_identical(plincomb(0.1, a = -6.28, model = "DG"), plincomb(0.1, a = -6.28, model = 4))
+  expect_identical(power_envelope(-7, case = "DU"), power_envelope(-7))
+  expect_identical(power_envelope(-13.5, case = "dg"), power_envelope(-13.5, case = 4))
+  expect_identical(plincomb(0.1, a = -6.28, case = "DG"), plincomb(0.1, a = -6.28, case = 4))
 })
 
 test_that("the probabilities follow R's conventions: NA, clamping, tails and logs", {
@@ -98,7 +98,7 @@ test_that("an alternative the engine refuses is NA with a warning, the others ke
     x / 10
   }
   expect_warning(v <- urquel:::each_or_na(c(-7, -2000, -13.5), compute),
-                 "power_envelope: NA at cbar = -2000 (no sign change on [-50, 50] (0.1, 0.2) in the bisection for the critical value)",
+                 "power_envelope: NA at c = -2000 (no sign change on [-50, 50] (0.1, 0.2) in the bisection for the critical value)",
                  fixed = TRUE)
   expect_identical(v, c(-0.7, NA, -1.35))
   expect_silent(v <- urquel:::each_or_na(c(-7, -13.5), compute))
@@ -113,7 +113,7 @@ test_that("an alternative the engine refuses is NA with a warning, the others ke
 test_that("too long a vector is refused with the user's name", {
   # a compact integer sequence of 2^30 elements costs no memory; its length is checked before conversion
   expect_error(pintsq(seq_len(2^30)), "q is too long", fixed = TRUE)
-  expect_error(power_envelope(seq_len(2^30)), "cbar is too long", fixed = TRUE)
+  expect_error(power_envelope(seq_len(2^30)), "c is too long", fixed = TRUE)
 })
 
 test_that("the routines report the engine's messages", {
@@ -129,8 +129,8 @@ test_that("the routines report the engine's messages", {
   )
   for (case in bad) expect_error(case[[1]](), case[[2]], fixed = TRUE)
   # The same engine messages through the user functions.
-  expect_error(plincomb(0.1, a = -3.5, model = 2), 'model must be one of "DK", "DG"', fixed = TRUE)
-  expect_error(power_envelope(-7, model = 3), 'model must be one of "DK", "DU", "DG"', fixed = TRUE)
+  expect_error(plincomb(0.1, a = -3.5, case = 2), 'case must be one of "DK", "DG"', fixed = TRUE)
+  expect_error(power_envelope(-7, case = 3), 'case must be one of "DK", "DU", "DG"', fixed = TRUE)
 })
 
 test_that("the routines read their arguments in order with the shared rules", {
@@ -151,20 +151,19 @@ test_that("the routines read their arguments in order with the shared rules", {
 test_that("the user functions check their arguments before the engine", {
   bad <- list(
     list(function() plincomb("a", a = 1), "q must be a numeric vector"),
-    list(function() plincomb(0, a = NA), "a must be a single finite number"),
-    list(function() plincomb(0, a = Inf), "a must be a single finite number"),
-    list(function() plincomb(0, a = 1, c = c(1, 2)), "c must be a single finite number"),
-    list(function() plincomb(0, a = 1, model = 1.5), 'model must be one of "DK", "DG"'),
-    list(function() plincomb(0, a = 1, model = "SK"), 'model must be one of "DK", "DG"'),
+    list(function() plincomb(0, a = "x"), "a must be a numeric vector"),
+    list(function() plincomb(0, a = 1, c = list(1)), "c must be a numeric vector"),
+    list(function() plincomb(0, a = 1, case = 1.5), 'case must be one of "DK", "DG"'),
+    list(function() plincomb(0, a = 1, case = "SK"), 'case must be one of "DK", "DG"'),
     list(function() plincomb(0, a = 1, log.p = 1), "log.p must be TRUE or FALSE"),
     list(function() pintsq(0, lower.tail = "no"), "lower.tail must be TRUE or FALSE"),
-    list(function() plincomb(0, a = 1, model = 4, cbar = NaN), "cbar must be a single finite number"),
+    list(function() plincomb(0, a = 1, case = 4, cbar = NaN), "cbar must be a single negative number"),
+    list(function() plincomb(0, a = 1, case = 4, cbar = 1e300), "cbar must be a single negative number"),
     list(function() plincomb(0, a = 1, lower.tail = NA), "lower.tail must be TRUE or FALSE"),
-    list(function() pintsq(0, c = Inf), "c must be a single finite number"),
-    list(function() power_envelope("x"), "cbar must be a numeric vector"),
+    list(function() power_envelope("x"), "c must be a numeric vector"),
     list(function() power_envelope(-7, alpha = 0), "alpha must be a single number strictly between 0 and 1"),
     list(function() power_envelope(-7, alpha = 1), "alpha must be a single number strictly between 0 and 1"),
-    list(function() power_envelope(-7, model = NA), 'model must be one of "DK", "DU", "DG"')
+    list(function() power_envelope(-7, case = NA), 'case must be one of "DK", "DU", "DG"')
   )
   for (case in bad) expect_error(case[[1]](), case[[2]], fixed = TRUE)
 })
@@ -173,9 +172,9 @@ test_that("results do not depend on the worker count", {
   old <- urq_threads()
   on.exit(urq_threads(old))
   urq_threads(1)
-  one <- c(plincomb(c(-0.4, 0, 0.3), a = -6.28, model = 4), power_envelope(c(-3, -10)))
+  one <- c(plincomb(c(-0.4, 0, 0.3), a = -6.28, case = 4), power_envelope(c(-3, -10)))
   urq_threads(min(4L, urquel:::core_limit()))  # within R CMD check's limit of cores
-  four <- c(plincomb(c(-0.4, 0, 0.3), a = -6.28, model = 4), power_envelope(c(-3, -10)))
+  four <- c(plincomb(c(-0.4, 0, 0.3), a = -6.28, case = 4), power_envelope(c(-3, -10)))
   expect_identical(one, four)
 })
 
@@ -202,8 +201,8 @@ test_that("strongly mean-reverting laws are probabilities with the closed-form m
 })
 
 test_that("the envelope reaches 1 far out without failing", {
-  e1 <- power_envelope(c(-1000, -2000, -3000), model = 1)
-  e4 <- power_envelope(c(-2000, -3000, -3700), model = 4)
+  e1 <- power_envelope(c(-1000, -2000, -3000), case = 1)
+  e4 <- power_envelope(c(-2000, -3000, -3700), case = 4)
   for (e in list(e1, e4)) {
     expect_true(all(e >= 0.05 & e <= 1))
     expect_equal(e[[3]], 1, tolerance = 1e-7)

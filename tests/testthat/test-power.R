@@ -8,8 +8,8 @@ test_that("the curves start at the size, stay below the envelope and rise with t
   pdf(NULL)
   on.exit(dev.off())
   cb <- c(0, -2, -7, -13.5, -20)
-  pc <- plot_power(cbar = cb)
-  expect_identical(names(pc), c("case", "test", "cbar", "power"))
+  pc <- plot_power(c = cb)
+  expect_identical(names(pc), c("case", "test", "c", "power"))
   expect_identical(nrow(pc), 2L * 5L * length(cb))
   for (case in c("DU", "DT")) {
     d <- pc[pc$case == case, ]
@@ -30,9 +30,9 @@ test_that("the curves start at the size, stay below the envelope and rise with t
 
 test_that("power_curves checks its arguments", {
   bad <- list(
-    list(function() power_curves("DK"), 'cases must be one of "DU", "DT"'),
-    list(function() power_curves(cbar = c(-1, 1)), "cbar must be at most 0"),
-    list(function() power_curves(cbar = NA), "cbar must be a vector of finite numbers"),
+    list(function() power_curves("DK"), 'case must be one of "DU", "DT"'),
+    list(function() power_curves(c = c(-1, 1)), "c must be at most 0"),
+    list(function() power_curves(c = NA), "c must be a vector of finite numbers"),
     list(function() power_curves(alpha = 0), "alpha must be a single number strictly between 0 and 1"),
     list(function() plot_power(cl = list()), "cl must be NULL or a cluster from the parallel package")
   )

@@ -40,7 +40,7 @@ test_that("the power starts at the size and touches the envelope at its own alte
   for (s in list(list(case = "DK", cbar = -7, model = 1), list(case = "DG", cbar = -13.5, model = 4))) {
     cb <- c(0, -3, s$cbar, -20)
     p <- pt_power(cb, s$case)
-    env <- power_envelope(cb, model = s$model)
+    env <- power_envelope(cb, case = s$model)
     expect_equal(p[1], 0.05, tolerance = 1e-8)
     expect_equal(p[3], env[3], tolerance = 1e-8, info = s$case)
     expect_true(all(p <= env + 1e-8))
@@ -61,7 +61,7 @@ test_that("quantiles and probabilities follow R's conventions", {
   expect_identical(ppt(c(-1, Inf), "DK"), c(0, 1))
   bad <- list(
     list(function() ppt(1, "DU"), 'case must be one of "DK", "DG"'),
-    list(function() ppt(1, cbar = 0), "cbar must be negative"),
+    list(function() ppt(1, cbar = 0), "cbar must be a single negative number of at least -550"),
     list(function() qpt("a"), "p must be a numeric vector"),
     list(function() pt_power(-5, alpha = 1), "alpha must be a single number strictly between 0 and 1")
   )

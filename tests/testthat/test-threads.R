@@ -15,13 +15,20 @@ test_that("NULL reports the count without changing it; a positive integer sets i
   threads_routine(old)
 })
 
-test_that("a count far beyond the processors is capped with a warning", {
+# The processors of the affinity mask, as the routine counts them.
+processors <- function() {
+  m <- parallel::mcaffinity()
+  if (length(m)) length(m) else parallel::detectCores()
+}
+
+test_that("a count far beyond the processors is capped, by the routine too", {
   old <- threads_routine(NULL)
   on.exit(threads_routine(old))
-  cap <- 4L * parallel::detectCores()
+  cap <- 4L * processors()
   expect_warning(urq_threads(1e5), sprintf("capped at %d", cap), fixed = TRUE)
   expect_identical(threads_routine(NULL), cap)
   expect_silent(urq_threads(cap))
+  expect_identical(threads_routine(100000L), cap)
   expect_error(urq_threads(2.5), "n must be a single whole number", fixed = TRUE)
 })
 
@@ -55,6 +62,46 @@ test_that("a fresh session under R CMD check's core limit starts with at most 2 
   expect_identical(run(c("_R_CHECK_LIMIT_CORES_=TRUE", "URQ_NTHREADS=6", "OMP_THREAD_LIMIT=64")), 2L)
   expect_identical(run(c("OMP_THREAD_LIMIT=3", "URQ_NTHREADS=6", "_R_CHECK_LIMIT_CORES_=false")), 3L)
   expect_identical(run(c("URQ_NTHREADS=1", "_R_CHECK_LIMIT_CORES_=TRUE", "OMP_THREAD_LIMIT=64")), 1L)
+})
+
+test_that("the default follows the affinity mask and OMP_THREAD_LIMIT; a bad URQ_NTHREADS is named once", {
+  rscript <- file.path(R.home("bin"), "Rscript")
+  lib <- dirname(system.file(package = "urquel"))
+  # the count and every warning of loading, in a fresh session
+  run <- function(env, prefix = NULL) {
+    code <- "r <- withCallingHandlers(urquel::urq_threads(), warning = function(w) {
+      cat('W:', conditionMessage(w), '\\n'); invokeRestart('muffleWarning')}); cat(r, '\\n')"
+    cmd <- if (is.null(prefix)) rscript else prefix[1]
+    args <- c(if (!is.null(prefix)) c(prefix[-1], rscript), "-e", shQuote(code))
+    system2(cmd, args, stdout = TRUE, env = c(sprintf("R_LIBS=%s", lib), "_R_CHECK_LIMIT_CORES_=false", env))
+  }
+  p <- processors()
+  rows <- list(
+    list(env = c("URQ_NTHREADS=", "OMP_THREAD_LIMIT="), workers = p, warning = NULL),
+    list(env = c("URQ_NTHREADS=abc", "OMP_THREAD_LIMIT="), workers = p,
+         warning = 'URQ_NTHREADS = "abc" is not a positive whole number and is ignored'),
+    list(env = c("URQ_NTHREADS=5x", "OMP_THREAD_LIMIT="), workers = p,
+         warning = 'URQ_NTHREADS = "5x" is not a positive whole number'),
+    list(env = c("URQ_NTHREADS=0", "OMP_THREAD_LIMIT="), workers = p,
+         warning = 'URQ_NTHREADS = "0" is not a positive whole number'),
+    list(env = c("URQ_NTHREADS=100000", "OMP_THREAD_LIMIT="), workers = 4L * p,
+         warning = sprintf("URQ_NTHREADS = 100000 is capped at %d worker threads", 4L * p)),
+    list(env = c("URQ_NTHREADS=", "OMP_THREAD_LIMIT=1"), workers = 1L, warning = NULL))
+  for (r in rows) {
+    out <- run(r$env)
+    w <- grep("^W:", out, value = TRUE)
+    expect_identical(as.integer(out[length(out)]), as.integer(r$workers), info = paste(r$env, collapse = " "))
+    if (is.null(r$warning)) expect_length(w, 0L)
+    else {
+      expect_length(w, 1L)
+      expect_match(w, r$warning, fixed = TRUE)
+    }
+  }
+  taskset <- Sys.which("taskset")
+  if (nzchar(taskset) && p >= 2L) {
+    out <- run(c("URQ_NTHREADS=", "OMP_THREAD_LIMIT="), c(taskset, "-c", paste(parallel::mcaffinity()[1:2] - 1L, collapse = ",")))
+    expect_identical(as.integer(out[length(out)]), 2L)
+  }
 })
 
 test_that("bad counts fail with the reader's and the routine's messages", {
