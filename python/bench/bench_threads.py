@@ -52,7 +52,7 @@ import numpy as np, urquel
 urquel.set_threads(2)
 print("ready", flush=True)
 try:
-    urquel.adf("DU", c=-5.0).cdf(np.linspace(-4.0, 1.0, 40000))
+    urquel.adf("DU", c=-5.0, method="single").cdf(np.linspace(-4.0, 1.0, 40000))
 except KeyboardInterrupt:
     print(time.perf_counter(), flush=True)
 """

@@ -55,7 +55,8 @@ CHILD = textwrap.dedent("""
     print("ready", flush=True)
     t0 = time.perf_counter()
     try:
-        urquel.adf("DU", c=-5.0).cdf(np.linspace(-4.0, 1.0, 40000))
+        # a named method evaluates every point exactly (the automatic one would interpolate so many)
+        urquel.adf("DU", c=-5.0, method="single").cdf(np.linspace(-4.0, 1.0, 40000))
         print("finished", flush=True)
     except KeyboardInterrupt:
         t1 = time.perf_counter()
