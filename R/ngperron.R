@@ -7,8 +7,8 @@
 #     detrending with cbar = -13.5, case DG), with J(1)^2 = 2A + 1 by Ito's formula:
 #     MZa -> (J(1)^2 - 1)/(2B) = A/B, the coefficient law;
 #     MZt = MZa * MSB -> A/sqrt(B), the t-type law with c0 = 0;
-#     MSB -> sqrt(B): P(MSB <= b) = P(B <= b^2), which the engine gives in case DK (pintsq); the law of B
-#       after GLS detrending is not in the engine, so MSB has no trend-case law here;
+#     MSB -> sqrt(B): P(MSB <= b) = P(B <= b^2), the law of B from the engine (a NaN a), in case DK and
+#       after GLS detrending (case DG, cbar = -13.5);
 #     MPT -> cbar^2 B - cbar J(1)^2 (constant, cbar = -7) or cbar^2 B + (1 - cbar) J(1)^2 (trend,
 #       cbar = -13.5): the law of P_T (ppt).
 # Densities that are not the engine's own are five-point central differences of the distribution
@@ -101,13 +101,10 @@ arg_np_stat <- function(stat) {
   stat
 }
 
-np_case <- function(case, stat) {
-  cs <- arg_case(case, np_cases)
-  if (stat == "MSB" && cs$case == "DG")
-    stop(paste0("MSB in the trend case (DG) needs the law of B after GLS detrending, which is not ",
-                "available; the constant case (DK) has it"), call. = FALSE)
-  cs
-}
+np_case <- function(case, stat) arg_case(case, np_cases)
+
+# The engine's law of B for a case: model and GLS constant.
+msb_model <- function(cs) if (cs$case == "DG") list(model = 4L, cbar = -13.5) else list(model = 1L, cbar = 0)
 
 # P(stat <= q) at q recycled with c.
 np_law <- function(q, stat, cs, c, what) {
@@ -118,8 +115,9 @@ np_law <- function(q, stat, cs, c, what) {
            n <- if (length(q) && length(c)) max(length(q), length(c)) else 0L
            qq <- rep_len(as.vector(q), n)
            # (the law of B: a NaN a, passed here as it is, not as a parameter that param_groups skips)
+           m <- msb_model(cs)
            g <- param_groups(ifelse(!is.na(qq) & qq > 0, qq^2, 0), list(c = as.vector(c)), function(x, p)
-             list(.Call(urq_r_lincdf, x, NaN, 1L, p$c, 0)), what, c(c = "c"))
+             list(.Call(urq_r_lincdf, x, NaN, m$model, p$c, m$cbar)), what, c(c = "c"))
            v <- gather_groups(g)
            v[!is.na(qq) & qq <= 0] <- 0
            v
@@ -162,7 +160,8 @@ qngperron <- function(p, stat, case = "DK", c = 0, lower.tail = TRUE, log.p = FA
   # MSB: the square root of the quantile of B, by the bracketing search on the law of B
   pl <- prob_in(p, lower.tail, log.p)
   r <- quantile_groups(pl, list(c = as.vector(c)), function(pi, par) {
-    F <- function(x) .Call(urq_r_lincdf, x, NaN, 1L, par$c, 0)
+    m <- msb_model(cs)
+    F <- function(x) .Call(urq_r_lincdf, x, NaN, m$model, par$c, m$cbar)
     r <- root_search(F, pi, 1e-12)
     list(sqrt(r$x), r$converged, "")
   }, "qngperron", c(c = "c"))
@@ -177,16 +176,14 @@ adfcoef_table <- function(case = c("DK", "DU", "DT", "DG"), c = 0, probs = c(0.0
                  qadfcoef, arg_cluster(cl))
 }
 
-# One block of quantile_table per statistic; MSB has no trend-case row.
+# One block of quantile_table per statistic.
 ngperron_table <- function(case = c("DK", "DG"), c = 0, probs = c(0.01, 0.05, 0.10), cl = NULL) {
   case <- arg_cases(case, np_cases)
   c <- arg_grid(c)
   probs <- arg_probs(probs, "probs")
   cl <- arg_cluster(cl)
   out <- lapply(np_stats, function(s) {
-    k <- if (s == "MSB") intersect(case, "DK") else case
-    if (!length(k)) return(NULL)
-    tab <- quantile_table(k, c, probs, function(p, case, c) qngperron(p, s, case, c = c), cl)
+    tab <- quantile_table(case, c, probs, function(p, case, c) qngperron(p, s, case, c = c), cl)
     cbind(stat = s, tab, stringsAsFactors = FALSE)
   })
   out <- do.call(rbind, out)

@@ -290,7 +290,8 @@ int urq_moments(int model, double c, double c0, double g0, int stat, int p, doub
 
 /*
  * Point-optimal statistics (zero start): the distribution function P(A − a·B < b) of case DK (model 1)
- * or DG (model 4, GLS detrending with constant cbar), P(B < b) of case DK when a is NaN, and the Gaussian
+ * or DG (model 4, GLS detrending with constant cbar), P(B < b) when a is NaN (in case DG B is ∫ of the
+ * GLS-detrended process squared), and the Gaussian
  * power envelope. Both invert the characteristic function by the Gil-Pelaez formula on a node set in
  * v = asinh(u) prepared once per call.
  */
@@ -306,10 +307,12 @@ typedef struct urq_gp_opts {
  * these nodes whatever the law. */
 void urq_gp_defaults(urq_gp_opts *opts);
 
-/* out[j] = P(A − a·B < b[j]) (a NaN in case DK: P(B < b[j])), j < n. model 1 (DK) or 4 (DG; cbar is its
+/* out[j] = P(A − a·B < b[j]) (a NaN: P(B < b[j])), j < n. model 1 (DK) or 4 (DG; cbar is its
  * GLS constant, ignored for model 1). opts null: a node set fitted to the law from its standard deviation
  * sd (the default nodes for sd in [0.05, 10], nodes rescaled to the law outside), a finer second set for
- * points beyond 12 sd, and the bulk of many points interpolated from a grid of direct sums; NaN for a law
+ * points beyond 12 sd, the bulk of many points interpolated from a grid of direct sums, and for a
+ * characteristic function not decayed by umax (a near 0) the rest of the integral along a ray in the
+ * complex plane, so that a = 0 and small |a| keep full accuracy; NaN for a law
  * of two scales whose sums alias. opts given: exactly its nodes (so with a urq_gp_defaults record
  * P(B < 0.005) at c = −100, a law too narrow for umax = 4000, is NaN, and 0.5422 with null). Non-finite
  * b[j] give 1, 0 or NaN; finite b[j] give exactly 0 or 1 beyond 60 standard deviations of the law, and NaN
@@ -320,7 +323,8 @@ int urq_lincdf(int n, const double *b, double a, int model, double c, double cba
 
 /* out[j] = the Gaussian power envelope at size alpha and alternative cbar[j] < 0 (alpha for cbar >= 0,
  * NaN for NaN, and NaN for a law no node set carries), model 1 (DK, also DU) or 4 (DG). The critical value
- * is bisected on [-50, 50]. opts null: each of the two laws of an alternative (c = 0 and c = cbar) gets a
+ * is bisected on [-50, 50] to a width of 1e-13. Case DG with null options and |cbar| below 1e-5 gives
+ * alpha + κ·cbar², κ from the envelope at cbar = −1e-3 (the envelope is alpha + O(cbar²) there). opts null: each of the two laws of an alternative (c = 0 and c = cbar) gets a
  * node set fitted to it, as in urq_lincdf, and a bracket without a sign change is widened to 61 standard
  * deviations about the mean of the c = 0 law (far alternatives). opts given: its nodes for both laws and
  * the bracket [-50, 50]. No sign change (alpha outside (0, 1) among the causes) fails with "no sign change

@@ -34,8 +34,8 @@ With \eqn{A}{A} and \eqn{B}{B} the numerator and denominator of the case and
 (\code{\link{pintsq}}); MPT \eqn{\to \bar c^2 B - \bar c J(1)^2}{-> cbar^2 B - cbar J(1)^2} with
 \eqn{\bar c = -7}{cbar = -7} (constant) or \eqn{\bar c^2 B + (1 - \bar c) J(1)^2}{cbar^2 B + (1 - cbar)
 J(1)^2} with \eqn{\bar c = -13.5}{cbar = -13.5} (trend), the law of \eqn{P_T}{P_T} (\code{\link{ppt}}).
-The law of \eqn{B}{B} after GLS detrending is not available, so MSB has no trend-case law here (a
-clear error). Densities other than MZt's are five-point central differences of the distribution
+In the trend case \eqn{B}{B} is the integral of the GLS-detrended process squared
+(\eqn{\bar c = -13.5}{cbar = -13.5}). Densities other than MZt's are five-point central differences of the distribution
 function (about \eqn{10^{-7}}{1e-7}).
 
 The printed asymptotic critical values of Ng and Perron (2001, Table 1; 1\%, 5\%, 10\%) come from a

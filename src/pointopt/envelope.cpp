@@ -21,12 +21,25 @@ namespace {
 // −1787 (DK) and −3531 (DG), so a level strictly inside (0, 1) changes sign on it; beyond, the critical
 // value exceeds 50 and the bracket is widened (one_alternative).
 constexpr double kLo = -50.0, kHi = 50.0;
-constexpr double kTolK = 1e-9;  // bisection stops when the bracket is below this width
+// Bisection stops when the bracket is below this width. The power takes the error of k times the density
+// of the c = cbar law at k (up to about 13 near the singular lower end of A in case DK with cbar near 0),
+// so the width is kept to 1e-13: about 50 halvings of [−50, 50].
+constexpr double kTolK = 1e-13;
 constexpr double kSdWindow = 0.05;  // ... for laws of at least this sd
 constexpr int kMaxHalvings = 200;
 // Half-width of the widened bracket in standard deviations: just beyond the distance (60) past which
 // urq_lin_cdf answers the limits 0 and 1.
 constexpr double kWiden = 61.0;
+
+// Case DG near cbar = 0. Both laws of an alternative collapse onto −1/2 with sd of order cbar² (the
+// detrended end point goes like 1 − λ ≈ cbar²/3, and a ≈ −cbar²/2), and the test hardly differs from its
+// size: the envelope is α + κ·cbar² + O(|cbar|³) (null options, measured: (P − α)/cbar² = 3.4321e-3 at
+// cbar = −1e-2, 3.4325e-3 at −1e-3, 3.46e-3 at −1e-4 for α = 0.05, the last at the noise of 1e-13 in P).
+// The direct method holds down to |cbar| near 1e-9 and fails below 1e-11 (u·a of the rescaled nodes then
+// passes the range of the doubles); for |cbar| below kDgSmall the power is α + κ·cbar² with κ from the
+// direct power at −kDgRef, whose relative error O(kDgRef) leaves below 1e-15 there (κ·cbar² < 1e-12).
+constexpr double kDgSmall = 1e-5;
+constexpr double kDgRef = 1e-3;
 
 struct Alt {
     int status;  // 0 ok, 1 no sign change (the bracket lo, hi and flo, fhi kept), 2 out of memory
@@ -57,33 +70,44 @@ void alternative_power(double cbar, int model, double alpha, int N, double umax,
         *out = alpha;
         return;
     }
+    if (model == 4 && automatic && cbar > -kDgSmall) {
+        // Near cbar = 0 (see kDgSmall): α + κ·cbar², κ from the direct power at −kDgRef.
+        double ref = std::numeric_limits<double>::quiet_NaN();
+        alternative_power(-kDgRef, model, alpha, N, umax, automatic, parallel, &ref, r);
+        const double q = cbar / kDgRef;
+        *out = alpha + (ref - alpha) * q * q;
+        return;
+    }
     const double a = model == 1 ? 0.5 * cbar : cbar * cbar / (2.0 * (cbar - 1.0));
     urq_lin s;
     if (!prepared_law(&s, model, a, 0.0, cbar, N, umax, automatic, parallel)) return;
-    double lo = kLo, hi = kHi;
-    double flo = urq_lin_cdf(&s, lo, parallel) - alpha;
-    double fhi = urq_lin_cdf(&s, hi, parallel) - alpha;
+    // The bisection runs in x = k + 1/2, the shifted point of urq_lin_cdf_shifted: near cbar = 0 the DG law
+    // is narrower than the spacing of the doubles about its lower end −1/2, so k itself could not resolve
+    // its critical value (s.mean is the mean of L + 1/2).
+    double lo = kLo + s.shift, hi = kHi + s.shift;
+    double flo = urq_lin_cdf_shifted(&s, lo, parallel) - alpha;
+    double fhi = urq_lin_cdf_shifted(&s, hi, parallel) - alpha;
     const bool size_ok = alpha > 0.0 && alpha < 1.0;
     if (automatic && size_ok && !(flo * fhi < 0.0) && std::isfinite(s.sd)) {
-        lo = std::min(kLo, s.mean - kWiden * s.sd);
-        hi = std::max(kHi, s.mean + kWiden * s.sd);
-        flo = urq_lin_cdf(&s, lo, parallel) - alpha;
-        fhi = urq_lin_cdf(&s, hi, parallel) - alpha;
+        lo = std::min(lo, s.mean - kWiden * s.sd);
+        hi = std::max(hi, s.mean + kWiden * s.sd);
+        flo = urq_lin_cdf_shifted(&s, lo, parallel) - alpha;
+        fhi = urq_lin_cdf_shifted(&s, hi, parallel) - alpha;
     }
     // A size outside (0, 1) has no critical value. It is refused here rather than left to the signs of
     // f_lo and f_hi, because P(L < -50) and 1 - P(L < 50) are zero only to about 1e-14 (alpha = 0 could
     // otherwise bisect on rounding noise and return a power for a meaningless k). NaN lands here too.
     if (!(flo * fhi < 0.0) || !size_ok) {
-        *r = Alt{1, lo, hi, flo, fhi};
+        *r = Alt{1, lo - s.shift, hi - s.shift, flo, fhi};
         return;
     }
-    // The width 1e-9 suits laws of sd 0.05 and more (the error in k times a density below 20); a narrower
+    // The width suits laws of sd 0.05 and more (the error in k times a density below 20); a narrower
     // law (cbar near 0 in case DG, whose sd goes to 0 with a) needs it in proportion to its sd.
     const double tol = automatic && s.sd < kSdWindow ? kTolK * s.sd / kSdWindow : kTolK;
     for (int it = 0; it < kMaxHalvings && hi - lo >= tol; ++it) {
         const double mid = 0.5 * (lo + hi);
         if (mid <= lo || mid >= hi) break;  // the bracket is down to adjacent doubles
-        const double g = urq_lin_cdf(&s, mid, parallel) - alpha;
+        const double g = urq_lin_cdf_shifted(&s, mid, parallel) - alpha;
         if (g * flo >= 0.0) {
             lo = mid;
             flo = g;
@@ -98,7 +122,7 @@ void alternative_power(double cbar, int model, double alpha, int N, double umax,
         s.c = cbar;
         urq_lin_prepare(&s, parallel);
     }
-    *out = urq_lin_cdf(&s, k, parallel);
+    *out = urq_lin_cdf_shifted(&s, k, parallel);
 }
 
 // One alternative; parallel: use the parallel loops inside the inversion (a single alternative).

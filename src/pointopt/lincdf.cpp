@@ -6,7 +6,8 @@
 // nodes cannot carry gives NaN. Null options fit the node set to the law's standard deviation (kSdLo).
 // Measured against mpmath series (∫W², the Brownian-bridge law of case DG at cbar = 0): 8e-16 near the
 // bulk; the far tail (beyond 12 sd) is summed on a second node set of a quarter of the step (kTailSd).
-// With a = 0 the slowly decaying φ leaves 1e-5 (tests/engine/test_pointopt.cpp). Over c = 2 … −1000 the
+// With a ≈ 0 the slowly decaying φ has its tail beyond umax along a ray (ray_tail): a = 0 against the
+// closed form to 1.5e-14 (tests/engine/test_pointopt.cpp). Over c = 2 … −1000 the
 // mean and variance recovered from F match the closed forms to 6e-11 (tests/engine/test_pointopt_range.cpp).
 #include "core/failure.h"
 #include "core/request.h"
@@ -49,6 +50,9 @@ constexpr double kSdHi = 10.0;
 // Beyond this sd (∫J² near c = 14) N passes 4·60000 and Dk is 2e^{−2c} to rounding near u = 0.
 constexpr double kSdMax = 1e11;
 
+// i·z, exactly (no products with the zero parts).
+inline cplx times_i(cplx z) { return cplx(-z.imag(), z.real()); }
+
 // (1 − e^{−2μ})/μ without cancellation at small |μ|: −E/μ with E = e^{−2μ} − 1 from the complex expm1.
 // Returns E through em1 as well.
 inline cplx one_minus_e2_over_mu(cplx mu, cplx *em1) {
@@ -64,30 +68,40 @@ inline cplx one_minus_e2_over_mu(cplx mu, cplx *em1) {
 // logpart = μ − log 2, dpart = Dk. For c > 0 the two terms 1 and c/μ nearly cancel at small u (Dk(0) is
 // 2e^{−2c}), so Dk is formed there as (1 − e^{−2μ})/μ·(μ − c − is) + 2e^{−2μ} with μ − c = −2t/(μ + c):
 // full relative accuracy for every c > 0, where the first form loses a factor e^{2c} of digits.
-void dk_pieces(const urq_lin *s, double u, cplx *logpart, cplx *dpart) {
-    const cplx t = s->vflag ? cplx(0.0, u) : cplx(0.0, -s->a * u);
-    const double sv = s->vflag ? 0.0 : u;
+// u may be complex (the ray of the tail, see ray_tail): t and s are then its analytic continuations.
+void dk_pieces(const urq_lin *s, cplx u, cplx *logpart, cplx *dpart) {
+    const cplx t = s->vflag ? times_i(u) : times_i(u) * (-s->a);
+    const cplx isv = s->vflag ? cplx(0.0, 0.0) : times_i(u);  // i·s
     const cplx mu = std::sqrt(cplx(s->c * s->c, 0.0) - 2.0 * t);
     cplx em1;
     const cplx q = one_minus_e2_over_mu(mu, &em1);
     if (s->c > 0.0)
-        *dpart = q * (-2.0 * t / (mu + s->c) - cplx(0.0, sv)) + 2.0 * std::exp(-2.0 * mu);
+        *dpart = q * (-2.0 * t / (mu + s->c) - isv) + 2.0 * std::exp(-2.0 * mu);
     else
-        *dpart = 2.0 + em1 - cplx(s->c, sv) * q;
+        *dpart = 2.0 + em1 - (s->c + isv) * q;
     *logpart = mu - kLog2;
 }
 
-// Case DG at u: t = −i·a·u, the GLS matrices at the caller's cbar (weight lam), D1 = cosh μ·det N and
-// D2 = 1 − iu(1 − λ)²·eᵀMN⁻¹e, e = (1, 0, −3): det(N − iu·P·M) = D1/cosh μ·D2 for the rank-one P of GLS
-// detrending. logpart = log D1 (principal), dpart = D2.
-void dg_pieces(const urq_lin *s, double u, double lam, cplx *logpart, cplx *dpart) {
-    const cplx t(0.0, -s->a * u);
+// 1 − λ of the GLS weight λ = (1 − cbar)/(cbar²/3 + 1 − cbar), formed without the cancellation of 1 − λ
+// (which is cbar²/3 to first order: at cbar = −1e-8 the difference 1 − λ is all rounding).
+double one_minus_lam(double cbar) {
+    const double q = cbar * cbar / 3.0;
+    return q / (q + 1.0 - cbar);
+}
+
+// Case DG at u: t = −i·a·u (i·u for B alone), the GLS matrices at the caller's cbar (weight lam),
+// D1 = cosh μ·det N and D2 = 1 − iu(1 − λ)²·eᵀMN⁻¹e, e = (1, 0, −3): det(N − iu·P·M) = D1/cosh μ·D2 for the
+// rank-one P of GLS detrending (the square of the detrended end point, 2A + 1; D2 = 1 for B alone).
+// logpart = log D1 (principal), dpart = D2. u may be complex, as in dk_pieces.
+void dg_pieces(const urq_lin *s, cplx u, double lam, cplx *logpart, cplx *dpart) {
+    const cplx t = s->vflag ? times_i(u) : times_i(u) * (-s->a);
     urq_girs g;
     urq_girsanov(4, s->c, t, &g);
     const cplx *m = g.mmat;
-    const double l2 = lam * lam, oml = 1.0 - lam;
+    const double oml = one_minus_lam(s->cbar);
+    const double l2 = lam * lam, oml2 = oml * (1.0 + lam);  // λ², 1 − λ²
     // K(cbar) = [[c + (2λ²/3)t, 0, −2λ²t], [0, 0, 0], [−2λ²t, 0, −6(1 − λ²)t]]; N = I − K·M.
-    const cplx k00 = s->c + (2.0 * l2 / 3.0) * t, k02 = -2.0 * l2 * t, k22 = -6.0 * (1.0 - l2) * t;
+    const cplx k00 = s->c + (2.0 * l2 / 3.0) * t, k02 = -2.0 * l2 * t, k22 = -6.0 * oml2 * t;
     cplx nm[9];
     for (int j = 0; j < 3; ++j) {
         nm[j] = (j == 0 ? 1.0 : 0.0) - (k00 * m[j] + k02 * m[6 + j]);
@@ -96,7 +110,7 @@ void dg_pieces(const urq_lin *s, double u, double lam, cplx *logpart, cplx *dpar
     }
     cplx det;
     const cplx emy = urq_gls_lemma(m, nm, &det);
-    *dpart = 1.0 - cplx(0.0, u * oml * oml) * emy / det;
+    *dpart = s->vflag ? cplx(1.0, 0.0) : 1.0 - times_i(u) * (oml * oml) * emy / det;
     *logpart = g.lcosh + std::log(det);
 }
 
@@ -111,19 +125,21 @@ void principal_phases(int model, cplx logpart, cplx dpart, double *phase1, doubl
     }
 }
 
-// log φ(u) from the pieces at u and their continuous phases.
-cplx log_phi(const urq_lin *s, double u, cplx logpart, cplx dpart, double phase1, double phase2) {
-    if (s->model == 1) {
-        const double sv = s->vflag ? 0.0 : u;
-        return -0.5 * cplx(s->c, sv) - 0.5 * (std::log(std::abs(dpart)) + logpart + cplx(0.0, phase1));
-    }
-    // exp(−(c + iu)/2)·|D1|^{−1/2}e^{−i·phase1/2}·|D2|^{−1/2}e^{−i·phase2/2}, in one exponential.
+// log ψ(u), ψ(u) = e^{iu·shift}φ(u) the characteristic function of L + shift (shift 1/2 for L, 0 for B),
+// from the pieces at u and their continuous phases. φ carries the factor e^{−iu/2} of the −1/2 in A; it is
+// left out here and the sums take e^{−iu(b + 1/2)} instead, so that the phase u·(b + 1/2) is formed from
+// b + 1/2, exact near the lower end −1/2 of the support: a narrow law there (case DG near cbar = 0, whose
+// standard deviation goes like cbar²) needs nodes u of order 1/sd, where u·b and u/2 apart would lose
+// the digits of their difference.
+cplx log_phi(const urq_lin *s, cplx logpart, cplx dpart, double phase1, double phase2) {
+    if (s->model == 1) return -0.5 * s->c - 0.5 * (std::log(std::abs(dpart)) + logpart + cplx(0.0, phase1));
+    // exp(−c/2)·|D1|^{−1/2}e^{−i·phase1/2}·|D2|^{−1/2}e^{−i·phase2/2}, in one exponential.
     const double re = -0.5 * s->c - 0.5 * (logpart.real() + std::log(std::abs(dpart)));
-    const double im = -0.5 * u - 0.5 * (phase1 + phase2);
+    const double im = -0.5 * (phase1 + phase2);
     return cplx(re, im);
 }
 
-void node_pieces(const urq_lin *s, double u, double lam, cplx *logpart, cplx *dpart) {
+void node_pieces(const urq_lin *s, cplx u, double lam, cplx *logpart, cplx *dpart) {
     if (s->model == 1)
         dk_pieces(s, u, logpart, dpart);
     else
@@ -160,7 +176,7 @@ void second_pass(urq_lin *s, int blk) {
     int k0, k1;
     block_range(s, blk, &k0, &k1);
     for (int k = k0; k < k1; ++k)
-        s->phi[k] = std::exp(log_phi(s, s->u[k], s->logpart[k], s->dpart[k], s->phase1[k], s->phase2[k]));
+        s->phi[k] = std::exp(log_phi(s, s->logpart[k], s->dpart[k], s->phase1[k], s->phase2[k]));
 }
 
 // Mean and standard deviation of L from φ near 0, where log φ(u) = i·m·u − sd²u²/2 + O(u³): m from the
@@ -177,10 +193,12 @@ void second_pass(urq_lin *s, int blk) {
 // A law whose φ falls to 1/e within the first few nodes (sd·Δv > 0.1: ∫J² for c above about 5.5) is too
 // wide for the spacing: at sd·Δv = 0.24 the values are garbage, at 0.05 the error is 1e-4. Measured
 // against 1.5e6 nodes to umax = 4e4.
+constexpr double kRayFrom = 1e-13;  // |φ(umax)| above which the ray is added
+
 void location_scale(urq_lin *s) {
     constexpr double kInvE = 0.36787944117144233;  // e^{-1}
     s->resolved = false;
-    s->mean = std::arg(s->phi[0]) / s->u[0];
+    s->mean = std::arg(s->phi[0]) / s->u[0];  // of L + shift
     s->sd = std::numeric_limits<double>::quiet_NaN();
     int ke = -1;
     for (int k = 0; k < s->nnode; ++k) {
@@ -200,7 +218,9 @@ void location_scale(urq_lin *s) {
     s->sd = std::sqrt(2.0 * lm) / s->u[ks];
     const double umax = s->u[s->nnode - 1];
     const double cut = std::abs(s->phi[s->nnode - 1]) / (kPi * umax * s->sd);
-    s->resolved = cut <= 3e-3 && s->sd * s->dv / s->scale <= 0.1;
+    // A φ not decayed by umax gets its tail along the ray (null options, see ray_tail): no cut then.
+    s->ray = s->fitted && std::abs(s->phi[s->nnode - 1]) > kRayFrom;
+    s->resolved = (s->ray || cut <= 3e-3) && s->sd * s->dv / s->scale <= 0.1;
     // Aliasing. The trapezoid rule resolves e^{−iub} for |b − mean| up to K standard deviations only as
     // long as the local step u_{k+1} − u_k stays below π/(K·sd). A law whose φ is still sizeable past that
     // node, yet decays fast further out, has two scales (∫J² and its combinations for c above about 1.5:
@@ -221,7 +241,7 @@ void location_scale(urq_lin *s) {
     s->aliased = (alias12 > 3e-5 || alias60 > 1e-3) && std::abs(s->phi[s->nnode - 1]) < 1e-6;
 }
 
-// Σ_k w_k·Im(e^{−iu_k b}φ_k)/u_k over one block.
+// Σ_k w_k·Im(e^{−iu_k·x}ψ_k)/u_k over one block, x = b + shift.
 double block_sum(const urq_lin *s, double b, int blk) {
     int k0, k1;
     block_range(s, blk, &k0, &k1);
@@ -233,6 +253,88 @@ double block_sum(const urq_lin *s, double b, int blk) {
     return acc;
 }
 
+// The tail of a φ not decayed by umax (a ≈ 0: φ of A = (J(1)² − 1)/2, a scaled chi-square, decays only
+// like u^{−1/2}, and A − aB keeps that decay up to u of order 1/|a|; cut at umax it would leave an error of
+// order |φ(U)|/(π·U·(b + 1/2)), 1e-5 for case DK at c = −5). L is a quadratic form of a Gaussian process,
+// so φ is analytic off the imaginary axis, and ∫_U^∞ e^{−iux}ψ(u)/u du (x = b + shift) is taken along the
+// ray u = U + r·e^{∓iθ} (θ = π/4, downwards for x > 0, upwards for x < 0), where e^{−iux} decays like
+// e^{−r|x|sin θ}; the angle keeps the ray clear of the singularities on the imaginary axis. In ρ =
+// r|x|sin θ the integrand is e^{−ρ} times a function smooth on the scale U|x| near ρ = 0: Gauss–Legendre
+// panels of 16 nodes, the first of width min(1, U|x|)/4 and each next twice as wide (at most 8), up to
+// ρ = 46 (e^{−46} = 1e-20). The phases of the square roots are followed from their continuous values at
+// u = U along the nodes in order. Measured against the closed form P(J(1)² < 2b + 1) of a = 0: below 1e-14
+// (tests/engine/test_pointopt.cpp).
+constexpr double kRayAngle = 0.7853981633974483;
+constexpr double kRayEnd = 46.0;
+constexpr int kRayOrder = 16;
+
+double ray_tail(const urq_lin *s, double x, int last) {
+    const double *w = nullptr;
+    const double *nodes = urq_rule(kRayOrder, &w);
+    if (!nodes) return std::numeric_limits<double>::quiet_NaN();
+    const double U = s->u[last];
+    const double lam = s->model == 4 ? urq_lam_gls(s->cbar) : 0.0;
+    const double sg = x > 0.0 ? 1.0 : -1.0;
+    const cplx dir(std::cos(kRayAngle), -sg * std::sin(kRayAngle));
+    const double rate = std::fabs(x) * std::sin(kRayAngle);
+    double p1 = s->phase1[last], p2 = s->phase2[last];
+    cplx acc = 0.0;
+    double lo = 0.0, h = 0.25 * std::min(1.0, U * std::fabs(x));
+    while (lo < kRayEnd) {
+        cplx panel = 0.0;
+        for (int i = 0; i < kRayOrder; ++i) {
+            const double r = (lo + h * nodes[i]) / rate;
+            const cplx u = U + r * dir;
+            cplx lp, dp;
+            double ph1, ph2;
+            node_pieces(s, u, lam, &lp, &dp);
+            principal_phases(s->model, lp, dp, &ph1, &ph2);
+            p1 = urq::phase_next(ph1, p1);
+            if (s->model == 4) p2 = urq::phase_next(ph2, p2);
+            // e^{−i(u − U)x}ψ(u)/u; the factor e^{−iUx} is applied once below.
+            const cplx f = std::exp(log_phi(s, lp, dp, p1, p2) - times_i(r * dir) * x) / u;
+            panel += w[i] * f;
+        }
+        acc += panel * h;
+        lo += h;
+        h = std::min(2.0 * h, 8.0);
+    }
+    const double ux = U * x;
+    const cplx e(std::cos(ux), -std::sin(ux));
+    return (e * acc * dir / rate).imag();
+}
+
+// The sum of a law with the ray: the trapezoid rule in v up to the node k_s where the step resolves
+// e^{−iux} finely (Δu·|x| ≤ kRayStep, or the last node), closed there by Gregory's end correction of order
+// 6 in the backward differences of the integrand in v, then the ray from u_{k_s}. The trapezoid rule alone
+// is spectrally accurate inside the line, but its cut end leaves the Euler–Maclaurin term
+// dv²/12·∂_v(integrand), which for Δu·|x| near 1 at the end is 1e-7; with the step at 0.1 the neglected
+// Gregory term is about dv·0.009·0.1⁷·|ψ|, below 1e-14.
+constexpr double kRayStep = 0.1;
+constexpr double kGregory[6] = {1.0 / 12.0, 1.0 / 24.0, 19.0 / 720.0, 3.0 / 160.0, 863.0 / 60480.0, 275.0 / 24192.0};
+
+double ray_sum(const urq_lin *s, double x) {
+    const int last = s->nnode - 1;
+    int ks = 7;
+    while (ks < last && (s->u[ks + 1] - s->u[ks]) * std::fabs(x) <= kRayStep) ++ks;
+    auto term = [&](int k) {
+        const double ux = s->u[k] * x;
+        return (std::cos(ux) * s->phi[k].imag() - std::sin(ux) * s->phi[k].real()) / s->u[k];
+    };
+    double sum = 0.0;
+    for (int k = 0; k < ks; ++k) sum += s->w[k] * term(k);
+    sum += 0.5 * s->w[ks] * term(ks);
+    // The integrand in v at the last 7 nodes (all of full weight: k_s ≥ 7), and its backward differences.
+    double g[7];
+    for (int j = 0; j < 7; ++j) g[j] = s->w[ks - 6 + j] / s->dv * term(ks - 6 + j);
+    for (int order = 1; order <= 6; ++order) {
+        for (int j = 6; j >= order; --j) g[j] -= g[j - 1];
+        sum -= s->dv * kGregory[order - 1] * g[6];
+    }
+    if (x == 0.0) return sum;  // no decay along any ray: the cut sum stands (the lower end of the support)
+    return sum + ray_tail(s, x, ks);
+}
+
 // The far tail on the nodes of scale ≥ 1. There the local step (u + 1/scale)·dv resolves e^{−iub} up to
 // about 20 standard deviations from the mean; further out, where φ of laws such as ∫W² (decaying like
 // e^{−√u/2}) is still 1e-8 at the step that aliases, F carries noise of 1e-10 (the variance recovered
@@ -242,7 +344,7 @@ double block_sum(const urq_lin *s, double b, int blk) {
 constexpr double kTailSd = 12.0;
 constexpr int kTailRefine = 4;
 
-bool in_tail(const urq_lin *s, double b) { return std::fabs(b - s->mean) > kTailSd * s->sd; }
+bool in_tail(const urq_lin *s, double b) { return std::fabs(b + s->shift - s->mean) > kTailSd * s->sd; }
 
 // Many points (null options): the bulk points, above the support and within kTailSd standard deviations
 // of the mean, are interpolated from the direct sums on a regular grid of step sd/64 over their range,
@@ -263,7 +365,7 @@ constexpr int kGridLevels = 3;
 
 // Below the support of L: B > 0, and A ≥ −1/2 (2A + 1 is J(1)² in case DK and the square of the
 // detrended end point in case DG), so L = A − aB > −1/2 when a ≤ 0.
-bool below_support(const urq_lin *s, double b) { return s->vflag ? b <= 0.0 : (s->a <= 0.0 && b <= -0.5); }
+bool below_support(const urq_lin *s, double b) { return s->vflag ? b <= 0.0 : (s->a <= 0.0 && b + 0.5 <= 0.0); }
 
 bool in_bulk(const urq_lin *s, double b) { return !below_support(s, b) && !in_tail(s, b); }
 
@@ -325,7 +427,7 @@ double law_sd(int model, double a, double c, double cbar) {
         const double h = std::ldexp(1.0, j - 50);
         cplx lp, dp;
         node_pieces(&s, h, lam, &lp, &dp);
-        const double lm = log_phi(&s, h, lp, dp, 0.0, 0.0).real();
+        const double lm = log_phi(&s, lp, dp, 0.0, 0.0).real();
         if (!std::isfinite(lm)) break;
         if (lm < -1e-3) return std::sqrt(-2.0 * lm) / h;
     }
@@ -361,6 +463,7 @@ void urq_lin_setup_scaled(urq_lin *s, int model, double a, double c, double cbar
     s->nnode = nn;
     s->nblock = nb;
     s->vflag = std::isnan(a);
+    s->shift = s->vflag ? 0.0 : 0.5;
     s->a = a;
     s->c = c;
     s->cbar = cbar;
@@ -393,6 +496,7 @@ bool urq_lin_setup_auto(urq_lin *s, int model, double a, double c, double cbar) 
         const int N = static_cast<int>(std::ceil(std::asinh(xmax) / dv0));
         urq_lin_setup_scaled(s, model, a, c, cbar, N, xmax, scale);
     }
+    s->fitted = true;
     return true;
 }
 
@@ -418,12 +522,17 @@ void urq_lin_prepare(urq_lin *s, bool parallel) {
     location_scale(s);
 }
 
-double urq_lin_cdf(urq_lin *s, double b, bool parallel) {
-    if (below_support(s, b)) return 0.0;
+double urq_lin_cdf(urq_lin *s, double b, bool parallel) { return urq_lin_cdf_shifted(s, b + s->shift, parallel); }
+
+double urq_lin_cdf_shifted(urq_lin *s, double x, bool parallel) {
+    if (s->vflag ? x <= 0.0 : (s->a <= 0.0 && x <= 0.0)) return 0.0;
     // Far from the law: the limit, not the aliased sum (never when sd is NaN).
-    if (std::fabs(b - s->mean) > URQ_LIN_FAR * s->sd) return b > s->mean ? 1.0 : 0.0;
+    if (std::fabs(x - s->mean) > URQ_LIN_FAR * s->sd) return x > s->mean ? 1.0 : 0.0;
+    const double b = x;  // the sums take the shifted point
     double sum = 0.0;
-    if (parallel) {
+    if (s->ray) {
+        sum = ray_sum(s, b);
+    } else if (parallel) {
         auto block = [&](int blk) { s->blocksum[blk] = block_sum(s, b, blk); };
         urq::parfor(s->nblock, block);
         for (int blk = 0; blk < s->nblock; ++blk) sum += s->blocksum[blk];
@@ -444,7 +553,6 @@ int lincdf_points(int n, const double *b, double a, int model, double c, double 
                   double *out, char *msg, size_t msglen) {
     if (model != 1 && model != 4) return urq_fail(msg, msglen, "the case must be DK (model 1) or DG (model 4)");
     if (!std::isfinite(c)) return urq_fail(msg, msglen, urq::kCFiniteMsg);
-    if (model == 4 && std::isnan(a)) return urq_fail(msg, msglen, "P(V < b) is available in case DK only");
     int N = 0;
     double umax = 0.0;
     if (urq_lin_opts(opts, &N, &umax, msg, msglen)) return 1;
@@ -478,6 +586,7 @@ int lincdf_points(int n, const double *b, double a, int model, double c, double 
         for (int j = 0; j < nf && !use_tail; ++j) use_tail = in_tail(&s, b[idx[j]]);
     if (use_tail) {
         urq_lin_setup_scaled(&tail, model, a, c, cbar, kTailRefine * (s.nnode - 1), kDefaultUmax * s.scale, s.scale);
+        tail.fitted = true;
         urq_lin_prepare(&tail, true);
     }
     // The state that sums point x: the finer one in the far tail.

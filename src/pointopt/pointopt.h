@@ -27,9 +27,15 @@ struct urq_lin {
     int nblock = 0;  // ceil(nnode / URQ_LIN_BLOCK)
     bool vflag = false;  // a is NaN: the law of B alone (DK)
     double a = 0.0, c = 0.0, cbar = 0.0, dv = 0.0;
+    // The sums work with L + shift (shift 1/2 for L, 0 for B; see log_phi in lincdf.cpp): phi holds the
+    // characteristic function ψ of L + shift and mean its mean.
+    double shift = 0.0;
+    // The node set was fitted to the law (null options), and then whether the tail beyond umax of a φ not
+    // decayed there is added along a ray in the complex plane (ray_tail in lincdf.cpp).
+    bool fitted = false, ray = false;
     // The nodes are u_k = sinh(k·dv)/scale (1 for the default and explicit node sets).
     double scale = 1.0;
-    // Mean and standard deviation of L estimated from φ near u = 0 by the last preparation (sd NaN when
+    // Mean (of L + shift) and standard deviation of L estimated from φ near u = 0 by the last preparation (sd NaN when
     // no estimate could be made). Points further than URQ_LIN_FAR standard deviations from the mean are
     // answered 0 or 1 (see urq_lin_cdf).
     double mean = std::numeric_limits<double>::quiet_NaN(), sd = std::numeric_limits<double>::quiet_NaN();
@@ -77,6 +83,9 @@ void urq_lin_prepare(urq_lin *s, bool parallel);
 // s->blocksum, so one parallel evaluation per state at a time); otherwise serial. Block sums are added in
 // block order in both cases, so the result is bit for bit the same.
 double urq_lin_cdf(urq_lin *s, double b, bool parallel);
+// The same at the shifted point x = b + shift (b + 1/2 for L), which stays exact near the lower end of
+// the support where b itself cannot resolve a narrow law.
+double urq_lin_cdf_shifted(urq_lin *s, double x, bool parallel);
 
 // The option check shared by urq_lincdf and urq_power_envelope: fills N, umax from opts (null: those of
 // the default node set, unused, since the callers then fit the node set to each law); returns 1 with the

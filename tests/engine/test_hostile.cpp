@@ -356,7 +356,6 @@ TEST(HostileMoments, ArgumentsOrdersAndOutputs) {
 
 Messages lincdf_messages() {
     return Messages({"the case must be DK (model 1) or DG (model 4)", "c must be a finite real scalar",
-                     "P(V < b) is available in case DK only",
                      "N must be a positive integer and umax a positive number", "out of memory"});
 }
 

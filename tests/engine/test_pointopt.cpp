@@ -64,7 +64,6 @@ struct LinErr {
 TEST(LincdfArgs, MessagesInOrder) {
     const char *kCase = "the case must be DK (model 1) or DG (model 4)";
     const char *kC = "c must be a finite real scalar";
-    const char *kV = "P(V < b) is available in case DK only";
     const char *kOpts = "N must be a positive integer and umax a positive number";
     const LinErr rows[] = {
         {2, -3.5, 0.0, false, {0, 0}, kCase},
@@ -73,8 +72,7 @@ TEST(LincdfArgs, MessagesInOrder) {
         {1, -3.5, kNaN, false, {0, 0}, kC},
         {4, -3.5, -kInf, false, {0, 0}, kC},
         {4, kNaN, kInf, false, {0, 0}, kC},           // c comes before a
-        {4, kNaN, 0.0, false, {0, 0}, kV},
-        {4, kNaN, 0.0, true, {0, 4000.0}, kV},        // a comes before the options
+        {4, kNaN, 0.0, true, {0, 4000.0}, kOpts},     // the law of B in case DG reaches the option check
         {1, -3.5, 0.0, true, {0, 4000.0}, kOpts},
         {1, -3.5, 0.0, true, {-5, 4000.0}, kOpts},
         {1, kNaN, 0.0, true, {100, kInf}, kOpts},
@@ -298,17 +296,17 @@ TEST(Lincdf, IntegratedSquareAndBridgeAgainstMpmath) {
 
 TEST(Lincdf, NumeratorAloneIsScaledChiSquare) {
     // a = 0 in case DK: L = A = (J(1)² − 1)/2 with J(1) ~ N(0, σ²), σ² = (e^{2c} − 1)/(2c), so
-    // P(L < b) = erf(√((2b + 1)/(2σ²))). φ then decays only like u^{−1/2}, so the truncation at umax = 4000
-    // leaves an oscillating tail of order umax^{−3/2}/(π(b + 1/2)); tolerance 3e-5 (measured 1.2e-5).
+    // P(L < b) = erf(√((2b + 1)/(2σ²))). φ then decays only like u^{−1/2}; its tail beyond umax is taken
+    // along the ray (tolerance 1e-13, measured 1.5e-14; it was 1e-5 with the line cut at umax).
     struct Row {
         double c, b;
     };
     std::vector<Row> rows;
-    for (double c : {0.0, -3.0, 0.5})
-        for (double b : {-0.25, 0.0, 0.5, 1.0, 2.0}) rows.push_back({c, b});
+    for (double c : {0.0, -3.0, -5.0, 0.5})
+        for (double b : {-0.49, -0.25, 0.0, 0.3, 0.5, 1.0, 2.0}) rows.push_back({c, b});
     double worst = 0.0;
     Row wr{0, 0};
-    for (double c : {0.0, -3.0, 0.5}) {
+    for (double c : {0.0, -3.0, -5.0, 0.5}) {
         std::vector<double> bs;
         for (const Row &r : rows)
             if (r.c == c) bs.push_back(r.b);
@@ -322,27 +320,36 @@ TEST(Lincdf, NumeratorAloneIsScaledChiSquare) {
             }
         }
     }
-    EXPECT_LT(worst, 3e-5) << "worst row c = " << wr.c << " b = " << wr.b << " error " << worst;
+    EXPECT_LT(worst, 1e-13) << "worst row c = " << wr.c << " b = " << wr.b << " error " << worst;
 }
 
 TEST(Lincdf, IntegratedSquareIsADistributionWithTheKnownMean) {
+    // Cases DK and DG.
     // P(B < b) increases from 0 to 1, and E[B] = ∫_0^∞ (1 − F(b)) db = (e^{2c} − 1 − 2c)/(4c²) (1/2 at
     // c = 0). The integral is taken in y = log b by Simpson's rule with step 0.025 on
     // [log(1e-3·E), log(X)], X where 1 − F < 1e-14, plus ∫_0^{1e-3·E}(1 − F) = 1e-3·E (F < 1e-100 there);
     // the integrand (1 − F(e^y))e^y is analytic and decays double-exponentially, so the rule is good to
     // about 1e-9 relative. Tolerance 1e-8 relative.
+    // Case DG (B = ∫V², V the GLS-detrended process V(r) = J(r) − r·[λJ(1) + 3(1 − λ)∫sJ(s)ds]): E[B] =
+    // ∫E[V(r)²]dr from the covariance of J, by mpmath quadrature at 20 digits.
     struct Row {
-        double c, xmax;
-    } rows[] = {{0.0, 30.0}, {-1.0, 20.0}, {-5.0, 6.0}, {-20.0, 1.0}, {0.5, 40.0}};
+        int model;
+        double c, cbar, xmax, mean;
+    } rows[] = {{1, 0.0, 0.0, 30.0, kNaN},   {1, -1.0, 0.0, 20.0, kNaN},
+                {1, -5.0, 0.0, 6.0, kNaN},   {1, -20.0, 0.0, 1.0, kNaN},
+                {1, 0.5, 0.0, 40.0, kNaN},   {4, 0.0, -13.5, 8.0, 0.10247532220027005},
+                {4, -5.0, -13.5, 6.0, 0.06262803636635628}, {4, 0.0, -7.0, 8.0, 0.10720585475699005}};
     for (const Row &r : rows) {
-        const double mean = r.c == 0.0 ? 0.5 : (std::expm1(2.0 * r.c) - 2.0 * r.c) / (4.0 * r.c * r.c);
+        const double mean = r.model == 4 ? r.mean
+                            : r.c == 0.0 ? 0.5
+                                         : (std::expm1(2.0 * r.c) - 2.0 * r.c) / (4.0 * r.c * r.c);
         const double lo = std::log(1e-3 * mean), hi = std::log(r.xmax);
         int m = static_cast<int>(std::ceil((hi - lo) / 0.025));
         if (m % 2) ++m;
         const double h = (hi - lo) / m;
         std::vector<double> b(m + 1);
         for (int i = 0; i <= m; ++i) b[i] = std::exp(lo + i * h);
-        const std::vector<double> f = lincdf(b, kNaN, 1, r.c, 0.0);
+        const std::vector<double> f = lincdf(b, kNaN, r.model, r.c, r.cbar);
         double s = 0.0, worst_drop = 0.0;
         for (int i = 0; i <= m; ++i) {
             const double g = (1.0 - f[i]) * b[i];
@@ -511,3 +518,66 @@ TEST(Envelope, PowerIsTheLawOfLAtTheCriticalValue) {
 }
 
 }  // namespace
+
+TEST(Lincdf, NearTheNullAndSmallA) {
+    // The laws near a = 0 and the GLS laws near cbar = 0, each against an independent value:
+    //  - DK, a = 0: the closed form erf(√((2b + 1)/(2σ²))), σ² = (1 − e^{2c})/(−2c) (tolerance 1e-13);
+    //  - DG, a = 0: 2A + 1 = V(1)², V(1) = (1 − λ)(J(1) − 3∫sJ) ~ N(0, 0.2(1 − λ)²) at c = 0, so
+    //    P(A < b) = erf(√((2b + 1)/(0.4(1 − λ)²))) (tolerance 1e-12);
+    //  - small |a| in case DK at c = 0, by conditioning on W(1) = x: E[B | x] = 1/6 + x²/3 (E[W(t)² | x] =
+    //    t(1 − t) + t²x²), so F_a(b) = F_0(b) + a·f_0(b)·(1/6 + (2b + 1)/3) + O(a²), f_0 the chi-square
+    //    density of A; the O(a²) term is below 1e-12 for |a| ≤ 1e-6 (tolerance 1e-12; the a = 0 value alone
+    //    would be off by 3e-10 at a = 1e-9 and 1.2e-7 at a = −1e-6);
+    //  - DG at cbar = −0.01, a = −1e-9: L + 1/2 is of order 1e-9, so points above −0.49 give 1 (exactly).
+    const double oml = (0.01 * 0.01 / 3.0) / (0.01 * 0.01 / 3.0 + 1.01);  // 1 − λ at cbar = −0.01
+    struct Row {
+        const char *what;
+        double a;
+        int model;
+        double c, cbar, b, ref, tol;
+    };
+    auto chi = [](double b, double s2) { return std::erf(std::sqrt((2.0 * b + 1.0) / (2.0 * s2))); };
+    auto first = [&](double b, double a) {
+        const double y = std::sqrt(b + 0.5);
+        return chi(b, 1.0) + a * std::exp(-y * y) / (std::sqrt(std::acos(-1.0)) * y) * (1.0 / 6.0 + (2.0 * b + 1.0) / 3.0);
+    };
+    const double s5 = -std::expm1(-10.0) / 10.0;
+    const Row rows[] = {
+        {"DK c = -5, a = 0", 0.0, 1, -5.0, 0.0, 0.3, chi(0.3, s5), 1e-13},
+        {"DK c = 0, a = -1e-9", -1e-9, 1, 0.0, 0.0, 0.3, first(0.3, -1e-9), 1e-12},
+        {"DK c = 0, a = 1e-9", 1e-9, 1, 0.0, 0.0, -0.2, first(-0.2, 1e-9), 1e-12},
+        {"DK c = 0, a = -1e-6", -1e-6, 1, 0.0, 0.0, 1.0, first(1.0, -1e-6), 1e-12},
+        {"DK c = 0, a = 1e-6", 1e-6, 1, 0.0, 0.0, -0.45, first(-0.45, 1e-6), 1e-12},
+        {"DG c = 0, cbar = -13.5, a = 0", 0.0, 4, 0.0, -13.5, -0.45,
+         chi(-0.45, 0.2 * (1.0 - urq_lam_gls(-13.5)) * (1.0 - urq_lam_gls(-13.5))), 1e-12},
+        {"DG c = 0, cbar = -0.01, a = 0", 0.0, 4, 0.0, -0.01, -0.5 + 1e-10, chi(-0.5 + 1e-10, 0.2 * oml * oml),
+         1e-6},  // b + 1/2 carries the rounding of b (1e-16 against a law of sd 2e-10)
+        {"DG cbar = -0.01, a = -1e-9, b = -0.45", -1e-9, 4, 0.0, -0.01, -0.45, 1.0, 0.0},
+        {"DG cbar = -0.01, a = -1e-9, b = -0.3", -1e-9, 4, 0.0, -0.01, -0.3, 1.0, 0.0},
+        {"DG cbar = -0.01, a = -1e-9, b = 0", -1e-9, 4, 0.0, -0.01, 0.0, 1.0, 0.0},
+    };
+    for (const Row &r : rows) {
+        const std::vector<double> got = lincdf({r.b}, r.a, r.model, r.c, r.cbar);
+        EXPECT_NEAR(got[0], r.ref, r.tol) << r.what << " b = " << r.b;
+    }
+}
+
+TEST(Envelope, ContinuousToTheNull) {
+    // The envelope tends to α as cbar → 0: linearly in case DK (the score of c is not degenerate),
+    // quadratically in case DG. The slopes are differences of the envelope itself: DK's (P − α)/|cbar| at
+    // −1e-6, DG's (P − α)/cbar² at −1e-2 (agreeing with that at −1e-3 to 1e-3 relative). Each row against
+    // α plus the leading term, tolerance 1e-11: the sums and the bisection leave about 1e-13, and the next
+    // term of the expansion is 2e-13 at |cbar| = 1e-5 (DK, κ2 ≈ 2.3e-3) and 3e-16 at 1e-4 (DG).
+    const double alpha = 0.05;
+    const std::vector<double> cb = {-1e-300, -1e-12, -1e-9, -1e-8, -1e-6, -1e-5, -1e-4};
+    const std::vector<double> dk = envelope(cb, 1, alpha), dg = envelope(cb, 4, alpha);
+    const std::vector<double> ref = envelope({-1e-2, -1e-3}, 4, alpha);
+    const double kappa2 = (ref[0] - alpha) / 1e-4, kappa3 = (ref[1] - alpha) / 1e-6;
+    EXPECT_NEAR(kappa3 / kappa2, 1.0, 1e-3) << kappa2 << " " << kappa3;
+    const double slope = (dk[4] - alpha) / 1e-6;
+    EXPECT_NEAR(slope, 0.024967, 1e-5);
+    for (size_t i = 0; i < cb.size(); ++i) {
+        if (i + 1 < cb.size()) EXPECT_NEAR(dk[i], alpha + slope * std::fabs(cb[i]), 1e-11) << "DK cbar = " << cb[i];
+        EXPECT_NEAR(dg[i], alpha + kappa2 * cb[i] * cb[i], 1e-11) << "DG cbar = " << cb[i];
+    }
+}

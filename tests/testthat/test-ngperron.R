@@ -15,7 +15,7 @@ test_that("the laws are the identities they are built on", {
   expect_identical(pngperron(c(3, 6), "MPT", "DG"), ppt(c(3, 6), "DG"))
   # quantiles invert the laws (searches stop at brackets of 1e-9 and 1e-12)
   p <- c(0.01, 0.5, 0.95)
-  for (k in list(list("MZa", "DK"), list("MSB", "DK"), list("MPT", "DG"), list("MZa", "DG")))
+  for (k in list(list("MZa", "DK"), list("MSB", "DK"), list("MSB", "DG"), list("MPT", "DG"), list("MZa", "DG")))
     expect_lt(max(abs(pngperron(qngperron(p, k[[1]], k[[2]]), k[[1]], k[[2]]) - p)), 1e-9, label = k[[1]])
   expect_lt(max(abs(padfcoef(qadfcoef(p, "DT", c = -2), "DT", c = -2) - p)), 1e-9)
   # the densities are the derivatives: the difference of the law over a wide step against the
@@ -91,12 +91,19 @@ test_that("conventions and messages", {
   expect_identical(padfcoef(-8, "drift"), padfcoef(-8, "DU"))
   expect_equal(padfcoef(-8, "DU", lower.tail = FALSE), 1 - padfcoef(-8, "DU"), tolerance = 1e-15)
   expect_identical(padfcoef(-8, "DU", c = c(0, -600))[2], NA_real_) |> expect_warning("c must be at least -550")
-  expect_identical(nrow(ngperron_table(probs = 0.05)), 7L)
+  expect_identical(nrow(ngperron_table(probs = 0.05)), 8L)
   bad <- list(
-    list(quote(pngperron(0.2, "MSB", "DG")), "MSB in the trend case (DG) needs the law of B after GLS detrending"),
     list(quote(pngperron(0.2, "ERS")), 'stat must be one of "MZa", "MZt", "MSB", "MPT"'),
     list(quote(pngperron(0.2, "MZa", "DU")), 'case must be one of "DK", "DG"'),
     list(quote(padfcoef("a", "DU")), "q must be a numeric vector"),
     list(quote(padfcoef(-5, "DG", g0 = 1)), "case DG has the zero start only"))
   for (b in bad) expect_error(eval(b[[1]]), b[[2]], fixed = TRUE)
+})
+
+test_that("MSB in the trend case has the mean of B after GLS detrending", {
+  # E[MSB^2] = E[B] = integral of E[V(r)^2], V(r) = W(r) - r (lam W(1) + 3 (1 - lam) int s W), from the
+  # covariance of W by mpmath quadrature (0.10247532220027 at cbar = -13.5); the integral of the upper
+  # tail of B by integrate() to 1e-11 relative, tolerance 1e-8 relative.
+  m <- integrate(function(x) 1 - pngperron(sqrt(x), "MSB", "DG"), 0, 4, rel.tol = 1e-11)$value
+  expect_equal(m, 0.10247532220027005, tolerance = 1e-8)
 })

@@ -120,7 +120,6 @@ test_that("the routines report the engine's messages", {
   bad <- list(
     list(function() lincdf_routine(0.1, -3.5, 2L, 0, 0), "the case must be DK (model 1) or DG (model 4)"),
     list(function() lincdf_routine(0.1, -3.5, 1L, NA_real_, 0), "c must be a finite real scalar"),
-    list(function() lincdf_routine(0.1, NaN, 4L, 0, -13.5), "P(V < b) is available in case DK only"),
     list(function() envelope_routine(-7, 2L, 0.05), "the case must be DK (or DU; model 1) or DG (model 4)"),
     list(function() envelope_routine(-7, 1L, 0),
          "no sign change on [-50, 50] ("),
@@ -207,4 +206,15 @@ test_that("the envelope reaches 1 far out without failing", {
     expect_true(all(e >= 0.05 & e <= 1))
     expect_equal(e[[3]], 1, tolerance = 1e-7)
   }
+})
+
+test_that("the laws near a = 0 and the GLS laws near cbar = 0", {
+  # a = 0 in case DK: A = (J(1)^2 - 1)/2 with Var J(1) = (1 - e^{2c})/(-2c), a closed form (1e-13)
+  s2 <- -expm1(-10) / 10
+  expect_equal(plincomb(0.3, a = 0, c = -5), pchisq(1.6 / s2, 1), tolerance = 1e-13)
+  # case DG at cbar = -0.01, a = -1e-9: L + 1/2 is of order 1e-9, so the points above -0.49 have 1
+  expect_identical(plincomb(c(-.45, -.3, 0), a = -1e-9, case = "DG", cbar = -0.01), c(1, 1, 1))
+  # the envelope tends to alpha as cbar -> 0 (DK: alpha + 0.024967 |cbar|, DG: alpha + 3.432e-3 cbar^2)
+  expect_equal(power_envelope(c(-1e-300, -1e-12, -1e-8), "DG"), rep(0.05, 3), tolerance = 1e-13)
+  expect_lt(abs(power_envelope(-1e-12, "DK") - 0.05), 1e-12)
 })
