@@ -577,7 +577,9 @@ TEST(Envelope, ContinuousToTheNull) {
     const double slope = (dk[4] - alpha) / 1e-6;
     EXPECT_NEAR(slope, 0.024967, 1e-5);
     for (size_t i = 0; i < cb.size(); ++i) {
-        if (i + 1 < cb.size()) EXPECT_NEAR(dk[i], alpha + slope * std::fabs(cb[i]), 1e-11) << "DK cbar = " << cb[i];
+        if (i + 1 < cb.size()) {
+            EXPECT_NEAR(dk[i], alpha + slope * std::fabs(cb[i]), 1e-11) << "DK cbar = " << cb[i];
+        }
         EXPECT_NEAR(dg[i], alpha + kappa2 * cb[i] * cb[i], 1e-11) << "DG cbar = " << cb[i];
     }
 }
