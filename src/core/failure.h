@@ -34,6 +34,9 @@ namespace urq {
 
 // Message texts written by more than one entry point.
 constexpr const char kKindMsg[] = "kind must be 1 (density) or 2 (distribution function)";
+// The kinds of urq_dist and urq_double, with the upper tail and the logarithms of both tails.
+constexpr const char kCumKindMsg[] =
+    "kind must be 1 (density), 2 (distribution function F), 3 (1 - F), 4 (log F) or 5 (log(1 - F))";
 constexpr const char kTstarMsg[] = "no zero of D(0, t) was found (t_*), c = %g";  // with c
 constexpr const char kOutOfMemoryMsg[] = "out of memory";
 constexpr const char kNullPointsMsg[] = "x and out must not be null";

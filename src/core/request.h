@@ -21,7 +21,8 @@ inline bool stationary(int stat) { return (stat & 0xff) != 0; }
 enum class Start : unsigned char { kZero, kFixed, kStationary };
 
 struct Request {
-    int kind;            // 1 density, 2 distribution function (0 for requests of no kind, the moments)
+    int kind;            // 1 density, 2 F, 3 1 − F, 4 log F, 5 log(1 − F) (0 for requests of no kind, the
+                         // moments)
     int model;           // 1 none, 2 intercept, 3 intercept and trend, 4 GLS-detrended trend
     int stat;            // the caller's stationary flag, handed on unchanged to the transform
     bool stationary;     // its low byte
@@ -77,9 +78,16 @@ inline bool tau_refused(const Request &q, double tau) { return !(tau >= q.tau_mi
 
 // The answers at non-finite points, which take no method: NaN stays NaN, +inf is the end of the
 // distribution (F = 1, f = 0), −inf its start (F = f = 0).
+// The cumulative kinds: 2 F, 3 1 − F, 4 log F, 5 log(1 − F).
 inline double nonfinite_value(int kind, double x) {
     if (std::isnan(x)) return std::numeric_limits<double>::quiet_NaN();
-    return (x > 0 && kind == 2) ? 1.0 : 0.0;
+    const double F = (x > 0 && kind >= 2) ? 1.0 : 0.0;
+    switch (kind) {
+        case 3: return 1.0 - F;
+        case 4: return std::log(F);
+        case 5: return std::log1p(-F);
+        default: return F;
+    }
 }
 
 // Beyond |x| = 1e20 the distribution function is 0 or 1 and the density 0 to double precision (every

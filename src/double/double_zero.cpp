@@ -336,6 +336,16 @@ void urq_zero_record(urq_double_rec *r, int n, double err, int nsuspect, int nsp
 
 namespace {
 
+// The outer range in s about the scale h = E[B] of model 1.
+void outer_range(const urq::Request &q, const urq_double_opts *opts, double *s_lo, double *s_hi) {
+    const double h = urq_zero_scale(q.c);
+    *s_hi = std::log(h) + opts->logpad;
+    if (q.model == 1)
+        *s_lo = std::fmin(std::log(h) - opts->logcut, std::log(opts->cutoff));
+    else
+        *s_lo = q.c < -20.0 ? std::fmin(std::log(h) - 3.0, std::log(opts->cutoff)) : std::log(opts->cutoff);
+}
+
 // The zero-start computation of q (opts filled): values and records of the npoints points, whose segments
 // are integrated together. False when the segment list or the integrator ran out of memory (other
 // allocations throw std::bad_alloc, for the entry point's guard).
@@ -345,13 +355,8 @@ bool double_zero(const urq::Request &q, int npoints, const double *x, const urq_
     const int kind = q.kind, model = q.model;
     const double c = q.c, c0 = q.c0;
     // 1–3. The scale h = E[B] of model 1 and the outer range in s.
-    const double h = urq_zero_scale(c);
-    const double s_hi = std::log(h) + opts->logpad;
-    double s_lo;
-    if (model == 1)
-        s_lo = std::fmin(std::log(h) - opts->logcut, std::log(opts->cutoff));
-    else
-        s_lo = c < -20.0 ? std::fmin(std::log(h) - 3.0, std::log(opts->cutoff)) : std::log(opts->cutoff);
+    double s_lo, s_hi;
+    outer_range(q, opts, &s_lo, &s_hi);
     urq_zero_setup z;
     const int ready = urq_zero_prepare(q, x, s_lo, s_hi, opts, 0, opts->verified != 0, &z);
     if (ready != 1) {
@@ -404,13 +409,105 @@ bool double_zero(const urq::Request &q, int npoints, const double *x, const urq_
     return true;
 }
 
+// Where the tail path takes over: an estimated tail mass below 1e-3. The estimate is within a few units
+// of its logarithm, so the bulk method keeps every point whose mass is above 1e-2 or so, where its
+// absolute accuracy is a relative one of 1e-10; below, the tail path's relative accuracy holds.
+constexpr double kLogTailFrom = -6.907755278982137;  // log 1e-3
+
+// A cumulative kind (2 to 5) from the distribution function F with absolute error e.
+void from_cdf(int kind, double F, double e, double *value, double *err) {
+    switch (kind) {
+        case 3: *value = 1.0 - F; *err = e; break;
+        case 4: *value = std::log(F); *err = e / F; break;
+        case 5: *value = std::log1p(-F); *err = e / (1.0 - F); break;
+        default: *value = F; *err = e;
+    }
+}
+
+// The same from the log mass lm (relative error r) of the nearer tail: F for x < 0, 1 − F for x > 0.
+void from_tail(int kind, double x, double lm, double r, double *value, double *err) {
+    const double T = std::exp(lm);
+    const bool lower = x < 0.0;
+    const bool same = (kind == 2 || kind == 4) == lower;  // the kind asks for the tail's own side
+    if (kind == 4 || kind == 5) {
+        *value = same ? lm : std::log1p(-T);
+        *err = same ? r : r * T / (1.0 - T);
+    } else {
+        *value = same ? T : -std::expm1(lm);
+        *err = r * T;
+    }
+}
+
+// The options of the tail path are those of the bulk method: a record the bulk refuses (its outer range
+// not finite or too long, the width or the inner steps out of range) makes every point NaN, as there.
+bool tail_options_usable(const urq::Request &q, const urq_double_opts *o) {
+    double s_lo, s_hi;
+    outer_range(q, o, &s_lo, &s_hi);
+    return std::isfinite(s_lo) && std::isfinite(s_hi) && s_hi > s_lo && (s_hi - s_lo) / o->width <= 1e5 &&
+           o->ninner >= 1 && o->ninner <= 65536 && o->width >= 1e-3 && o->width <= 1e3 && o->qtol >= 0.0 &&
+           std::isfinite(o->qtol);
+}
+
+// Kinds 2–5 of the zero start: the points of a small tail mass (c0 = 0) by the tail path, the others from
+// F by the bulk method.
+bool zero_cumulative(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
+                     double *values, urq_double_rec *recs) {
+    const urq::Request q2 = urq::of_kind(q, 2);
+    std::vector<int> tail, bulk;
+    for (int i = 0; i < npoints; ++i)
+        (q.c0 == 0.0 && urq_zero_tail_estimate(q2, x[i]) < kLogTailFrom ? tail : bulk).push_back(i);
+    auto gather = [&](const std::vector<int> &at) {
+        std::vector<double> v;
+        for (int i : at) v.push_back(x[i]);
+        return v;
+    };
+    if (!bulk.empty()) {
+        const std::vector<double> xb = gather(bulk);
+        std::vector<double> vb(xb.size());
+        std::vector<urq_double_rec> rb(xb.size());
+        if (!double_zero(q2, static_cast<int>(xb.size()), xb.data(), opts, vb.data(), rb.data())) return false;
+        for (size_t k = 0; k < bulk.size(); ++k) {
+            recs[bulk[k]] = rb[k];
+            from_cdf(q.kind, vb[k], rb[k].err, &values[bulk[k]], &recs[bulk[k]].err);
+        }
+    }
+    if (!tail.empty()) {
+        const std::vector<double> xt = gather(tail);
+        std::vector<double> lm(xt.size());
+        std::vector<urq_double_rec> rt(xt.size());
+        if (!tail_options_usable(q, opts)) {
+            for (int i : tail) {
+                values[i] = urq::kNaN;
+                recs[i] = {urq::kInf, 2, 0, 0, 0};
+            }
+        } else {
+            if (!urq_zero_tail(q2, static_cast<int>(xt.size()), xt.data(), opts, inner_steps(opts->ninner, q.c),
+                               lm.data(), rt.data()))
+                return false;
+            for (size_t k = 0; k < tail.size(); ++k) {
+                recs[tail[k]] = rt[k];
+                from_tail(q.kind, xt[k], lm[k], rt[k].err, &values[tail[k]], &recs[tail[k]].err);
+            }
+        }
+    }
+    return true;
+}
+
+// Kinds 2–5 of the other starts: from F.
+bool start_cumulative(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
+                      double *values, urq_double_rec *recs) {
+    if (!urq_double_start(urq::of_kind(q, 2), npoints, x, opts, values, recs, 0)) return false;
+    for (int i = 0; i < npoints; ++i) from_cdf(q.kind, values[i], recs[i].err, &values[i], &recs[i].err);
+    return true;
+}
+
 }  // namespace
 
 extern "C" int urq_double(int kind, int npoints, const double *x, int model, double c, double c0, double g0,
                           int stat, const urq_double_opts *opts, double *values, urq_double_rec *recs, char *msg,
                           size_t msglen) {
     return urq::guarded(msg, msglen, [&] {
-        if (kind != 1 && kind != 2) return urq_fail(msg, msglen, urq::kKindMsg);
+        if (kind < 1 || kind > 5) return urq_fail(msg, msglen, urq::kCumKindMsg);
         const bool st = urq::stationary(stat);
         if (model == 4) return urq_fail(msg, msglen, "the GLS-detrended case (model 4) has the single integral only");
         if (!(g0 == 0.0) && st) return urq_fail(msg, msglen, "a fixed start g0 applies to the zero-start cases only");
@@ -431,7 +528,8 @@ extern "C" int urq_double(int kind, int npoints, const double *x, int model, dou
             return urq_fail(msg, msglen, "the double integral needs the points, values and records arrays");
         const bool done = urq_finite_points(kind, npoints, x, values, recs, [&](int m, const double *xf, double *vf,
                                                                                  urq_double_rec *rf) {
-            return zero ? double_zero(q, m, xf, opts, vf, rf) : urq_double_start(q, m, xf, opts, vf, rf, 0);
+            if (kind == 1) return zero ? double_zero(q, m, xf, opts, vf, rf) : urq_double_start(q, m, xf, opts, vf, rf, 0);
+            return zero ? zero_cumulative(q, m, xf, opts, vf, rf) : start_cumulative(q, m, xf, opts, vf, rf);
         });
         if (!done) return urq_fail(msg, msglen, urq::kOutOfMemoryMsg);
         return urq_check_interrupt(msg, msglen);

@@ -56,15 +56,8 @@ urq_saddle saddle_from(urq_real_fn K, void *user, double d, double bound, const 
     return urq_saddle_find(K, user, d, bound);
 }
 
-// Models 2–3: the saddle below b2, kept at least 1/d below it (the form's validity ends at b2).
 urq_saddle kq_saddle(const urq_zero_params *p, double d, double qf, const urq_saddle *prev) {
-    urq_kq_params k{d, p->q.c, qf, p->q.model};
-    urq_saddle s = saddle_from(kq_real, &k, d, p->b2, prev);
-    if (s.theta > p->b2 - 1.0 / d) {
-        const double t = p->b2 - 1.0 / d;
-        s = {t, 1.0 / d, d * d, kq_real(t, &k)};
-    }
-    return s;
+    return urq_kq_saddle(p->q.model, p->q.c, p->b2, d, qf, prev);
 }
 
 // Model 1: the records of one node at boundary value q > 0 (main form, and forms 1, 2 for the
@@ -167,6 +160,22 @@ void kq_side(const urq_zero_params *p, double d, double qf, const urq_saddle &s,
 }
 
 }  // namespace
+
+urq_saddle urq_kq_saddle(int model, double c, double b2, double d, double qf, const urq_saddle *prev) {
+    // The saddle below b2, kept at least 1/d below it (the form's validity ends at b2).
+    urq_kq_params k{d, c, qf, model};
+    urq_saddle s = saddle_from(kq_real, &k, d, b2, prev);
+    if (s.theta > b2 - 1.0 / d) {
+        const double t = b2 - 1.0 / d;
+        s = {t, 1.0 / d, d * d, kq_real(t, &k)};
+    }
+    return s;
+}
+
+urq_saddle urq_k1_saddle(double c, double d, double q, int form, double bound, const urq_saddle *prev) {
+    urq_k1_params k{d, c, q, q - c * d, form};
+    return saddle_from(k1_real, &k, d, bound, prev);
+}
 
 double urq_floor_q(double q, double c) {
     // The K0 form has log|q| singularities: a boundary value too close to 0 is moved to ±h.

@@ -30,6 +30,10 @@ struct urq_kq_params {
 void urq_kq_logterm(int m, const urq_complex *t, urq_complex *out, void *params);
 // The floored boundary value q' of models 2–3.
 double urq_floor_q(double q, double c);
+// The saddles of the real log-integrands on the real axis, warm-started from prev when given: models 2–3
+// below their bound b2 (kept 1/d below it), model 1 of one form below bound.
+urq_saddle urq_kq_saddle(int model, double c, double b2, double d, double qf, const urq_saddle *prev);
+urq_saddle urq_k1_saddle(double c, double d, double q, int form, double bound, const urq_saddle *prev);
 
 // ---- node values ----
 
@@ -109,5 +113,16 @@ int urq_zero_prepare(const urq::Request &q, const double *x, double s_lo, double
 // the counts, and status 2 when the error exceeds flagtol or the value is not finite, else 0.
 void urq_zero_record(urq_double_rec *r, int n, double err, int nsuspect, int nsplit, double value,
                      double flagtol);
+
+// ---- the tail path (c0 = 0) ----
+
+// The mass of the nearer tail of S at x (F for x < 0, 1 − F for x > 0) in the zero start with c0 = 0,
+// models 1–3, to relative accuracy (zero_tail.cpp): logmass[i] its logarithm (−inf where it is below every
+// scale), recs[i].err its relative error, status 2 when that exceeds flagtol. ninner: the inner steps.
+// False when memory runs out.
+bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts, int ninner,
+                   double *logmass, urq_double_rec *recs);
+// The saddle-point estimate of the log tail mass at x (within a few units), 0 at x = 0.
+double urq_zero_tail_estimate(const urq::Request &q, double x);
 
 #endif

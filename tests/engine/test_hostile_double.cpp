@@ -12,7 +12,7 @@ using namespace hostile;
 
 // The texts of urq_double itself; the checks' texts and the t_* text come from hostile.h.
 const char *const kDoubleTexts[] = {
-    "kind must be 1 (density) or 2 (distribution function)",
+    "kind must be 1 (density), 2 (distribution function F), 3 (1 - F), 4 (log F) or 5 (log(1 - F))",
     "the GLS-detrended case (model 4) has the single integral only",
     "a fixed start g0 applies to the zero-start cases only",
     "the double integral is available for the zero start only (g0 = 0, stat clear): a fixed start g0 != 0 "
@@ -56,7 +56,7 @@ TEST(HostileDouble, ExactMessages) {
     const char *const *A = kCheckArgsTexts;
     const char *const *D = kDoubleTexts;
     expect_failure(0, 1, -1.0, 0.0, 0.0, 0, D[0]);
-    expect_failure(3, 1, -1.0, 0.0, 0.0, 0, D[0]);
+    expect_failure(6, 1, -1.0, 0.0, 0.0, 0, D[0]);  // 3 to 5 are the tail kinds
     expect_failure(INT_MIN, 4, kNaN, 0.0, 0.0, 1, D[0]);  // the kind first
     expect_failure(1, 4, -1.0, 0.0, 0.0, 0, D[1]);
     expect_failure(2, 4, -1.0, 0.0, 0.5, 1, D[1]);       // model 4 before the start

@@ -61,7 +61,7 @@ TEST(HostileDoubleStart, Messages) {
     const std::string stat_c =
         "a stationary start (cases SK, SU, ST) requires c <= -1e-4: closer to zero the variance -1/(2c) of the "
         "start is too large for the quadrature";
-    expect_message({3, 1, -5, 0, 1, 0}, "kind must be 1 (density) or 2 (distribution function)");
+    expect_message({6, 1, -5, 0, 1, 0}, "kind must be 1 (density), 2 (distribution function F), 3 (1 - F), 4 (log F) or 5 (log(1 - F))");
     expect_message({2, 4, -5, 0, 0, 1}, "the GLS-detrended case (model 4) has the single integral only");
     expect_message({2, 2, -5, 0, 1, 1}, "a fixed start g0 applies to the zero-start cases only");
     expect_message({2, 2, -5, 0, kNaN, 1}, "a fixed start g0 applies to the zero-start cases only");

@@ -1,0 +1,296 @@
+// The tail path of the zero start with c0 = 0 (cases DK, DU, DT): the mass of the nearer tail, F(x) for
+// x < 0 and 1 − F(x) for x > 0, to full relative accuracy however small it is.
+//
+// With q(d) = x·sqrt(d) + 1/2 and Psi(d, q) = P(B < d, X ∈ dq)/dq, the derivative of H(d) = P(B < d,
+// X <= q(d)) along the boundary is P(B ∈ dd, X <= q(d))/dd + Psi(d, q(d))·q'(d). For x < 0, q falls to −∞
+// and H vanishes at both ends, so F = ∫ Psi(d, q(d))·|q'(d)| dd; for x > 0 the same argument with X > q
+// gives 1 − F = ∫ Psi(d, q(d))·q'(d) dd. Both integrands are positive: no difference of large numbers is
+// formed anywhere. Psi is the inverse Laplace transform of e^(−t·d)·E[e^(t·B); X ∈ dq]/t along a contour
+// left of the pole at t = 0 (its negative); where the saddle of the integrand lies right of 0 the event
+// B < d is the likely one and Psi = density − P(B > d, X ∈ dq) from a contour right of the pole, whose
+// value is the smaller term.
+//
+// Every node value is scaled by exp(−shift) of its point, shift the saddle-point estimate of the log tail
+// mass, inside the exponent of the inner integrand: the scaled integral is of order 1 whatever the tail
+// (no underflow down to e^(−700) and beyond, which gives log F and log(1 − F) far past the double range),
+// the outer tolerance is relative to the tail mass, and nodes below e^(−60) of it are dropped. The outer
+// range comes from the same estimate on a grid in s = log d.
+#include "core/request.h"
+#include "double/inner.h"
+#include "double/outer.h"
+#include "double/saddle.h"
+#include "double/zero_start.h"
+#include "parallel/parallel.h"
+#include "special/special.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <vector>
+
+namespace {
+
+using cd = std::complex<double>;
+using urq::kPi;
+
+// The estimate's grid in s = log d about log E[B] of model 1, and the drop below its peak at which the
+// range ends (e^(−50): a factor 1e-21 under the peak, far below the relative tolerance).
+constexpr double kGridLo = -30.0, kGridHi = 12.0, kGridStep = 0.25, kRangeDrop = 50.0;
+// Nodes whose estimate falls e^(−60) below the tail mass add nothing at 1e-13 relative.
+constexpr double kNodeCut = -60.0;
+
+struct TailCall {
+    int model;
+    double c;
+    int n, ninner, verified;
+    double b2, top;  // bounds of the saddle searches: models 2–3, model 1
+    const double *x, *shift;
+};
+
+TailCall call_of(const urq::Request &q, int n, int ninner, int verified) {
+    TailCall t{q.model, q.c, n, ninner, verified, 0.0, 0.0, nullptr, nullptr};
+    if (q.model == 1) t.top = (q.c * q.c + kPi * kPi) / 2.0;  // sinh(mu)/mu vanishes at mu = i·pi
+    else t.b2 = urq_quad_bound(q.c, q.model);
+    return t;
+}
+
+// The inner log-integrand of the density of (B, X) at (d, q), with the point's scale taken off.
+struct Integrand {
+    urq_k1_params k1;
+    urq_kq_params kq;
+    int model;
+    double shift;
+};
+Integrand integrand(const TailCall &p, double d, double q, double shift) {
+    Integrand g;
+    g.model = p.model;
+    g.k1 = {d, p.c, q, q - p.c * d, 3};
+    g.kq = {d, p.c, urq_floor_q(q, p.c), p.model};
+    g.shift = shift;
+    return g;
+}
+void shifted_logterm(int m, const urq_complex *t, urq_complex *out, void *user) {
+    Integrand *g = static_cast<Integrand *>(user);
+    if (g->model == 1) urq_k1_logterm(m, t, out, &g->k1);
+    else urq_kq_logterm(m, t, out, &g->kq);
+    for (int i = 0; i < m; ++i) out[i] -= g->shift;
+}
+// log of the density of X at q (the residue at t = 0), less the shift.
+double log_residue(Integrand *g) {
+    const cd z(0.0, 0.0);
+    cd out;
+    shifted_logterm(1, &z, &out, g);
+    return out.real();
+}
+
+bool live(const TailCall &p, double q) { return p.model != 1 || q > 0.0; }
+
+urq_saddle node_saddle(const TailCall &p, double d, double q, const urq_saddle *prev) {
+    if (p.model == 1) return urq_k1_saddle(p.c, d, q, 3, p.top, prev);
+    return urq_kq_saddle(p.model, p.c, p.b2, d, urq_floor_q(q, p.c), prev);
+}
+
+// The saddle-point estimate of log(Psi(d, q(d))·|q'(d)|·d), the integrand against ds.
+double log_estimate(const TailCall &p, double d, double x, const urq_saddle &s) {
+    const double q = x * std::sqrt(d) + 0.5;
+    double lp;
+    if (s.theta < 0.0) {
+        lp = s.kval - 0.5 * std::log(2.0 * kPi * std::fmax(s.curv, 1e-6 * d * d)) -
+             std::log(std::fmax(-s.theta, s.sigma));
+    } else {
+        Integrand g = integrand(p, d, q, 0.0);
+        lp = log_residue(&g);
+    }
+    return lp + std::log(std::fabs(x) / 2.0) + 0.5 * std::log(d);
+}
+
+// The outer range of one point and its shift: the estimate on a grid of step kGridStep in s, walked from
+// log E[B] downwards and upwards (each saddle warm-started from its neighbour) until it has fallen
+// kRangeDrop below its peak, within [log h + kGridLo, log h + kGridHi]; model 1 with x < 0 ends at the
+// zero of q (X >= 0). The shift is log ∫ e^g ds by the grid's trapezoid sum.
+struct Range {
+    double lo, hi, shift;
+    int hi_zero;  // the upper end is the zero of q (model 1)
+};
+Range point_range(const TailCall &p, double x, double logh) {
+    double a = logh + kGridLo, b = logh + kGridHi;
+    int hi_zero = 0;
+    if (p.model == 1 && x < 0.0) {
+        const double z = -2.0 * std::log(-2.0 * x);
+        if (z < b) {
+            b = z - 1e-6;  // just inside the zero of q
+            hi_zero = 1;
+        }
+    }
+    if (!(b > a)) return Range{a, a, -urq::kInf, 0};  // q > 0 only where B is below every scale of its law
+    const double s0 = std::fmin(logh, b);
+    double gmax = -urq::kInf, sum = 0.0;
+    std::vector<double> seen;
+    double lo = s0, hi = s0;
+    // One walk: from s0 in direction dir; returns the last point reached.
+    auto walk = [&](double dir) {
+        urq_saddle prev{};
+        bool have = false;
+        double last = s0;
+        for (int k = dir > 0 ? 1 : 0;; ++k) {
+            double sk = s0 + dir * kGridStep * k;
+            const bool end = dir > 0 ? sk >= b : sk <= a;
+            if (end) sk = dir > 0 ? b : a;
+            last = sk;
+            const double d = std::exp(sk), q = x * std::sqrt(d) + 0.5;
+            if (!live(p, q)) break;
+            const urq_saddle sd = node_saddle(p, d, q, have ? &prev : nullptr);
+            prev = sd;
+            have = true;
+            const double e = log_estimate(p, d, x, sd);
+            if (!std::isfinite(e)) break;
+            seen.push_back(e);
+            gmax = std::fmax(gmax, e);
+            if (e < gmax - kRangeDrop || end) break;
+        }
+        return last;
+    };
+    lo = walk(-1.0);
+    hi = walk(1.0);
+    Range r{lo, hi, gmax, hi_zero && hi >= b};
+    if (!std::isfinite(gmax) || !(hi > lo)) return Range{lo, lo, -urq::kInf, 0};
+    for (double v : seen) sum += std::exp(v - gmax);
+    r.shift = gmax + std::log(sum * kGridStep);
+    if (r.hi_zero) r.hi = b + 1e-6;
+    return r;
+}
+
+// One inner integral, giving Psi directly (scaled): the line Re mu = w where the saddle lies left of the
+// pole (the line cannot pass right of t = c²/2, and through a saddle right of 0 it would sum the density
+// against terms far larger), else the saddle hyperbola; variant 1, the cross-check, is the other one.
+struct Inner {
+    const TailCall *p;
+    double d, q, shift;
+    urq_saddle s;
+};
+void psi_variant(int variant, int nsteps, void *user, double *value, double *error) {
+    const Inner *in = static_cast<const Inner *>(user);
+    const TailCall &p = *in->p;
+    Integrand g = integrand(p, in->d, in->q, in->shift);
+    const urq_saddle &s = in->s;
+    double v, e, vertex;
+    if ((variant == 2) != (s.theta < 0.0)) {
+        // The vertex away from the pole at t = 0 and below the search bound.
+        vertex = std::fabs(s.theta) >= s.sigma ? s.theta : (s.theta < 0.0 ? -s.sigma : s.sigma);
+        vertex = std::fmin((p.model == 1 ? p.top : p.b2) - s.sigma / 2.0, vertex);
+        urq_path_saddle(shifted_logterm, &g, in->d, vertex, s.sigma / 2.0, nsteps, 1, &v, &e);
+    } else {
+        const double b = p.model == 1 ? in->q : g.kq.q;
+        urq_path_muline(shifted_logterm, &g, in->d, b, s.theta, s.sigma, nsteps, p.c, 1, 1, &v, &e, &vertex);
+    }
+    // Left of the pole the contour is −Psi; right of it, P(B > d, X ∈ dq) = density − Psi.
+    *value = vertex < 0.0 ? -v : std::exp(log_residue(&g)) - v;
+    *error = e;
+}
+
+struct NodeRec {
+    urq_saddle s;
+    int done;
+};
+
+void tail_nodes(int m, const double *node, const int *point, double *value, double *error, void *user) {
+    const TailCall *p = static_cast<const TailCall *>(user);
+    const int n = p->n, nseg = m / n;
+    std::vector<NodeRec> recs(static_cast<size_t>(m));
+    auto seg = [&](int k) {
+        const NodeRec *prev = nullptr;
+        for (int j = 0; j < n; ++j) {
+            const size_t o = static_cast<size_t>(k) * static_cast<size_t>(n) + static_cast<size_t>(j);
+            const double d = node[o], x = p->x[point[o]], q = x * std::sqrt(d) + 0.5;
+            NodeRec &r = recs[o];
+            r.done = 0;
+            if (!live(*p, q)) continue;
+            r.s = node_saddle(*p, d, q, prev ? &prev->s : nullptr);
+            r.done = 1;
+            prev = &r;
+        }
+    };
+    auto val = [&](int i) {
+        const size_t k = static_cast<size_t>(i);
+        value[k] = error[k] = 0.0;
+        if (!recs[k].done) return;
+        const double d = node[k], x = p->x[point[k]], q = x * std::sqrt(d) + 0.5;
+        const double shift = p->shift[point[k]];
+        if (log_estimate(*p, d, x, recs[k].s) - std::log(d) - shift < kNodeCut) return;
+        Inner in{p, d, q, shift, recs[k].s};
+        double v, e;
+        urq_verify_inner(psi_variant, &in, 2, p->ninner, &v, &e, p->verified);
+        const double f = std::fabs(x) / (2.0 * std::sqrt(d));  // |q'(d)|
+        value[k] = v * f;
+        error[k] = e * f;
+    };
+    auto all_nodes = [m]() { return m; };
+    urq::parfor_then(nseg, seg, all_nodes, val);
+}
+
+}  // namespace
+
+double urq_zero_tail_estimate(const urq::Request &q, double x) {
+    if (!(x != 0.0) || !std::isfinite(x)) return 0.0;
+    const TailCall p = call_of(q, 0, 0, 0);
+    return std::fmin(point_range(p, x, std::log(urq_zero_scale(q.c))).shift, 0.0);
+}
+
+bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts, int ninner,
+                   double *logmass, urq_double_rec *recs) {
+    if (npoints <= 0) return true;
+    int n = opts->order > 0 ? opts->order : (q.model == 1 ? 32 : 64);
+    n = std::min(n, kUrqMaxOuterOrder);
+    const urq_ruleset *R = urq_ruleset_get(n);
+    if (R == nullptr) return false;
+    TailCall p = call_of(q, n, ninner, opts->verified != 0);
+    const double logh = std::log(urq_zero_scale(q.c));
+    std::vector<Range> ranges(static_cast<size_t>(npoints));
+    auto find = [&](int i) { ranges[static_cast<size_t>(i)] = point_range(p, x[i], logh); };
+    urq::parfor(npoints, find);
+    std::vector<double> shift(static_cast<size_t>(npoints));
+    for (int i = 0; i < npoints; ++i) shift[static_cast<size_t>(i)] = ranges[static_cast<size_t>(i)].shift;
+    p.x = x;
+    p.shift = shift.data();
+    // Segments of at most the option's width; the zero of q is a singular point of the integrand (the
+    // density of X has a log (models 2–3) or inverse square-root (model 1) singularity at 0).
+    urq_seglist list{};
+    const urq_seglist_guard lg{&list};
+    const double w = std::fmin(std::fmax(opts->width, 1e-3), 1e3);
+    for (int i = 0; i < npoints; ++i) {
+        const Range &r = ranges[static_cast<size_t>(i)];
+        if (!std::isfinite(r.shift)) continue;
+        const double z = x[i] < 0.0 ? -2.0 * std::log(-2.0 * x[i]) : urq::kInf;
+        if (r.hi_zero || !(z > r.lo && z < r.hi)) {
+            if (!urq_push_pieces(&list, r.lo, r.hi, w, 0, r.hi_zero, i)) return false;
+        } else if (!urq_push_pieces(&list, r.lo, z, w, 0, 1, i) || !urq_push_pieces(&list, z, r.hi, w, 1, 0, i)) {
+            return false;
+        }
+    }
+    std::vector<double> val(static_cast<size_t>(npoints)), err(static_cast<size_t>(npoints));
+    std::vector<int> nsus(static_cast<size_t>(npoints)), nspl(static_cast<size_t>(npoints));
+    urq_adapt_result res{val.data(), err.data(), nsus.data(), nspl.data(), 0};
+    const double *cx = q.model == 1 ? R->x1 : R->x2, *cw = q.model == 1 ? R->w1 : R->w2;
+    // The scaled integral is of order 1: the tolerance a tenth of qtol is relative to the tail mass.
+    if (!urq_adapt(list.count, list.start, list.width, list.sing_left, list.sing_right, list.point, npoints,
+                   R->x, R->w, cx, cw, R, tail_nodes, &p, 0.1 * opts->qtol, std::min(opts->maxdepth, 60), &res))
+        return false;
+    for (int i = 0; i < npoints; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        urq_double_rec &r = recs[i];
+        const double v = val[k];
+        logmass[i] = std::isfinite(shift[k]) && v > 0.0 ? std::log(v) + shift[k] : -urq::kInf;
+        // The relative error of the tail mass (= the absolute error of its logarithm).
+        r.err = n > 3 ? (v > 0.0 ? err[k] / v : urq::kInf) : urq::kInf;
+        r.nwarn = 0;
+        r.nbad = nsus[k];
+        r.nsplit = nspl[k];
+        r.status = (r.err > opts->flagtol || std::isnan(logmass[i])) ? 2 : 0;
+        // A mass the estimate already puts beyond every scale (no live node on the grid) is 0 exactly.
+        if (!std::isfinite(shift[k])) {
+            r.err = 0.0;
+            r.status = 0;
+        }
+    }
+    return true;
+}
