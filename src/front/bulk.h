@@ -90,6 +90,12 @@ bool points_span(int n, const double *x, bool (*skip)(const void *ctx, double x)
 // span of any realistic sample of statistics needs 200 to 600).
 int bulk_budget(int n);
 
+// The shipped interpolant of a null law (DK, DU, DT, DG at c = 0, c0 = 0, zero start; src/tables/
+// null_tables.h) when the request's exact values are the ones it was built from (kind 2, the automatic
+// method, default single options, neither verified mode nor the exact option); null otherwise.
+const Interpolant *null_table(int kind, int model, double c, double c0, double g0, int stat, int method,
+                              const urq_single_opts *sopts, const urq_double_opts *dopts);
+
 // The values of urq_dist at n points, from the interpolant when n >= kBulkFrom and dopts->exact is 0, with a
 // record per point when recs is not null; the arguments checked, the option records not null. The method
 // is the one of the exact values.

@@ -79,6 +79,9 @@ int dist_from_interpolant(int kind, int n, const double *x, int model, double c,
     // Densities too: the single integral's density carries steps of about 1e-13 where its panel counts
     // change with x, so that it is not smooth to a finer absolute level.
     const ExactLaw law{kind, dist_values, &L, adaptive || kind == 1 ? kBulkFloorAdaptive : kBulkFloor};
+    // A null law from its shipped table, whatever the number of points.
+    if (const Interpolant *t = null_table(kind, model, c, c0, g0, stat, method, sopts, dopts))
+        return answer_points(L, *t, n, x, out, recs, count, msg, msglen);
     Interpolant in;
     in.kind = kind;
     double lo, hi;
