@@ -1,15 +1,20 @@
-// The verified interpolant of one law (see bulk.h). Each piece interpolates at the kDegree + 1
+// The verified interpolant of one law (see bulk.h). Each piece interpolates at the deg + 1
 // Chebyshev–Lobatto points of its interval, in the variable that keeps the tails smooth: log F where F is
 // below 1/2 over the piece, log(1 − F) where it is above, log f for a density, and the value itself where
 // a piece straddles the median or reaches tail masses too small for a logarithm to be meaningful. In log
 // form the interpolant's relative error equals its error in the logarithm, so the far tails keep the
 // relative accuracy that the exact values have. A piece is accepted in two steps: its last two Chebyshev
 // coefficients must be below a quarter of the tolerance (the series has converged; this costs no extra
-// evaluation), and then the interpolant must agree with exact values at three points between the nodes
-// (near both ends, where the interpolation error of a Chebyshev–Lobatto fit peaks, and in the middle) to
-// a quarter of the tolerance. The factor 4 covers the peak of the error curve between check points,
+// evaluation), and then the interpolant must agree with exact values at points between the nodes (near
+// both ends, where the interpolation error of a Chebyshev–Lobatto fit peaks, and one every eight nodes
+// between) to a quarter of the tolerance. The factor 4 covers the peak of the error curve between check points,
 // which for a converged Chebyshev fit is at most about twice its value at the midpoints in angle.
+// A piece that fails either step first has its degree doubled on the same interval: the points between
+// its nodes (its check points among them) are the new nodes, so no exact value is spent twice; at the
+// largest degree it is halved.
 #include "front/bulk.h"
+
+#include "parallel/parallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +27,12 @@ constexpr double kPi = 3.14159265358979323846;
 // Initial piece width: the laws' logarithms are nearly quadratic in the tails and vary on a scale of
 // about one unit of x near the mode, where a degree-16 fit on 2.5 units already reaches 1e-13.
 constexpr double kStartWidth = 2.5;
+// The degree of the halves of a piece that failed at the largest degree.
+constexpr int kSplitDegree = 2 * kMinDegree;
+// The one degree of a density: its exact values carry steps of about 1e-13 where the single integral's
+// panel counts change, which a fit of high degree spreads between its check points; densities keep
+// pieces of degree 24, halved where they fail.
+constexpr int kDensityDegree = 24;
 // Halvings of a piece before it is given up: 2.5·2^−7 ≈ 0.02, finer than any smooth law needs.
 constexpr int kMaxDepth = 7;
 constexpr int kMaxFlaggedDepth = 3;
@@ -32,11 +43,10 @@ constexpr int kMaxFlaggedDepth = 3;
 // and the rounding of the exact values (1e-16 near F = 1, some 1e-15 in the far tails) stays below
 // 1e-11 in y however small m gets, instead of swamping a plain logarithm where m is tiny.
 constexpr double kSafety = 4.0;
-constexpr int kChecks = 3;
 
 struct Pending {
     double a, b;
-    int depth;
+    int depth, deg;
 };
 
 struct Node {
@@ -46,15 +56,24 @@ struct Node {
 
 double tail_mass(int kind, double v) { return kind == 2 ? std::fmin(v, 1.0 - v) : v; }
 
-// t of node j (ascending in x: t_0 = −1).
-double lobatto(int j) { return -std::cos(kPi * j / kDegree); }
-// Check point between nodes j and j + 1, at the midpoint in angle.
-double between(int j) { return -std::cos(kPi * (j + 0.5) / kDegree); }
-const int kCheckAt[kChecks] = {0, kDegree / 2, kDegree - 1};
+// t of node j of degree n (ascending in x: t_0 = −1). The angle π·j/n is the same double for (2j, 2n),
+// so that node j of degree n is node 2j of degree 2n bit for bit.
+double lobatto(int j, int n) { return -std::cos(kPi * j / n); }
 
 double xof(double a, double b, double t) { return 0.5 * (a + b) + 0.5 * (b - a) * t; }
-// Node j of [a, b]; the ends exactly, so that neighbouring pieces share their common node.
-double node_x(double a, double b, int j) { return j == 0 ? a : (j == kDegree ? b : xof(a, b, lobatto(j))); }
+// Node j of degree n on [a, b]; the ends exactly, so that neighbouring pieces share their common node.
+double node_x(double a, double b, int j, int n) { return j == 0 ? a : (j == n ? b : xof(a, b, lobatto(j, n))); }
+// The check points of degree n: between nodes j and j + 1 for j = 0, n − 1 and every kCheckEvery-th j
+// between, at the midpoint in angle, which is node 2j + 1 of degree 2n. Their density in the nodes stays
+// the same at every degree, so that a step in the exact values, which a fit of high degree spreads over
+// fewer oscillations, is met as often as at the lowest degree.
+constexpr int kCheckEvery = 8;
+std::vector<double> check_points(double a, double b, int n) {
+    std::vector<double> xs;
+    for (int j = 0; j < n; j += kCheckEvery) xs.push_back(node_x(a, b, 2 * j + 1, 2 * n));
+    xs.push_back(node_x(a, b, 2 * (n - 1) + 1, 2 * n));
+    return xs;
+}
 
 double to_form(Form f, double shift, double v) {
     switch (f) {
@@ -72,10 +91,10 @@ double from_form(Form f, double shift, double y) {
     }
 }
 
-double clenshaw(const double *coef, double t) {
+double clenshaw(const double *coef, int deg, double t) {
     double b1 = 0.0, b2 = 0.0;
     const double t2 = 2.0 * t;
-    for (int k = kDegree; k >= 1; --k) {
+    for (int k = deg; k >= 1; --k) {
         const double b0 = coef[k] + t2 * b1 - b2;
         b2 = b1;
         b1 = b0;
@@ -86,9 +105,9 @@ double clenshaw(const double *coef, double t) {
 // The form of a piece from its node values: the shifted logarithm of F below the median, of 1 − F above
 // it, of the density everywhere; the value itself for a piece of F that straddles the median. (A value
 // below −shift/2, which no law has, leaves the value itself too.)
-Form choose_form(int kind, double shift, const double *v) {
+Form choose_form(int kind, double shift, const double *v, int deg) {
     double lo = v[0], hi = v[0];
-    for (int j = 1; j <= kDegree; ++j) {
+    for (int j = 1; j <= deg; ++j) {
         lo = std::fmin(lo, v[j]);
         hi = std::fmax(hi, v[j]);
     }
@@ -99,28 +118,28 @@ Form choose_form(int kind, double shift, const double *v) {
 }
 
 // Coefficients of the interpolant through y at the Lobatto points (a cosine transform of the values).
-void chebyshev_coefficients(const double *y, double *coef) {
-    for (int k = 0; k <= kDegree; ++k) {
+void chebyshev_coefficients(const double *y, int deg, double *coef) {
+    for (int k = 0; k <= deg; ++k) {
         double s = 0.0;
-        for (int j = 0; j <= kDegree; ++j) {
-            const double w = (j == 0 || j == kDegree) ? 0.5 : 1.0;
-            // node j sits at t = −cos(πj/N) = cos(π(N − j)/N)
-            s += w * y[j] * std::cos(kPi * k * (kDegree - j) / kDegree);
+        for (int j = 0; j <= deg; ++j) {
+            const double w = (j == 0 || j == deg) ? 0.5 : 1.0;
+            // node j sits at t = −cos(πj/N) = cos(π(N − j)/N); the angle reduced mod 2N first
+            s += w * y[j] * std::cos(kPi * ((k * (deg - j)) % (2 * deg)) / deg);
         }
-        coef[k] = s * 2.0 / kDegree;
+        coef[k] = s * 2.0 / deg;
     }
     coef[0] *= 0.5;
-    coef[kDegree] *= 0.5;
+    coef[deg] *= 0.5;
 }
 
 // Whether the series has converged to the tolerance of the piece, in its form's variable.
 bool series_converged(int kind, double floor, const Piece &pc, const double *v) {
     double tol = INFINITY;
-    for (int j = 0; j <= kDegree; ++j) {
+    for (int j = 0; j <= pc.deg; ++j) {
         const double t = bulk_tolerance(kind, v[j], floor) / kSafety;
         tol = std::fmin(tol, pc.form == Form::kPlain ? t : t / (tail_mass(kind, v[j]) + pc.shift));
     }
-    return std::fabs(pc.coef[kDegree]) + std::fabs(pc.coef[kDegree - 1]) <= tol;
+    return std::fabs(pc.coef[pc.deg]) + std::fabs(pc.coef[pc.deg - 1]) <= tol;
 }
 
 class Builder {
@@ -158,8 +177,8 @@ private:
 
 // The fit of one pending piece from its node values; false when a node is not usable.
 bool fit(const Builder &bld, const ExactLaw &law, const Pending &p, Piece *pc, double *v) {
-    for (int j = 0; j <= kDegree; ++j) {
-        const Node &nd = bld.at(node_x(p.a, p.b, j));
+    for (int j = 0; j <= p.deg; ++j) {
+        const Node &nd = bld.at(node_x(p.a, p.b, j, p.deg));
         if (nd.flagged || !std::isfinite(nd.v)) return false;
         v[j] = nd.v;
     }
@@ -168,20 +187,22 @@ bool fit(const Builder &bld, const ExactLaw &law, const Pending &p, Piece *pc, d
     pc->b = p.b;
     pc->mid = 0.5 * (p.a + p.b);
     pc->half = 0.5 * (p.b - p.a);
+    pc->deg = p.deg;
     pc->shift = law.floor / kBulkRel;
-    pc->form = choose_form(law.kind, pc->shift, v);
-    double y[kDegree + 1];
-    for (int j = 0; j <= kDegree; ++j) y[j] = to_form(pc->form, pc->shift, v[j]);
-    chebyshev_coefficients(y, pc->coef);
+    pc->form = choose_form(law.kind, pc->shift, v, p.deg);
+    double y[kMaxDegree + 1];
+    for (int j = 0; j <= p.deg; ++j) y[j] = to_form(pc->form, pc->shift, v[j]);
+    chebyshev_coefficients(y, p.deg, pc->coef);
+    for (int k = p.deg + 1; k <= kMaxDegree; ++k) pc->coef[k] = 0.0;
     return true;
 }
 
+}  // namespace
+
 double piece_value(const Piece &pc, double x) {
     const double t = std::fmax(-1.0, std::fmin(1.0, (x - pc.mid) / pc.half));
-    return from_form(pc.form, pc.shift, clenshaw(pc.coef, t));
+    return from_form(pc.form, pc.shift, clenshaw(pc.coef, pc.deg, t));
 }
-
-}  // namespace
 
 double bulk_tolerance(int kind, double v, double floor) {
     return std::fmin(std::fmax(kBulkAbs, floor), std::fmax(kBulkRel * std::fabs(tail_mass(kind, v)), floor));
@@ -216,18 +237,21 @@ int build_interpolant(const ExactLaw &law, double lo, double hi, int budget, Int
     out->evaluations = 0;
     out->given_up = 0;
     Builder bld(law, budget, out);
+    const int start_degree = law.kind == 1 ? kDensityDegree : kMinDegree;
+    const int max_degree = law.kind == 1 ? kDensityDegree : kMaxDegree;
+    const int split_degree = law.kind == 1 ? kDensityDegree : kSplitDegree;
     std::vector<Pending> pending;
     const int npieces = std::max(1, static_cast<int>(std::ceil((hi - lo) / kStartWidth)));
     for (int k = 0; k < npieces; ++k) {
         const double a = k == 0 ? lo : lo + (hi - lo) * k / npieces;
         const double b = k == npieces - 1 ? hi : lo + (hi - lo) * (k + 1) / npieces;
-        pending.push_back(Pending{a, b, 0});
+        pending.push_back(Pending{a, b, 0, start_degree});
     }
     int status = 0;
     while (!pending.empty()) {
         std::vector<double> xs;
         for (const Pending &p : pending)
-            for (int j = 0; j <= kDegree; ++j) xs.push_back(node_x(p.a, p.b, j));
+            for (int j = 0; j <= p.deg; ++j) xs.push_back(node_x(p.a, p.b, j, p.deg));
         if (!bld.evaluate(xs, &status, msg, msglen)) {
             out->given_up += static_cast<int>(pending.size());
             break;
@@ -241,12 +265,18 @@ int build_interpolant(const ExactLaw &law, double lo, double hi, int budget, Int
                 return;
             }
             const double m = 0.5 * (p.a + p.b);
-            next.push_back(Pending{p.a, m, p.depth + 1});
-            next.push_back(Pending{m, p.b, p.depth + 1});
+            const int deg = std::min(p.deg, split_degree);
+            next.push_back(Pending{p.a, m, p.depth + 1, deg});
+            next.push_back(Pending{m, p.b, p.depth + 1, deg});
+        };
+        // A fit that failed: the same piece at twice the degree, or its halves at the largest.
+        auto refine = [&](const Pending &p) {
+            if (p.deg < max_degree) next.push_back(Pending{p.a, p.b, p.depth, 2 * p.deg});
+            else split(p, kMaxDepth);
         };
         for (const Pending &p : pending) {
             Piece pc;
-            double v[kDegree + 1];
+            double v[kMaxDegree + 1];
             if (!fit(bld, law, p, &pc, v)) {
                 // A node the exact path could not vouch for: the halves close in on the region of such
                 // values, whose points stay with the exact path (to pieces of 2.5/8 ≈ 0.3: the exact path's
@@ -255,7 +285,7 @@ int build_interpolant(const ExactLaw &law, double lo, double hi, int budget, Int
                 continue;
             }
             if (!series_converged(law.kind, law.floor, pc, v)) {
-                split(p, kMaxDepth);
+                refine(p);
                 continue;
             }
             waiting.push_back(p);
@@ -263,7 +293,7 @@ int build_interpolant(const ExactLaw &law, double lo, double hi, int budget, Int
         }
         xs.clear();
         for (const Pending &p : waiting)
-            for (int j : kCheckAt) xs.push_back(xof(p.a, p.b, between(j)));
+            for (double xc : check_points(p.a, p.b, p.deg)) xs.push_back(xc);
         if (!bld.evaluate(xs, &status, msg, msglen)) {
             out->given_up += static_cast<int>(waiting.size() + next.size());
             break;
@@ -273,8 +303,7 @@ int build_interpolant(const ExactLaw &law, double lo, double hi, int budget, Int
             Piece &pc = fits[i];
             bool ok = true;
             double worst = 0.0;
-            for (int j : kCheckAt) {
-                const double xc = xof(p.a, p.b, between(j));
+            for (double xc : check_points(p.a, p.b, p.deg)) {
                 const Node &nd = bld.at(xc);
                 const double d = std::fabs(piece_value(pc, xc) - nd.v);
                 worst = std::fmax(worst, d);
@@ -284,7 +313,7 @@ int build_interpolant(const ExactLaw &law, double lo, double hi, int budget, Int
                 pc.err = worst;
                 out->pieces.push_back(pc);
             } else {
-                split(p, kMaxDepth);
+                refine(p);
             }
         }
         pending.swap(next);
@@ -303,6 +332,29 @@ bool interpolate(const Interpolant &in, double x, double *value, double *err) {
     *value = piece_value(pc, x);
     *err = pc.err;
     return true;
+}
+
+// Blocks of points per unit of the parallel loop: a few microseconds of work each.
+constexpr int kAnswerBlock = 2048;
+
+void interpolate_points(const Interpolant &in, int n, const double *x, double *value, double *err,
+                        unsigned char *hit) {
+    const int nblocks = (n + kAnswerBlock - 1) / kAnswerBlock;
+    auto body = [&](int b) {
+        const int end = std::min(n, (b + 1) * kAnswerBlock);
+        for (int i = b * kAnswerBlock; i < end; ++i) {
+            double v, e;
+            hit[i] = std::isfinite(x[i]) && interpolate(in, x[i], &v, &e);
+            if (!hit[i]) continue;
+            value[i] = (in.kind == 1 && v < 0.0) ? 0.0 : v;
+            err[i] = e;
+        }
+    };
+    if (nblocks <= 1 || in.pieces.empty()) {
+        for (int b = 0; b < nblocks; ++b) body(b);
+        return;
+    }
+    parfor(nblocks, body);
 }
 
 }  // namespace urq

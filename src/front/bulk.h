@@ -41,14 +41,19 @@ struct ExactLaw {
     double floor;  // kBulkFloor or kBulkFloorAdaptive
 };
 
-// One accepted piece: p(t) = Σ coef[k]·T_k(t), t = (x − mid)/half, in the form's variable.
+// One accepted piece: p(t) = Σ coef[k]·T_k(t), k = 0..deg, t = (x − mid)/half, in the form's variable.
+// The degrees are nested (kMinDegree, twice that, ... kMaxDegree): the Chebyshev–Lobatto points of one
+// degree are every other point of the next, so that a piece whose fit fails keeps its exact values when
+// its degree is raised.
 enum class Form : unsigned char { kPlain, kLogLower, kLogUpper };
-constexpr int kDegree = 24;
+constexpr int kMinDegree = 16;
+constexpr int kMaxDegree = 64;
 struct Piece {
     double a, b, mid, half;
     Form form;
+    int deg;
     double shift;  // the shift of the log forms, floor/kBulkRel
-    double coef[kDegree + 1];
+    double coef[kMaxDegree + 1];
     double err;  // largest difference from the exact values found at the check points
 };
 
@@ -65,6 +70,14 @@ int build_interpolant(const ExactLaw &law, double lo, double hi, int budget, Int
 
 // The value at x when x lies in an accepted piece (true), with the piece's measured error.
 bool interpolate(const Interpolant &in, double x, double *value, double *err);
+// The value of one piece at x (clamped to the piece).
+double piece_value(const Piece &pc, double x);
+
+// The interpolated values at n points, on the workers: value[i] and err[i] where hit[i] is 1, hit[i] = 0
+// where the interpolant cannot vouch (non-finite points, points outside every accepted piece). Densities
+// below 0 are answered 0.
+void interpolate_points(const Interpolant &in, int n, const double *x, double *value, double *err,
+                        unsigned char *hit);
 
 // The span of the points that need a value: the finite points inside [−kSpanCap, kSpanCap] for which
 // skip(x) is false; false when there are none. Points beyond the cap go to the exact path.
@@ -76,6 +89,12 @@ bool points_span(int n, const double *x, bool (*skip)(const void *ctx, double x)
 // be interpolated costs at most 50 % more than the exact path, and at most 4096 (a smooth law over the
 // span of any realistic sample of statistics needs 200 to 600).
 int bulk_budget(int n);
+
+// The shipped interpolant of a null law (DK, DU, DT, DG at c = 0, c0 = 0, zero start; src/tables/
+// null_tables.h) when the request's exact values are the ones it was built from (kind 2, the automatic
+// method, default single options, neither verified mode nor the exact option); null otherwise.
+const Interpolant *null_table(int kind, int model, double c, double c0, double g0, int stat, int method,
+                              const urq_single_opts *sopts, const urq_double_opts *dopts);
 
 // The values of urq_dist at n points, from the interpolant when n >= kBulkFrom and dopts->exact is 0, with a
 // record per point when recs is not null; the arguments checked, the option records not null. The method

@@ -15,6 +15,9 @@
 namespace {
 
 constexpr int kChunk = 512;
+// Points interpolated together on the workers before their misses go to the exact path: the working
+// memory of a request stays within a block's flags and errors (about 600 KB).
+constexpr int kBlock = 1 << 16;
 
 // The law of one request as the exact path sees it.
 struct DistLaw {
@@ -57,6 +60,9 @@ bool settled(const void *ctx, double x) {
 
 namespace urq {
 
+static int answer_points(const DistLaw &L, const Interpolant &in, int n, const double *x, double *out,
+                         urq_bulk_rec *recs, int *count, char *msg, size_t msglen);
+
 // The values of urq_dist at n points from the interpolant, with records (may be null); arguments
 // checked, option records not null.
 int dist_from_interpolant(int kind, int n, const double *x, int model, double c, double c0, double g0, int stat,
@@ -73,6 +79,9 @@ int dist_from_interpolant(int kind, int n, const double *x, int model, double c,
     // Densities too: the single integral's density carries steps of about 1e-13 where its panel counts
     // change with x, so that it is not smooth to a finer absolute level.
     const ExactLaw law{kind, dist_values, &L, adaptive || kind == 1 ? kBulkFloorAdaptive : kBulkFloor};
+    // A null law from its shipped table, whatever the number of points.
+    if (const Interpolant *t = null_table(kind, model, c, c0, g0, stat, method, sopts, dopts))
+        return answer_points(L, *t, n, x, out, recs, count, msg, msglen);
     Interpolant in;
     in.kind = kind;
     double lo, hi;
@@ -80,40 +89,53 @@ int dist_from_interpolant(int kind, int n, const double *x, int model, double c,
         const int rc = build_interpolant(law, lo, hi, bulk_budget(n), &in, msg, msglen);
         if (rc != 0) return rc;
     }
-    std::vector<double> xs, vs;
+    return answer_points(L, in, n, x, out, recs, count, msg, msglen);
+}
+
+// The points of a request from an interpolant (its values on the workers), and the points it cannot
+// vouch for by the exact path, in chunks.
+static int answer_points(const DistLaw &L, const Interpolant &in, int n, const double *x, double *out,
+                         urq_bulk_rec *recs, int *count, char *msg, size_t msglen) {
+    const Request &q = L.q;
+    std::vector<unsigned char> hit;
+    std::vector<double> errs, xs, vs;
     std::vector<unsigned char> flags;
     std::vector<int> at;
-    for (int start = 0; start < n; start += kChunk) {
-        const int m = std::min(kChunk, n - start);
-        xs.clear();
-        at.clear();
-        for (int i = start; i < start + m; ++i) {
-            double v, err;
-            if (std::isfinite(x[i]) && interpolate(in, x[i], &v, &err)) {
-                out[i] = (kind == 1 && v < 0.0) ? 0.0 : v;
-                if (recs != nullptr) recs[i] = urq_bulk_rec{err, 0, 1};
-                continue;
+    for (int from = 0; from < n; from += kBlock) {
+        const int m = std::min(kBlock, n - from);
+        hit.assign(static_cast<size_t>(m), 0);
+        errs.assign(static_cast<size_t>(m), 0.0);
+        interpolate_points(in, m, x + from, out + from, errs.data(), hit.data());
+        if (recs != nullptr)
+            for (int i = 0; i < m; ++i)
+                if (hit[i]) recs[from + i] = urq_bulk_rec{errs[i], 0, 1};
+        int next = 0;
+        while (next < m) {
+            xs.clear();
+            at.clear();
+            for (; next < m && static_cast<int>(xs.size()) < kChunk; ++next) {
+                if (hit[next]) continue;
+                xs.push_back(x[from + next]);
+                at.push_back(from + next);
             }
-            xs.push_back(x[i]);
-            at.push_back(i);
-        }
-        if (xs.empty()) continue;
-        const int k = static_cast<int>(xs.size());
-        vs.assign(xs.size(), 0.0);
-        flags.assign(xs.size(), 0);
-        int local = 0;
-        const int rc = recs != nullptr ? dist_values(&L, k, xs.data(), vs.data(), flags.data(), msg, msglen)
-                                       : urq_dist(kind, k, xs.data(), model, c, c0, g0, stat, method, sopts,
-                                                  &L.exact, vs.data(), &local, msg, msglen);
-        if (rc != 0) return rc;
-        for (int j = 0; j < k; ++j) {
-            out[at[j]] = vs[j];
-            if (recs != nullptr) {
-                recs[at[j]] = urq_bulk_rec{std::numeric_limits<double>::quiet_NaN(), flags[j] ? 2 : 0, 0};
-                local += flags[j];
+            if (xs.empty()) break;
+            const int k = static_cast<int>(xs.size());
+            vs.assign(xs.size(), 0.0);
+            flags.assign(xs.size(), 0);
+            int local = 0;
+            const int rc = recs != nullptr ? dist_values(&L, k, xs.data(), vs.data(), flags.data(), msg, msglen)
+                                           : urq_dist(q.kind, k, xs.data(), q.model, q.c, q.c0, q.g0, q.stat,
+                                                      L.method, L.sopts, &L.exact, vs.data(), &local, msg, msglen);
+            if (rc != 0) return rc;
+            for (int j = 0; j < k; ++j) {
+                out[at[j]] = vs[j];
+                if (recs != nullptr) {
+                    recs[at[j]] = urq_bulk_rec{std::numeric_limits<double>::quiet_NaN(), flags[j] ? 2 : 0, 0};
+                    local += flags[j];
+                }
             }
+            *count += local;
         }
-        *count += local;
     }
     return urq_check_interrupt(msg, msglen);
 }
