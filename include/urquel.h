@@ -457,11 +457,14 @@ void urq_Pkap(urq_complex *out, urq_complex rhoa, double rhob_re, double rhob_im
  * options set exact, is answered from a verified interpolant of its law: piecewise Chebyshev interpolants
  * in log F, log(1 − F) or log f (the value itself around the median) over the span of the points within
  * |x| <= 50, built from exact values at their nodes. Each piece is accepted only when it agrees with exact
- * values at three points it was not built from to a quarter of the tolerance max(1e-10·m, 1e-15) capped at
- * 1e-12, m the tail mass min(F, 1 − F) (1e-12 throughout for densities and where the values come from the
- * adaptive double integral, whose noise is of that size); pieces that fail are halved, and after
- * seven halvings (or when half the points' worth of exact values, at most 4096, is spent) their points take the
- * exact path, as do the points outside the span.
+ * values at points it was not built from (one every eight nodes and both ends) to a quarter of the
+ * tolerance max(1e-10·m, 1e-15) capped at 1e-12, m the tail mass min(F, 1 − F) (1e-12 throughout for
+ * densities and where the values come from the adaptive double integral, whose noise is of that size); a
+ * piece that fails is raised in degree on its own nodes (16, 32, 64), then halved, and after seven halvings
+ * (or when half the points' worth of exact values, at most 4096, is spent) its points take the exact path,
+ * as do the points outside the span. The distribution functions of DK, DU, DT and DG at c = c0 = g0 = 0 by
+ * the automatic method and default options come from shipped tables of such interpolants on [−9, 6]
+ * (src/tables/null_table_*.cpp, written by src/tables/gen_null_tables.cpp).
  */
 
 /* Per-point record of urq_dist_bulk. */
