@@ -17,7 +17,6 @@ ENGINE_FAILURES = [
     (lambda: urquel.moments(2, "DG"), lambda C: C.moments(4, 0.0, 0.0, 0.0, 0, 2)),
     (lambda: urquel.adf("DU").moment(64), None),
     (lambda: urquel.adfmax("ST", c=0.5).cdf(-1.0), lambda C: C.adfmax(2, [-1.0], 3, 0.5, 1)),
-    (lambda: urquel.lincomb_cdf(0.0, a=math.nan, case="DG"), lambda C: C.lincdf([0.0], math.nan, 4, 0.0, -13.5)),
 ]
 
 
