@@ -7,8 +7,13 @@ test_that("a two-worker PSOCK cluster gives the serial tables and curves", {
   skip_if_not_installed("parallel")
   cl <- parallel::makePSOCKcluster(2)
   on.exit(parallel::stopCluster(cl))
-  # one engine thread per worker keeps the test to the two cores it may have
-  parallel::clusterCall(cl, function() Sys.setenv(URQ_NTHREADS = "1"))
+  # one engine thread per worker keeps the test to the two cores it may have; the function is made in the
+  # global environment, so that sending it does not load the package on the worker from whatever library
+  # the worker finds first (an older installation, say) before the package's own set-up names the one
+  # this session uses
+  one_thread <- function() Sys.setenv(URQ_NTHREADS = "1")
+  environment(one_thread) <- globalenv()
+  parallel::clusterCall(cl, one_thread)
   runs <- list(
     function(cl) adf_table(case = c("DU", "SU"), c = c(0, -4), probs = 0.05, cl = cl),
     function(cl) pt_table(c = c(0, -3), probs = 0.05, cl = cl),
