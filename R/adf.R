@@ -46,11 +46,16 @@ padf <- function(q, case, c = 0, c0 = 0, g0 = 0, lower.tail = TRUE, log.p = FALS
   padf_at(q, adf_request(case, c, c0, g0, method, verified, exact = exact), lower.tail, log.p, "padf")
 }
 
+# The engine computes the tail asked for: F (kind 2), 1 - F (3), log F (4) or log(1 - F) (5), the last
+# three deep in a tail of the zero start with c0 = 0 from a path that carries the tail mass itself, so that
+# p-values far below 1e-16 keep their digits and log.p stays finite.
 padf_at <- function(q, req, lower.tail, log.p, what) {
   lower.tail <- arg_flag(lower.tail, "lower.tail")
   log.p <- arg_flag(log.p, "log.p")
-  r <- adf_dist(2L, q, req, what)
-  prob_out(r$values, r$x, lower.tail, log.p)
+  kind <- if (lower.tail) (if (log.p) 4L else 2L) else (if (log.p) 5L else 3L)
+  r <- adf_dist(kind, q, req, what)
+  v <- if (log.p) pmin(r$values, 0) else pmin(pmax(r$values, 0), 1)
+  shape_like(v, r$x)
 }
 
 # Quantiles by the engine's safeguarded Newton iteration on the distribution function, stopped when a

@@ -81,8 +81,17 @@ take the single integral, whose accuracy is fixed by its construction (about \eq
 absolute). The double and contour integrals are evaluated once per point; for parameter regions where one
 evaluation is known to be fragile the functions give a warning that says so, and \code{verified = TRUE}
 checks each value instead (at several times the cost). Densities are clamped at 0 and probabilities to
-\eqn{[0, 1]}; the upper tail is \eqn{1 - P(S \le q)}{1 - P(S <= q)}, so its absolute (not relative)
-accuracy is about \eqn{10^{-10}}{1e-10}.
+\eqn{[0, 1]}.
+
+Tails: \code{padf} asks the engine for the tail it returns (\eqn{F}, \eqn{1 - F}, \eqn{\log F} or
+\eqn{\log(1 - F)}). Where that tail holds less than \eqn{10^{-6}}{1e-6} of the mass in a law with the zero
+start and \eqn{c_0 = 0}{c0 = 0}, it comes from a double integral whose terms are all positive, so it carries
+the tail mass itself: in case DK to about \eqn{10^{-10}}{1e-10} relative down to \eqn{10^{-300}}{1e-300}
+in the lower tail (\eqn{q \ge -37}{q >= -37} at \eqn{c = 0}) and beyond about \eqn{q = 20} in the upper
+tail; between, and in the deep tails of cases DU and DT, such values are counted in the accuracy warning
+(their own error estimate exceeds \eqn{10^{-10}}{1e-10}) though they remain finite, so \code{log.p = TRUE}
+gives usable logarithms far out. Elsewhere the tails are formed from \eqn{F}, whose absolute accuracy is
+about \eqn{10^{-16}}{1e-16}: relative \eqn{10^{-10}}{1e-10} down to a tail mass of \eqn{10^{-6}}{1e-6}.
 
 Quantiles come from a safeguarded Newton iteration on the distribution function, started from the normal
 law with the first two moments (\code{\link{urq_moments}}); one that has not converged after 60 steps, or

@@ -27,9 +27,10 @@ def test_ppf_inverts_cdf_and_sf_is_one_minus_cdf(make, x):
     x = np.array(x)
     F = d.cdf(x)
     assert np.max(np.abs(d.ppf(F) - x)) < 1e-10
+    # the engine forms the tails of these bulk points from F (its own log may differ from numpy's by an ulp)
     assert np.array_equal(d.sf(x), 1 - F)
     assert np.max(np.abs(d.isf(1 - F) - x)) < 1e-10
-    assert np.array_equal(d.logcdf(x), np.log(F))
+    np.testing.assert_allclose(d.logcdf(x), np.log(F), rtol=4e-16, atol=0)
     lo, hi = d.interval(0.8)
     assert d.cdf(lo) == pytest.approx(0.1, abs=1e-10) and d.cdf(hi) == pytest.approx(0.9, abs=1e-10)
 
@@ -106,3 +107,13 @@ def test_random_variates():
     assert np.array_equal(a, d.ppf(np.random.default_rng(3).random(5)))
     r = urquel.intsq().rvs(size=(2, 2), random_state=np.random.RandomState(0))
     assert r.shape == (2, 2) and (r > 0).all()
+
+
+def test_far_tails_keep_their_digits():
+    # Deep in the lower tail of DK at c = 0 the engine carries the tail mass itself: log F stays finite
+    # where F underflows to 0 in double precision arithmetic of 1 - (1 - F), and matches the lower-tail
+    # values quoted to their digits (F(-10) = 1.52e-23).
+    d = urquel.adf("DK")
+    assert math.isfinite(d.logcdf(-30.0)) and d.logcdf(-30.0) < d.logcdf(-20.0) < d.logcdf(-10.0)
+    assert abs(math.exp(d.logcdf(-10.0)) / 1.52e-23 - 1.0) < 5e-3
+    assert 0.0 < d.sf(38.0) < 1e-300

@@ -274,6 +274,23 @@ class adf(_Frozen):
     def _cdf(self, x, c, c0, g0):
         return self._dist(2, x, c, c0, g0)
 
+    # The tails as the engine computes them (kinds 3, 4, 5: 1 - F, log F, log(1 - F)): deep in a tail of the
+    # zero start with c0 = 0 from a path that carries the tail mass itself, elsewhere from F.
+    def _tail(self, kind):
+        return lambda x, c, c0, g0: self._dist(kind, x, c, c0, g0)
+
+    def sf(self, x):
+        """P(X > x), the upper tail itself (relative accuracy deep in the tail where the engine has it)."""
+        return scalar_or_array(np.clip(self._eval(x, self._tail(3), "sf"), 0.0, 1.0))
+
+    def logcdf(self, x):
+        """log P(X <= x), finite far out in the lower tail where the engine carries the tail mass."""
+        return scalar_or_array(np.minimum(self._eval(x, self._tail(4), "logcdf"), 0.0))
+
+    def logsf(self, x):
+        """log P(X > x)."""
+        return scalar_or_array(np.minimum(self._eval(x, self._tail(5), "logsf"), 0.0))
+
     def _ppf(self, p, c, c0, g0, tol=None):
         q, _, _, conv, text = _engine.icdf(p, self._case.model, c, c0, g0, self._case.stat, self._method,
                                            self._tol if tol is None else tol, self._verified)

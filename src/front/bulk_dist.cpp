@@ -145,7 +145,9 @@ static int answer_points(const DistLaw &L, const Interpolant &in, int n, const d
 extern "C" int urq_dist_bulk(int kind, int n, const double *x, int model, double c, double c0, double g0,
                              int stat, int method, const urq_single_opts *sopts, const urq_double_opts *dopts,
                              double *out, urq_bulk_rec *recs, int *count, char *msg, size_t msglen) {
-    // The checks of urq_dist, in its order: a request of no points runs them alone.
+    // The interpolant serves the density and the distribution function; then the checks of urq_dist, in its
+    // order: a request of no points runs them alone.
+    if (kind != 1 && kind != 2) return urq_fail(msg, msglen, urq::kKindMsg);
     int local = 0;
     if (count == nullptr) count = &local;
     if (urq_dist(kind, 0, x, model, c, c0, g0, stat, method, sopts, dopts, out, count, msg, msglen) != 0)

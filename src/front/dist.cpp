@@ -284,10 +284,54 @@ extern "C" int urq_verified_method(int model, double c, double c0, double g0, in
     return (c0 > 0.0 && x >= 0.0) ? 1 : 2;
 }
 
+namespace {
+
+// The tail kinds 3 (1 − F), 4 (log F) and 5 (log(1 − F)) at n points, the arguments checked. F comes from
+// the driver as kind 2; where the tail that the kind asks for holds less than 1e-6 of the mass (beyond,
+// F's absolute accuracy of about 1e-16 is already 1e-10 of the tail) and the
+// double integral has its tail path (zero start, c0 = 0, models 1–3: every term of its integral positive,
+// so the tail mass is not a difference of large numbers), the value is that path's, with its status in
+// the count; elsewhere it is formed from F. Points answered by the
+// tail path were also counted by the F request when flagged there, so the count may only err upwards.
+int tail_kinds(int kind, int n, const double *x, int model, double c, double c0, double g0, int stat, int method,
+               const urq_single_opts *sopts, const urq_double_opts *dopts, double *out, int *count, char *msg,
+               size_t msglen) {
+    if (urq_dist(2, n, x, model, c, c0, g0, stat, method, sopts, dopts, out, count, msg, msglen) != 0) return 1;
+    const bool tail_path = model != 4 && !urq::stationary(stat) && c0 == 0.0 && g0 == 0.0;
+    std::vector<double> xs;
+    std::vector<int> at;
+    for (int i = 0; i < n; ++i) {
+        const double F = out[i];
+        const double tail = kind == 4 ? F : 1.0 - F;  // the mass the kind asks for
+        if (tail_path && std::isfinite(x[i]) && !(tail >= 1e-6)) {
+            xs.push_back(x[i]);
+            at.push_back(i);
+        }
+        // From F where no tail path serves: a tail that F resolves to 0 has the logarithm −inf (NaN stays).
+        if (kind == 3 || std::isnan(F)) out[i] = kind == 3 ? 1.0 - F : F;
+        else if (kind == 4) out[i] = F > 0.0 ? std::log(F) : -urq::kInf;
+        else out[i] = F < 1.0 ? std::log1p(-F) : -urq::kInf;
+    }
+    if (xs.empty()) return 0;
+    std::vector<double> v(xs.size());
+    std::vector<urq_double_rec> rec(xs.size());
+    urq_double_opts o = *dopts;
+    if (urq_double(kind, static_cast<int>(xs.size()), xs.data(), model, c, c0, g0, stat, &o, v.data(), rec.data(),
+                   msg, msglen) != 0)
+        return 1;
+    for (size_t k = 0; k < xs.size(); ++k) {
+        out[at[k]] = v[k];
+        if (rec[k].status != 0) ++*count;
+    }
+    return 0;
+}
+
+}  // namespace
+
 extern "C" int urq_dist(int kind, int n, const double *x, int model, double c, double c0, double g0, int stat,
                         int method, const urq_single_opts *sopts, const urq_double_opts *dopts, double *out,
                         int *count, char *msg, size_t msglen) {
-    if (kind != 1 && kind != 2) return urq_fail(msg, msglen, urq::kKindMsg);
+    if (kind < 1 || kind > 5) return urq_fail(msg, msglen, urq::kCumKindMsg);
     if (urq_check_args(model, c, c0, g0, stat, msg, msglen) != 0) return 1;
     if (urq_check_method(model, g0, stat, method, msg, msglen) != 0) return 1;
     // The double integral checks t_* itself where it needs it; the other methods need it (and τ) here.
@@ -303,6 +347,8 @@ extern "C" int urq_dist(int kind, int n, const double *x, int model, double c, d
         urq::Request q = urq::describe(kind, model, c, c0, g0, stat);
         if (need_tstar) q = urq::with_tau(q);
         const Request r{q, method, opts.single, opts.dbl};
+        if (kind >= 3)
+            return tail_kinds(kind, n, x, model, c, c0, g0, stat, method, r.sopts, r.dopts, out, count, msg, msglen);
         // Many points of the automatic method: from the verified interpolant of the law.
         if (method == 0 && !r.dopts->exact && n >= urq::kBulkFrom)
             return urq::dist_from_interpolant(kind, n, x, model, c, c0, g0, stat, method, r.sopts, r.dopts, out,

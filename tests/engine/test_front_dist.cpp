@@ -72,7 +72,8 @@ TEST(Dist, ChecksInOrder) {
         const char *msg;
     };
     const Row rows[] = {
-        {3, 9, kNaN, 0, 0, 0, 9, "kind must be 1 (density) or 2 (distribution function)"},
+        {6, 9, kNaN, 0, 0, 0, 9,
+         "kind must be 1 (density), 2 (distribution function F), 3 (1 - F), 4 (log F) or 5 (log(1 - F))"},
         {1, 9, 0, 0, 0, 0, 9,
          "model must be 1, 2, 3 or 4 (no deterministic terms, intercept, intercept and trend, GLS-detrended trend)"},
         {2, 1, 0, 0, 0, 0, 4,

@@ -21,6 +21,8 @@ Messages driver_messages() {
     Messages m = check_args_messages();
     for (const char *t : kMethodTexts) m.add(t);
     for (const char *t : {kTstarText, "kind must be 1 (density) or 2 (distribution function)",
+                          "kind must be 1 (density), 2 (distribution function F), 3 (1 - F), 4 (log F) or 5 "
+                          "(log(1 - F))",
                           "x and out must not be null", "p and quantiles must not be null", "p must lie in (0, 1)",
                           "out of memory",
                           // the moments behind the start of the quantiles
@@ -79,8 +81,13 @@ TEST(HostileDriver, DistArgumentsPointsAndOutputs) {
             for (std::size_t i = 0; i < len; ++i) {
                 const double v = out[i];
                 if (std::isnan(x[i])) rep.require(std::isnan(v), what + ": NaN point gives " + show(v));
-                else if (std::isinf(x[i]))
-                    rep.require(v == ((x[i] > 0 && kind == 2) ? 1.0 : 0.0), what + ": infinite point gives " + show(v));
+                else if (std::isinf(x[i])) {
+                    // F = 1 at +inf and 0 at −inf; f = 0; 1 − F, log F and log(1 − F) from those.
+                    const double F = x[i] > 0 ? 1.0 : 0.0, inf = std::numeric_limits<double>::infinity();
+                    const double want = kind == 1 ? 0.0 : kind == 2 ? F : kind == 3 ? 1.0 - F
+                                      : kind == 4 ? (F > 0 ? 0.0 : -inf) : (F < 1 ? 0.0 : -inf);
+                    rep.require(v == want, what + ": infinite point gives " + show(v));
+                }
                 else if (kind == 1) rep.require(!(v < 0.0), what + ": negative density " + show(v));
             }
         }

@@ -49,7 +49,7 @@ test_that("the routines return their lists and refuse arguments in reading order
     list(list(2L, -1, 1L, c = 0L), "c must be a single number"),
     list(list(2L, -1, 1L, c0 = c(0, 0)), "c0 must be a single number"),
     list(list(2L, -1, 1L, g0 = NULL), "g0 must be a single number"),
-    list(list(3L, -1, 1L), "kind must be 1 (density) or 2 (distribution function)"),
+    list(list(6L, -1, 1L), "kind must be 1 (density), 2 (distribution function F), 3 (1 - F), 4 (log F) or 5"),
     list(list(2L, -1, 1L, c = NA_real_), "c must be a finite real scalar"),
     list(list(2L, -1, 1L, method = 3L), "method 3 (the contour integral) applies to a fixed start"))
   for (b in bad_dist) expect_error(do.call(dist_routine, b[[1]]), b[[2]], fixed = TRUE)
@@ -213,3 +213,16 @@ test_that("the engine's accuracy report reaches the user as one warning", {
                  "^padf: 3 values flagged by the engine \\(not confirmed by the second evaluation, flagged by their method, or impossible\\); text a; text b$")
   expect_silent(urquel:::warn_accuracy("padf", 0L, c("", "")))
 })
+
+test_that("p-values far below 1e-16 keep their digits and log.p stays finite", {
+  # DK at c = 0: the lower tail quoted to its digits, F(-10) = 1.52e-23; and from the upper tail kind
+  expect_equal(padf(-10, "DK"), 1.52e-23, tolerance = 5e-3)
+  expect_equal(exp(padf(-10, "DK", log.p = TRUE)), padf(-10, "DK"), tolerance = 1e-12)
+  # (the deep tails of DU still carry an error estimate above 1e-10, and are counted in a warning)
+  lp <- suppressWarnings(padf(c(-30, -20, -15), "DU", log.p = TRUE))
+  expect_true(all(is.finite(lp)) && all(diff(lp) > 0))
+  # the bulk: the upper tail and the logarithms formed from F
+  expect_identical(padf(-1, "DU", lower.tail = FALSE), 1 - padf(-1, "DU"))
+  expect_identical(padf(-1, "DU", log.p = TRUE), log(padf(-1, "DU")))
+})
+
