@@ -9,7 +9,7 @@ hypothesis.
 }
 \usage{
 adf_pvalue(stat, case, c0 = 0, g0 = 0, log.p = FALSE, method = "auto", verified = FALSE,
-           c)
+           c, exact = FALSE)
 }
 \arguments{
   \item{stat}{numeric vector of observed statistics; or a test of \pkg{urca} (\code{ur.df}: its
@@ -22,14 +22,15 @@ adf_pvalue(stat, case, c0 = 0, g0 = 0, log.p = FALSE, method = "auto", verified 
     the object's.}
   \item{c0}{the local-to-unity parameter of the hypothesis; recycled (a value the engine refuses gives
     \code{NA} with a warning).}
-  \item{g0, log.p, method, verified}{as in \code{\link{padf}}.}
+  \item{g0, log.p, method, verified, exact}{as in \code{\link{padf}}.}
   \item{c}{not an argument: the p-value is that of the hypothesis \eqn{c = c_0}{c = c0}, and giving
     \code{c} is an error that says so.}
 }
 \details{
 This is \code{padf(stat, case, c = c0, c0 = c0, ...)}. The p-value is computed wherever the statistic
-lies, not bounded to the range of a table: tiny p-values come out as computed, with the absolute
-accuracy of about \eqn{10^{-10}}{1e-10} of \code{\link{padf}} (use \code{log.p = TRUE} for their logarithm).
+lies, not bounded to the range of a table: tiny p-values come out as computed, to the accuracy that
+\code{\link{padf}} states for its tails (relative accuracy far below \eqn{10^{-16}}{1e-16} where the
+tail path serves; \code{log.p = TRUE} gives their logarithm, finite far out).
 }
 \value{A numeric vector of p-values with the attributes of \code{stat}.}
 \seealso{\code{\link{padf}}, \code{\link{adf_critical}}}
