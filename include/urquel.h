@@ -484,6 +484,16 @@ int urq_dist_bulk(int kind, int n, const double *x, int model, double c, double 
                   int method, const urq_single_opts *sopts, const urq_double_opts *dopts, double *out,
                   urq_bulk_rec *recs, int *count, char *msg, size_t msglen);
 
+/*
+ * The records of the shipped table of a null law, built afresh from the exact path: the distribution
+ * function of model 1..4 (DK, DU, DT, DG) at c = c0 = g0 = 0 with the zero start, its verified interpolant
+ * over [−9, 6] as runs of doubles (per piece a, b, form, degree, shift, error, then the Chebyshev
+ * coefficients), the form src/tables/null_table_*.cpp hold. *len receives the number of doubles (len must
+ * not be null); out (cap doubles) may be null to ask for the length alone; info (may be null) receives the
+ * pieces, the exact values spent and the pieces given up. About a second per law.
+ */
+int urq_null_table_records(int model, double *out, int cap, int *len, int *info, char *msg, size_t msglen);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

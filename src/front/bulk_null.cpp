@@ -1,11 +1,14 @@
 // The shipped interpolants of the null laws (tables/null_tables.h): the distribution function of DK, DU,
 // DT or DG at c = 0, c0 = 0, zero start, read once from its table into the pieces of bulk.h, for the
 // requests whose exact values they reproduce (the automatic method, the default single-integral options,
-// not verified mode).
+// not verified mode); and the records of such a table built afresh from the exact path, which the writer
+// of the tables (src/tables/gen_null_tables.cpp) asks for through the public header.
+#include "core/failure.h"
 #include "front/bulk.h"
 #include "tables/null_tables.h"
 
 #include <cstring>
+#include <vector>
 
 namespace urq {
 namespace {
@@ -50,3 +53,49 @@ const Interpolant *null_table(int kind, int model, double c, double c0, double g
 }
 
 }  // namespace urq
+
+namespace {
+
+int exact_values(const void *ctx, int n, const double *x, double *out, unsigned char *flag, char *msg,
+                 size_t msglen) {
+    const int model = *static_cast<const int *>(ctx);
+    urq_double_opts o;
+    urq_double_defaults(&o);
+    o.exact = 1;
+    int count = 0;
+    const int rc = urq_dist(2, n, x, model, 0.0, 0.0, 0.0, 0, 0, nullptr, &o, out, &count, msg, msglen);
+    // the single integral flags nothing at c = 0; an impossible value is counted, and taints the whole batch
+    for (int i = 0; i < n; ++i) flag[i] = count != 0;
+    return rc;
+}
+
+}  // namespace
+
+extern "C" int urq_null_table_records(int model, double *out, int cap, int *len, int *info, char *msg,
+                                      size_t msglen) {
+    if (urq_check_args(model, 0.0, 0.0, 0.0, 0, msg, msglen) != 0) return 1;
+    if (len == nullptr) return urq_fail(msg, msglen, "len must not be null");
+    return urq::guarded(msg, msglen, [&] {
+        urq::Interpolant in;
+        const urq::ExactLaw law{2, exact_values, &model, urq::kBulkFloor};
+        if (urq::build_interpolant(law, NULL_TABLE_LO, NULL_TABLE_HI, 4096, &in, msg, msglen) != 0) return 1;
+        std::vector<double> rec;
+        for (const urq::Piece &p : in.pieces) {
+            const double head[6] = {p.a, p.b, static_cast<double>(static_cast<int>(p.form)),
+                                    static_cast<double>(p.deg), p.shift, p.err};
+            rec.insert(rec.end(), head, head + 6);
+            rec.insert(rec.end(), p.coef, p.coef + p.deg + 1);
+        }
+        *len = static_cast<int>(rec.size());
+        if (info != nullptr) {
+            info[0] = static_cast<int>(in.pieces.size());
+            info[1] = in.evaluations;
+            info[2] = in.given_up;
+        }
+        if (out == nullptr) return 0;
+        if (cap < *len) return urq_failf(msg, msglen, "cap is smaller than the table (%d doubles)", *len);
+        std::memcpy(out, rec.data(), rec.size() * sizeof(double));
+        return 0;
+    });
+}
+
