@@ -3,18 +3,25 @@
 // across the law (its mean ± up to 12 standard deviations) and out to ±1e6 and ±1e300, both kinds, by the
 // driver's automatic choice. Each status-0 value (not counted by the driver) is held against what no right
 // value can break: F in [0, 1], F monotone, f >= 0, F at ±1e300 within 1e-12 of its limit, the integral of
-// the density over three intervals of the bulk equal to the difference of F (16-point Gauss–Legendre, 1e-9),
+// the density over three intervals of the bulk equal to the difference of F (32-point Gauss–Legendre, 1e-9),
 // and agreement to 1e-9 with the other method where one applies (the double integral for models 1–3, the
-// contour integral for a fixed start in DU and DT). Reported: the laws and the status-0 values that break one
-// of these (the goal is none), and the false alarms (flagged values that the other method confirms to 1e-10).
-// About ten minutes on 15 cores: a sweep, run by scripts/sweeps.
+// contour integral for a fixed start in DU and DT). The density is smooth but not analytic at x = 0 (the far
+// part e^(−t/(4x²)) of the inner integral starts there) and infinite or kinked at the double zero of the
+// quadratic (c0 > 0), so the intervals of the integral check are split at those points and those that end
+// at the double zero are left out.
+// Reported: the laws and the status-0 values that break one of these (the goal is none), and the false
+// alarms (flagged values that the other method confirms to 1e-10). The laws run on concurrent threads,
+// each with one engine worker. About ten minutes on 15 cores: a sweep, run by scripts/sweeps.
 #include "urquel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -63,9 +70,11 @@ TEST(HonestSweep, StatusZeroValuesAreRight) {
                             std::isfinite(urq_tstar(model, c, stat)) | (!stat && c <= 0))
                             laws.push_back({model, stat, c, c0, g0});
                     }
-    Tally T;
-    int bad_laws = 0;
-    for (const Law &L : laws) {
+    std::vector<Tally> tallies(laws.size());
+    std::vector<std::string> reports(laws.size());
+    auto check_law = [&](size_t li) {
+        const Law &L = laws[li];
+        Tally &T = tallies[li];
         double mean = -1.5, sd = 1.0;
         if (L.model != 4) {
             double m[2];
@@ -100,19 +109,32 @@ TEST(HonestSweep, StatusZeroValuesAreRight) {
             if (i > 0 && !fF[i] && !fF[i - 1] && F[i] < F[i - 1] - 1e-9) broke("F decreasing", x[i], F[i] - F[i - 1]);
         }
         // The integral of the density over [mean + sd·a, mean + sd·b] against the difference of F.
-        double gx[16], gw[16];
-        urq_gl_rule(16, gx, gw);
-        const double ab[3][2] = {{-2, -1}, {-1, 1}, {1, 2.5}};
-        for (const auto &e : ab) {
-            const double lo = mean + sd * e[0], hi = mean + sd * e[1];
-            std::vector<double> xs(16), fv, Fe;
+        double gx[32], gw[32];
+        urq_gl_rule(32, gx, gw);
+        std::vector<double> cuts = {mean - 2 * sd, mean - sd, mean + sd, mean + 2.5 * sd};
+        // The double zero of the quadratic c0·u² + x·u + d is at x = −√(4·c0·d), d = (g0² + 1)/2 for a fixed
+        // start in case DK and 1/2 otherwise.
+        const double d = (L.model == 1 && !L.stat) ? (L.g0 * L.g0 + 1.0) / 2.0 : 0.5;
+        const double dz = L.c0 > 0 ? -std::sqrt(4.0 * L.c0 * d) : NAN;
+        std::vector<double> special = {0.0};
+        if (L.c0 > 0) special.push_back(dz);
+        for (double z : special)
+            if (z > cuts.front() && z < cuts.back()) cuts.push_back(z);
+        std::sort(cuts.begin(), cuts.end());
+        for (size_t e = 0; e + 1 < cuts.size(); ++e) {
+            const double lo = cuts[e], hi = cuts[e + 1];
+            if (!(hi - lo > 1e-6 * sd)) continue;
+            // At the double zero the density is infinite (cases DK, DG) or has a cusp: no rule of fixed
+            // order integrates it to 1e-9, so the intervals that end there are left out.
+            if (lo == dz || hi == dz) continue;
+            std::vector<double> xs(32), fv, Fe;
             std::vector<int> fl, Fl;
-            for (int k = 0; k < 16; ++k) xs[k] = lo + (hi - lo) * gx[k];
+            for (int k = 0; k < 32; ++k) xs[k] = lo + (hi - lo) * gx[k];
             eval(1, L, 0, xs, fv, fl);
             eval(2, L, 0, {lo, hi}, Fe, Fl);
             bool any = Fl[0] || Fl[1];
             double integral = 0.0;
-            for (int k = 0; k < 16; ++k) {
+            for (int k = 0; k < 32; ++k) {
                 any = any || fl[k];
                 integral += (hi - lo) * gw[k] * fv[k];
             }
@@ -136,9 +158,29 @@ TEST(HonestSweep, StatusZeroValuesAreRight) {
                 if ((fF[i] || f2[j]) && d <= 1e-10) ++T.false_alarms;
             }
         }
-        if (!what.empty()) {
+        if (!what.empty()) reports[li] = name(L) + ":" + what;
+    };
+    urq_set_nworkers(1);
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    const unsigned nthreads = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned k = 0; k < nthreads; ++k)
+        pool.emplace_back([&] {
+            for (size_t li; (li = next.fetch_add(1)) < laws.size();) check_law(li);
+        });
+    for (auto &t : pool) t.join();
+    Tally T;
+    int bad_laws = 0;
+    for (size_t li = 0; li < laws.size(); ++li) {
+        T.values += tallies[li].values;
+        T.flagged += tallies[li].flagged;
+        T.broken += tallies[li].broken;
+        T.compared += tallies[li].compared;
+        T.disagree += tallies[li].disagree;
+        T.false_alarms += tallies[li].false_alarms;
+        if (!reports[li].empty()) {
             ++bad_laws;
-            std::printf("%s:%s\n", name(L).c_str(), what.c_str());
+            std::printf("%s\n", reports[li].c_str());
         }
     }
     std::printf("laws %zu, values %ld, flagged %ld; status-0 values breaking a check %ld in %d laws; "
