@@ -114,7 +114,9 @@ int urq_dist(int kind, int n, const double *x, int model, double c, double c0, d
  * normal start with the first two moments, stopped when a step is below tol (<= 0: 1e-10; a non-finite tol
  * fails). values (F at the quantile), iterations (at most 60) and converged (1 or 0) may be null; a search
  * that did not converge, or whose F does not match p to 10 % in the nearer tail, gives NaN for its quantile
- * and its value. method and options go to urq_dist.
+ * and its value. Below p = 1e-6, in the laws of the zero start with c0 = 0 (models 1–3), the quantile is
+ * sought again on log F (urq_dist kind 4) and, where that search converges, has F(q) = p to 1e-9 relative
+ * (case DK: down to p = 1e-300). method and options go to urq_dist.
  */
 int urq_icdf(int n, const double *p, int model, double c, double c0, double g0, int stat, int method, double tol,
              const urq_single_opts *sopts, const urq_double_opts *dopts, double *quantiles, double *values,

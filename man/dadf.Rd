@@ -94,10 +94,11 @@ gives usable logarithms far out. Elsewhere the tails are formed from \eqn{F}, wh
 about \eqn{10^{-16}}{1e-16}: relative \eqn{10^{-10}}{1e-10} down to a tail mass of \eqn{10^{-6}}{1e-6}.
 
 Quantiles come from a safeguarded Newton iteration on the distribution function, started from the normal
-law with the first two moments (\code{\link{urq_moments}}); one that has not converged after 60 steps, or
-whose distribution function does not resolve \code{p} (below about \eqn{10^{-14}}{1e-14}, where the
-distribution function is known only to about \eqn{10^{-16}}{1e-16} in absolute terms), is \code{NaN},
-with a warning naming its probability.
+law with the first two moments (\code{\link{urq_moments}}); below \eqn{p = 10^{-6}}{p = 1e-6}, with the
+zero start and \eqn{c_0 = 0}{c0 = 0}, they are sought again on \eqn{\log F}{log F}, which the tail path
+resolves, and converge with \eqn{F(q) = p}{F(q) = p} to \eqn{10^{-9}}{1e-9} relative (case DK down to
+\eqn{p = 10^{-300}}{p = 1e-300}). A quantile that has not converged, or whose distribution function does
+not resolve \code{p}, is \code{NaN}, with a warning naming its probability.
 }
 \value{
 A numeric vector of densities (\code{dadf}), probabilities (\code{padf}) or quantiles (\code{qadf}).

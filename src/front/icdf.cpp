@@ -7,6 +7,7 @@
 // driver, so that a few quantiles keep every worker busy; each search sees the values it would see alone.
 #include "core/failure.h"
 #include "core/request.h"
+#include "double/illinois.h"
 #include "front/front.h"
 #include "special/special.h"
 
@@ -191,6 +192,79 @@ int search(const Law &L, int n, const double *p, double m, double s, double tol1
     return 0;
 }
 
+// Below this probability the quantile of a law with the tail path (zero start, c0 = 0, models 1–3) is
+// sought on log F (the driver's kind 4, which carries the tail mass itself there), so that it converges in
+// relative terms down to p = 1e-300; the driver's own switch to that path is at a tail mass of 1e-6.
+constexpr double kDeepP = 1e-6;
+constexpr int kMaxLogSteps = 60;  // as many as the Newton iteration: iterations stays at most 60
+
+bool log_tail_serves(const urq::Request &q) {
+    return q.model != 4 && q.start == urq::Start::kZero && q.c0 == 0.0;
+}
+
+// The root function of a deep quantile, √(−log p) − √(−log F(x)): increasing in x and nearly linear in a
+// tail where log F falls like −a·x², so that regula falsi closes on the root in a few steps; *gap receives
+// log F(x) − log p, the stopping measure, and *flagged whether the driver flagged the value.
+double log_gap(const Law &L, double x, double logp, double *gap, bool *flagged, char *msg, size_t msglen,
+               int *rc) {
+    const urq::Request &q = L.q;
+    double v = urq::kNaN;
+    int count = 0;
+    *rc = urq_dist(4, 1, &x, q.model, q.c, q.c0, q.g0, q.stat, L.method, L.sopts, L.dopts, &v, &count, msg, msglen);
+    *flagged = count != 0;
+    *gap = v - logp;
+    // Beyond the reach of the tail path (tail masses below the double range) log F is −inf or NaN: the
+    // point lies below the root.
+    if (std::isnan(v)) return -urq::kInf;
+    return std::sqrt(-logp) - std::sqrt(std::fmax(-v, 0.0));
+}
+
+// The quantile of a deep lower-tail probability p by regula falsi (Illinois) on the root function of
+// log_gap: a bracket grown from the start z by doubling steps of s, then steps until |log F − log p| is
+// below 1e-10 (F(q) = p to 1e-10 relative), or the bracket below tol relative to |x| with it below 1e-9.
+// Not converged (NaN) when no bracket is found, the steps run out, or the last value was flagged.
+int deep_quantile(const Law &L, double p, double z, double s, double tol1, double *quantile, double *value,
+                  int *iterations, int *converged, char *msg, size_t msglen) {
+    const double logp = std::log(p);
+    int rc = 0, steps = 0;
+    bool flagged = true;
+    double gap = urq::kNaN;
+    urq_illinois b{z, z, 0.0, 0.0, 0};
+    b.fa = b.fb = log_gap(L, z, logp, &gap, &flagged, msg, msglen, &rc);
+    if (rc != 0) return rc;
+    // grow the bracket: the lower end below the root (g < 0), the upper above it (g > 0)
+    double step = s;
+    for (; steps < kMaxLogSteps && !(b.fa < 0.0 && b.fb > 0.0); ++steps, step *= 2.0) {
+        const bool low = !(b.fa < 0.0);
+        const double x = low ? b.a - step : b.b + step;
+        const double g = log_gap(L, x, logp, &gap, &flagged, msg, msglen, &rc);
+        if (rc != 0) return rc;
+        if (low) b.a = x, b.fa = g;
+        else b.b = x, b.fb = g;
+    }
+    bool done = false;
+    double x = urq::kNaN, g = urq::kNaN;
+    for (; steps < kMaxLogSteps && b.fa < 0.0 && b.fb > 0.0; ++steps) {
+        x = urq_illinois_point(b);
+        if (!(x > b.a && x < b.b)) x = 0.5 * (b.a + b.b);
+        g = log_gap(L, x, logp, &gap, &flagged, msg, msglen, &rc);
+        if (rc != 0) return rc;
+        // F resolved to 1e-10 relative, or the bracket below tol with F within 1e-9 of p (the tail path's
+        // values carry about 1e-10 relative noise at 1e-300)
+        const bool narrow = b.b - b.a <= tol1 * std::fmax(1.0, std::fabs(x));
+        if (std::fabs(gap) <= 1e-10 || narrow) {
+            done = !flagged && std::fabs(gap) <= (narrow ? 1e-9 : 1e-10);
+            break;
+        }
+        urq_illinois_step(&b, x, g, g < 0.0);
+    }
+    *quantile = done ? x : urq::kNaN;
+    if (value) *value = done ? std::exp(gap + logp) : urq::kNaN;
+    if (iterations) *iterations = steps;
+    if (converged) *converged = done ? 1 : 0;
+    return 0;
+}
+
 }  // namespace
 
 extern "C" int urq_icdf(int n, const double *p, int model, double c, double c0, double g0, int stat, int method,
@@ -218,6 +292,25 @@ extern "C" int urq_icdf(int n, const double *p, int model, double c, double c0, 
     }
     const double tol1 = tol > 0 ? tol : 1e-10;
     const Law L{urq::describe(2, model, c, c0, g0, stat), method, sopts, dopts};
-    return urq::guarded(msg, msglen,
-                        [&] { return search(L, n, p, m, s, tol1, quantiles, values, iterations, converged, msg, msglen); });
+    return urq::guarded(msg, msglen, [&] {
+        const int rc = search(L, n, p, m, s, tol1, quantiles, values, iterations, converged, msg, msglen);
+        if (rc != 0 || !log_tail_serves(L.q)) return rc;
+        // Deep lower-tail probabilities again on log F, where F itself no longer resolves them; a search
+        // there that does not converge (the tail path flags its values) leaves the first search's answer.
+        for (int i = 0; i < n; ++i) {
+            if (!(p[i] < kDeepP)) continue;
+            // the start of a Gaussian tail, m − s·√(−2·log p): the search grows its bracket from there
+            const double z = m - s * std::sqrt(-2.0 * std::log(p[i]));
+            double qd, vd;
+            int itd, cvd;
+            const int r = deep_quantile(L, p[i], z, s, tol1, &qd, &vd, &itd, &cvd, msg, msglen);
+            if (r != 0) return r;
+            if (cvd != 1) continue;
+            quantiles[i] = qd;
+            if (values) values[i] = vd;
+            if (iterations) iterations[i] = itd;
+            if (converged) converged[i] = 1;
+        }
+        return 0;
+    });
 }

@@ -132,17 +132,18 @@ TEST(FarTailsSweep, EveryCaseFarOutInX) {
     }
 }
 
-// Quantiles far in the lower tail (case DK, c = 0, whose tail is Gaussian-like: F(−6.1) = 1e-9). Down to
-// ~1e-12 F resolves p and the quantile converges with F(q) = p to 1e-4 relative plus F's own absolute
-// accuracy, ~1e-16 (at p = 1e-12 the two are alike: the rounding noise of F alone moves F(q) by 2e-16). Below ~1e-15 F is rounding noise around 0: the start and the bracket are finite (the start
-// is written in p, not in 2p − 1 = −1), and the iteration, which closes on a sign change of the noise, is
-// reported as not converged.
+// Quantiles far in the lower tail (case DK, c = 0, whose tail is Gaussian-like: F(−6.1) = 1e-9). Below a
+// probability of 1e-6 the quantile is sought on log F, which the double integral's tail path gives with
+// relative accuracy, so that it converges with F(q) = p to 1e-9 relative down to p = 1e-300 (q ≈ −37).
+// A quantile is checked against the lower-tail value quoted to its digits, F(−10) = 1.52e-23: the slope of
+// log F there is about 10, so a quoted digit of 5e-3 moves q by 5e-4.
 TEST(FarTails, QuantilesOfTinyProbabilities) {
     struct Case {
         double p;
         int converged;
     };
-    const Case cases[] = {{1e-9, 1}, {1e-12, 1}, {1e-30, 0}, {1e-300, 0}};
+    // (below 1e-6 the search runs on log F, which the tail path of the zero start resolves down to 1e-300)
+    const Case cases[] = {{1e-9, 1}, {1e-12, 1}, {1e-30, 1}, {1e-300, 1}};
     for (const Case &k : cases) {
         double q = kNaN, F = kNaN;
         int it = -1, conv = -1;
@@ -154,10 +155,19 @@ TEST(FarTails, QuantilesOfTinyProbabilities) {
         EXPECT_EQ(conv, k.converged) << "p " << k.p << ": q " << q << ", F(q) " << F;
         EXPECT_LE(it, 60);
         if (k.converged) {
-            EXPECT_LE(std::fabs(F - k.p), 1e-4 * k.p + 2.5e-16) << "p " << k.p << ": q " << q << ", F(q) " << F;
+            // F(q) = p to 1e-9 relative: the log-space search stops at |log F(q) − log p| <= 1e-10, or at 1e-9
+            // once the bracket is below tol (the tail path's own noise at 1e-300 is about 1e-10)
+            EXPECT_LE(std::fabs(F / k.p - 1.0), 1.1e-9) << "p " << k.p << ": q " << q << ", F(q) " << F;
             EXPECT_LT(q, -6.0);
         }
     }
+    const double p = 1.52e-23;
+    double q = kNaN;
+    int conv = -1;
+    char msg[512] = {0};
+    ASSERT_EQ(urq_icdf(1, &p, 1, 0.0, 0.0, 0.0, 0, 0, 0.0, nullptr, nullptr, &q, nullptr, nullptr, &conv, msg, sizeof msg), 0);
+    EXPECT_EQ(conv, 1);
+    EXPECT_NEAR(q, -10.0, 1e-3);
 }
 
 }  // namespace
