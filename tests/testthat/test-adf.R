@@ -165,9 +165,11 @@ test_that("NA, NaN, infinities, shapes and zero length", {
   expect_warning(q <- qadf(c(0, 1, NA, NaN, -0.5, 2), "DK"), "outside [0, 1] give NaN", fixed = TRUE)
   expect_identical(q, c(-Inf, Inf, NA, NaN, NaN, NaN))
   expect_identical(qadf(c(-Inf, 0), "DK", log.p = TRUE), c(-Inf, Inf))
-  # So far out in the tail F is resolved only to about 1e-16 and the search cannot settle: no quantile,
-  # and a warning naming p.
-  expect_warning(q <- qadf(c(0.5, 1e-300), "DK"),
+  # Far out in the lower tail of DK the search runs on log F, which the tail path resolves: F(q) = p to
+  # 1e-9 relative at p = 1e-300. In DU that far out the tail path's values are flagged and the search
+  # cannot settle: no quantile, and a warning naming p.
+  expect_equal(padf(qadf(1e-300, "DK"), "DK", log.p = TRUE), log(1e-300), tolerance = 1e-9 / 690)
+  expect_warning(q <- qadf(c(0.5, 1e-300), "DU"),
                  "qadf: the quantile did not converge at 1 probability (p = 1e-300)", fixed = TRUE)
   expect_identical(is.nan(q), c(FALSE, TRUE))
 })
