@@ -10,6 +10,8 @@
 #include "urquel.h"
 
 #ifdef __cplusplus
+#include "core/request.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -40,6 +42,18 @@ struct ExactLaw {
     const void *ctx;
     double floor;  // kBulkFloor or kBulkFloorAdaptive
 };
+
+// The law of one request as the exact path sees it: its record, method, single options and the caller's
+// double options with exact set; and its exact values for an ExactLaw (ctx a DistLaw), with the points the
+// driver flags found one by one.
+struct DistLaw {
+    Request q;
+    int method;
+    const urq_single_opts *sopts;
+    urq_double_opts exact;
+};
+int dist_values(const void *ctx, int n, const double *x, double *out, unsigned char *flag, char *msg,
+                size_t msglen);
 
 // One accepted piece: p(t) = Σ coef[k]·T_k(t), k = 0..deg, t = (x − mid)/half, in the form's variable.
 // The degrees are nested (kMinDegree, twice that, ... kMaxDegree): the Chebyshev–Lobatto points of one

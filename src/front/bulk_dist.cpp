@@ -19,17 +19,11 @@ constexpr int kChunk = 512;
 // memory of a request stays within a block's flags and errors (about 600 KB).
 constexpr int kBlock = 1 << 16;
 
-// The law of one request as the exact path sees it.
-struct DistLaw {
-    urq::Request q;
-    int method;
-    const urq_single_opts *sopts;
-    urq_double_opts exact;  // the caller's double options with exact set
-};
+}  // namespace
 
 // Exact values; when the driver counts flagged points among them, each point again alone, to find which.
-int dist_values(const void *ctx, int n, const double *x, double *out, unsigned char *flag, char *msg,
-                size_t msglen) {
+int urq::dist_values(const void *ctx, int n, const double *x, double *out, unsigned char *flag, char *msg,
+                     size_t msglen) {
     const DistLaw &L = *static_cast<const DistLaw *>(ctx);
     const urq::Request &q = L.q;
     int count = 0;
@@ -50,9 +44,11 @@ int dist_values(const void *ctx, int n, const double *x, double *out, unsigned c
     return 0;
 }
 
+namespace {
+
 // Points that the driver answers without a method: not part of the span.
 bool settled(const void *ctx, double x) {
-    const DistLaw &L = *static_cast<const DistLaw *>(ctx);
+    const urq::DistLaw &L = *static_cast<const urq::DistLaw *>(ctx);
     return !std::isfinite(x) || urq::tail_negligible(L.q, x);
 }
 

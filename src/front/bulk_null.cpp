@@ -4,6 +4,7 @@
 // not verified mode); and the records of such a table built afresh from the exact path, which the writer
 // of the tables (src/tables/gen_null_tables.cpp) asks for through the public header.
 #include "core/failure.h"
+#include "core/request.h"
 #include "front/bulk.h"
 #include "tables/null_tables.h"
 
@@ -54,30 +55,20 @@ const Interpolant *null_table(int kind, int model, double c, double c0, double g
 
 }  // namespace urq
 
-namespace {
-
-int exact_values(const void *ctx, int n, const double *x, double *out, unsigned char *flag, char *msg,
-                 size_t msglen) {
-    const int model = *static_cast<const int *>(ctx);
-    urq_double_opts o;
-    urq_double_defaults(&o);
-    o.exact = 1;
-    int count = 0;
-    const int rc = urq_dist(2, n, x, model, 0.0, 0.0, 0.0, 0, 0, nullptr, &o, out, &count, msg, msglen);
-    // the single integral flags nothing at c = 0; an impossible value is counted, and taints the whole batch
-    for (int i = 0; i < n; ++i) flag[i] = count != 0;
-    return rc;
-}
-
-}  // namespace
-
 extern "C" int urq_null_table_records(int model, double *out, int cap, int *len, int *info, char *msg,
                                       size_t msglen) {
     if (urq_check_args(model, 0.0, 0.0, 0.0, 0, msg, msglen) != 0) return 1;
     if (len == nullptr) return urq_fail(msg, msglen, "len must not be null");
     return urq::guarded(msg, msglen, [&] {
+        // the exact path of urq_dist's default request for the law
+        urq::DistLaw L{urq::describe(2, model, 0.0, 0.0, 0.0, 0), 0, nullptr, urq_double_opts{}};
+        urq_single_opts sdef;
+        urq_single_defaults(&sdef);
+        urq_double_defaults(&L.exact);
+        L.sopts = &sdef;
+        L.exact.exact = 1;
         urq::Interpolant in;
-        const urq::ExactLaw law{2, exact_values, &model, urq::kBulkFloor};
+        const urq::ExactLaw law{2, urq::dist_values, &L, urq::kBulkFloor};
         if (urq::build_interpolant(law, NULL_TABLE_LO, NULL_TABLE_HI, 4096, &in, msg, msglen) != 0) return 1;
         std::vector<double> rec;
         for (const urq::Piece &p : in.pieces) {
