@@ -188,6 +188,29 @@ void psi_variant(int variant, int nsteps, void *user, double *value, double *err
     *error = e;
 }
 
+// The inner integral on its main contour, the step count doubled (at most kRefine times) until the error
+// is below 1e-13 of the value or below floor. The step count of the bulk method is not enough where the
+// integrand of Psi is far from a Gaussian in the contour's variable: by the pole at t = 0 when the saddle
+// lies within a few of its widths from it, and near the zero of q in models 2–3, where the density of X
+// has its logarithmic singularity and the saddle lies at |t| of order 1/d with d small. There the sum
+// with 96 steps is off by up to 10 % while the geometric convergence of the trapezoid rule resumes after
+// one or two doublings.
+constexpr int kRefine = 5;
+void refined_psi(Inner *in, int nsteps, double floor, double *value, double *error) {
+    double v = 0.0, e = urq::kInf;
+    for (int a = 0, n = nsteps; a <= kRefine; ++a, n *= 2) {
+        double vn, en;
+        psi_variant(2, n, in, &vn, &en);
+        if (!(en > e)) {
+            v = vn;
+            e = en;
+        }
+        if (e <= std::fmax(1e-13 * std::fabs(v), floor) || n > (1 << 24)) break;
+    }
+    *value = v;
+    *error = e;
+}
+
 struct NodeRec {
     urq_saddle s;
     int done;
@@ -218,9 +241,10 @@ void tail_nodes(int m, const double *node, const int *point, double *value, doub
         const double shift = p->shift[point[k]];
         if (log_estimate(*p, d, x, recs[k].s) - std::log(d) - shift < kNodeCut) return;
         Inner in{p, d, q, shift, recs[k].s};
-        double v, e;
-        urq_verify_inner(psi_variant, &in, 2, p->ninner, &v, &e, p->verified);
         const double f = std::fabs(x) / (2.0 * std::sqrt(d));  // |q'(d)|
+        double v, e;
+        if (p->verified) urq_verify_inner(psi_variant, &in, 2, p->ninner, &v, &e, 1);
+        else refined_psi(&in, p->ninner, 1e-14 / (f * d), &v, &e);
         value[k] = v * f;
         error[k] = e * f;
     };
@@ -271,9 +295,13 @@ bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const ur
     std::vector<int> nsus(static_cast<size_t>(npoints)), nspl(static_cast<size_t>(npoints));
     urq_adapt_result res{val.data(), err.data(), nsus.data(), nspl.data(), 0};
     const double *cx = q.model == 1 ? R->x1 : R->x2, *cw = q.model == 1 ? R->w1 : R->w2;
-    // The scaled integral is of order 1: the tolerance a tenth of qtol is relative to the tail mass.
+    // The scaled integral is of order 1: the tolerance qtol is relative to the tail mass. Not tighter: in
+    // models 2–3 at |t| of order 1e6 (small d, deep tails) the node values carry some 1e-10 of rounding
+    // from the transform, which the sum over a segment averages out but its Legendre tail does not, and a
+    // tenth of qtol split such segments to the depth limit (45 halvings for DU at x = −40) for a change
+    // of 2e-13 in the value.
     if (!urq_adapt(list.count, list.start, list.width, list.sing_left, list.sing_right, list.point, npoints,
-                   R->x, R->w, cx, cw, R, tail_nodes, &p, 0.1 * opts->qtol, std::min(opts->maxdepth, 60), &res))
+                   R->x, R->w, cx, cw, R, tail_nodes, &p, opts->qtol, std::min(opts->maxdepth, 60), &res))
         return false;
     for (int i = 0; i < npoints; ++i) {
         const size_t k = static_cast<size_t>(i);
