@@ -162,7 +162,11 @@ Range point_range(const TailCall &p, double x, double logh) {
 
 // One inner integral, giving Psi directly (scaled): the line Re mu = w where the saddle lies left of the
 // pole (the line cannot pass right of t = c²/2, and through a saddle right of 0 it would sum the density
-// against terms far larger), else the saddle hyperbola; variant 1, the cross-check, is the other one.
+// against terms far larger), else the saddle hyperbola; variant 1, the cross-check, is the other one,
+// except left of the pole in models 2–3: there the hyperbola does not converge where the saddle lies at
+// |t| of 1e4 and beyond (small d near the zero of q, where the deep tails gather; its sums miss by
+// factors of 100 with 1536 steps), and the cross-check is a second line, through theta − sigma. The two
+// lines share no node and agree to some 1e-11 of the value (the rounding of the transform at such t).
 struct Inner {
     const TailCall *p;
     double d, q, shift;
@@ -174,7 +178,12 @@ void psi_variant(int variant, int nsteps, void *user, double *value, double *err
     Integrand g = integrand(p, in->d, in->q, in->shift);
     const urq_saddle &s = in->s;
     double v, e, vertex;
-    if ((variant == 2) != (s.theta < 0.0)) {
+    const bool second_line = variant == 1 && p.model != 1 && s.theta < 0.0;
+    if (second_line) {
+        const double b = g.kq.q;
+        urq_path_muline(shifted_logterm, &g, in->d, b, s.theta - s.sigma, s.sigma, nsteps, p.c, 1, 1, &v, &e,
+                        &vertex);
+    } else if ((variant == 2) != (s.theta < 0.0)) {
         // The vertex away from the pole at t = 0 and below the search bound.
         vertex = std::fabs(s.theta) >= s.sigma ? s.theta : (s.theta < 0.0 ? -s.sigma : s.sigma);
         vertex = std::fmin((p.model == 1 ? p.top : p.b2) - s.sigma / 2.0, vertex);
@@ -196,6 +205,11 @@ void psi_variant(int variant, int nsteps, void *user, double *value, double *err
 // with 96 steps is off by up to 10 % while the geometric convergence of the trapezoid rule resumes after
 // one or two doublings.
 constexpr int kRefine = 5;
+// In models 2–3 with the saddle at −t beyond 1e4 the transform itself is rounded at some 1e-11 of the
+// node's value (two lines through different vertices agree to that and no better, whatever their steps):
+// the error claimed for such a node is at least that, so that the outer integrator does not halve its
+// segments chasing the rounding.
+constexpr double kFarSaddle = 1e4, kFarRounding = 1e-11;
 void refined_psi(Inner *in, int nsteps, double floor, double *value, double *error) {
     double v = 0.0, e = urq::kInf;
     for (int a = 0, n = nsteps; a <= kRefine; ++a, n *= 2) {
@@ -207,6 +221,7 @@ void refined_psi(Inner *in, int nsteps, double floor, double *value, double *err
         }
         if (e <= std::fmax(1e-13 * std::fabs(v), floor) || n > (1 << 24)) break;
     }
+    if (in->p->model != 1 && -in->s.theta > kFarSaddle) e = std::fmax(e, kFarRounding * std::fabs(v));
     *value = v;
     *error = e;
 }
