@@ -38,6 +38,8 @@ using urq::kPi;
 constexpr double kGridLo = -30.0, kGridHi = 12.0, kGridStep = 0.25, kRangeDrop = 50.0;
 // Nodes whose estimate falls e^(−60) below the tail mass add nothing at 1e-13 relative.
 constexpr double kNodeCut = -60.0;
+// A scaled integral beyond e^(±kReshift) is integrated again with its own mass as the shift.
+constexpr double kReshift = 1.5;
 
 struct TailCall {
     int model;
@@ -267,6 +269,30 @@ void tail_nodes(int m, const double *node, const int *point, double *value, doub
     urq::parfor_then(nseg, seg, all_nodes, val);
 }
 
+// Models 2–3, x < 0: the mass gathers at the zero z of q, d = 1/(4x²). Below z (q > 0 with B < d, d far
+// below the scale of B) the integrand falls like exp(−(x²/2)·e^(z − s)), one e-fold in s per 2/x² at z;
+// at z the density of X has its logarithmic singularity. With one segment of the full width on each side
+// the clustered rule converges only algebraically there (the values of orders 32 to 128 spread over 2e-10
+// of the mass for DU at c = −20, x = −20). Breakpoints z ± u·4^j, u = 2/x², up to the segment width,
+// leave the singularity to segments of width u (orders 64 to 128 then agree to 3e-11). Model 1, whose
+// range ends at z, keeps its single segment: there the narrow end segment put clustered nodes so close to
+// the zero of q that the inner integrals lost their accuracy.
+double grading_scale(double x) { return 2.0 / (x * x); }
+bool push_graded(urq_seglist *list, double lo, double z, double hi, double u, double w, int point) {
+    std::vector<double> left{z}, right{z};
+    for (double g = u; g < w; g *= 4.0) {
+        if (z - g > lo) left.push_back(z - g);
+        if (z + g < hi) right.push_back(z + g);
+    }
+    left.push_back(lo);
+    if (z < hi) right.push_back(hi);
+    for (size_t k = left.size() - 1; k > 0; --k)
+        if (!urq_push_pieces(list, left[k], left[k - 1], w, 0, k == 1, point)) return false;
+    for (size_t k = 1; k < right.size(); ++k)
+        if (!urq_push_pieces(list, right[k - 1], right[k], w, k == 1, 0, point)) return false;
+    return true;
+}
+
 }  // namespace
 
 double urq_zero_tail_estimate(const urq::Request &q, double x) {
@@ -289,35 +315,76 @@ bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const ur
     urq::parfor(npoints, find);
     std::vector<double> shift(static_cast<size_t>(npoints));
     for (int i = 0; i < npoints; ++i) shift[static_cast<size_t>(i)] = ranges[static_cast<size_t>(i)].shift;
-    p.x = x;
-    p.shift = shift.data();
-    // Segments of at most the option's width; the zero of q is a singular point of the integrand (the
-    // density of X has a log (models 2–3) or inverse square-root (model 1) singularity at 0).
-    urq_seglist list{};
-    const urq_seglist_guard lg{&list};
-    const double w = std::fmin(std::fmax(opts->width, 1e-3), 1e3);
-    for (int i = 0; i < npoints; ++i) {
-        const Range &r = ranges[static_cast<size_t>(i)];
-        if (!std::isfinite(r.shift)) continue;
-        const double z = x[i] < 0.0 ? -2.0 * std::log(-2.0 * x[i]) : urq::kInf;
-        if (r.hi_zero || !(z > r.lo && z < r.hi)) {
-            if (!urq_push_pieces(&list, r.lo, r.hi, w, 0, r.hi_zero, i)) return false;
-        } else if (!urq_push_pieces(&list, r.lo, z, w, 0, 1, i) || !urq_push_pieces(&list, z, r.hi, w, 1, 0, i)) {
-            return false;
-        }
-    }
     std::vector<double> val(static_cast<size_t>(npoints)), err(static_cast<size_t>(npoints));
     std::vector<int> nsus(static_cast<size_t>(npoints)), nspl(static_cast<size_t>(npoints));
-    urq_adapt_result res{val.data(), err.data(), nsus.data(), nspl.data(), 0};
     const double *cx = q.model == 1 ? R->x1 : R->x2, *cw = q.model == 1 ? R->w1 : R->w2;
-    // The scaled integral is of order 1: the tolerance qtol is relative to the tail mass. Not tighter: in
-    // models 2–3 at |t| of order 1e6 (small d, deep tails) the node values carry some 1e-10 of rounding
-    // from the transform, which the sum over a segment averages out but its Legendre tail does not, and a
-    // tenth of qtol split such segments to the depth limit (45 halvings for DU at x = −40) for a change
-    // of 2e-13 in the value.
-    if (!urq_adapt(list.count, list.start, list.width, list.sing_left, list.sing_right, list.point, npoints,
-                   R->x, R->w, cx, cw, R, tail_nodes, &p, opts->qtol, std::min(opts->maxdepth, 60), &res))
-        return false;
+    const double w = std::fmin(std::fmax(opts->width, 1e-3), 1e3);
+    // The scaled integrals of the points at, with their shifts (the points' own order in the results).
+    auto integrate = [&](const std::vector<int> &at) {
+        const size_t m = at.size();
+        std::vector<double> xs(m), sh(m), v(m), e(m);
+        std::vector<int> ns(m), nsp(m);
+        for (size_t k = 0; k < m; ++k) {
+            xs[k] = x[at[k]];
+            sh[k] = shift[static_cast<size_t>(at[k])];
+        }
+        TailCall pc = p;
+        pc.x = xs.data();
+        pc.shift = sh.data();
+        // Segments of at most the option's width; the zero of q is a singular point of the integrand (the
+        // density of X has a log (models 2–3) or inverse square-root (model 1) singularity at 0).
+        urq_seglist list{};
+        const urq_seglist_guard lg{&list};
+        for (size_t k = 0; k < m; ++k) {
+            const Range &r = ranges[static_cast<size_t>(at[k])];
+            const int i = static_cast<int>(k);
+            if (!std::isfinite(sh[k])) continue;
+            const double z = xs[k] < 0.0 ? -2.0 * std::log(-2.0 * xs[k]) : urq::kInf;
+            if (r.hi_zero || !(z > r.lo && z < r.hi)) {
+                if (!urq_push_pieces(&list, r.lo, r.hi, w, 0, r.hi_zero, i)) return false;
+            } else if (!push_graded(&list, r.lo, z, r.hi, grading_scale(xs[k]), w, i)) {
+                return false;
+            }
+        }
+        urq_adapt_result res{v.data(), e.data(), ns.data(), nsp.data(), 0};
+        // The scaled integral is of order 1: the tolerance qtol is relative to the tail mass. Not tighter:
+        // in models 2–3 at |t| of order 1e6 (small d, deep tails) the node values carry some 1e-11 of
+        // rounding from the transform, which the sum over a segment averages out but its Legendre tail does
+        // not, and a tenth of qtol split such segments to the depth limit (45 halvings for DU at x = −40)
+        // for a change of 2e-13 in the value.
+        if (!urq_adapt(list.count, list.start, list.width, list.sing_left, list.sing_right, list.point,
+                       static_cast<int>(m), R->x, R->w, cx, cw, R, tail_nodes, &pc, opts->qtol,
+                       std::min(opts->maxdepth, 60), &res))
+            return false;
+        for (size_t k = 0; k < m; ++k) {
+            const size_t o = static_cast<size_t>(at[k]);
+            val[o] = v[k];
+            err[o] = e[k];
+            nsus[o] = ns[k];
+            nspl[o] = nsp[k];
+        }
+        return true;
+    };
+    std::vector<int> all(static_cast<size_t>(npoints));
+    for (int i = 0; i < npoints; ++i) all[static_cast<size_t>(i)] = i;
+    if (!integrate(all)) return false;
+    // The saddle estimate of the shift misses where the mass gathers at the zero of q (by e^9 for DK at
+    // x = −20, e^17 for DU at c = −20): the tolerance, the node cut and the rounding floors, all relative
+    // to the shift, are then far from relative to the mass. Such points are integrated once more with the
+    // mass just found as their shift, which makes their scaled integral 1.
+    std::vector<int> again;
+    for (int i = 0; i < npoints; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        if (std::isfinite(shift[k]) && val[k] > 0.0 && std::isfinite(val[k]) && std::fabs(std::log(val[k])) > kReshift) {
+            shift[k] += std::log(val[k]);
+            again.push_back(i);
+        }
+    }
+    if (!again.empty()) {
+        std::vector<int> nsp_first(nspl);
+        if (!integrate(again)) return false;
+        for (int i : again) nspl[static_cast<size_t>(i)] += nsp_first[static_cast<size_t>(i)];
+    }
     for (int i = 0; i < npoints; ++i) {
         const size_t k = static_cast<size_t>(i);
         urq_double_rec &r = recs[i];

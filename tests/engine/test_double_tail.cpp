@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -69,16 +71,115 @@ TEST(DoubleTail, KindsAgreeAndVerifiedContoursConfirm) {
     }
 }
 
-// Deep in the tails of models 2–3 the contours do not yet reach the stated accuracy: the values go out
-// flagged (status 2), never as accepted.
-TEST(DoubleTail, DeepTailsOfModelsTwoAndThreeAreFlagged) {
+// The tails of DU and DT (and the upper tail of DK) far out: the log tail mass of a batch of points with
+// status 0, against a second evaluation in verified mode, whose every inner integral is cross-checked on a
+// second contour (left of the pole in models 2–3 a line through another vertex, sharing no node with the
+// first; in model 1 the saddle hyperbola against the line), and against a third with other outer
+// segments (order 96, width 1: no outer node in common). The logarithms agree to 1e-10 absolute, which is
+// 1e-10 relative on the tail mass, the stated accuracy. DU at every c and DT at c = −20 reach it down to
+// x = −40 (F near e^(−790)), DT to x = −17 at c = 0 (F = 3e-60) and −25 at c = −5 (1e-132); beyond, the
+// rounding of the transform of DT at |t| ~ 1e6 is flagged (below). Upper tails: all to x = 40.
+struct TailRow {
+    int model;
+    double c;
+    std::vector<double> x;  // one side: all x < 0 (log F) or all x > 0 (log(1 − F))
+};
+void expect_tail_row(const TailRow &r) {
+    urq_double_opts ver, seg;
+    urq_double_defaults(&ver);
+    urq_double_defaults(&seg);
+    ver.verified = 1;
+    seg.order = 96;
+    seg.width = 1.0;
+    const int kind = r.x[0] < 0.0 ? 4 : 5, m = static_cast<int>(r.x.size());
+    std::vector<double> v(r.x.size()), vv(r.x.size()), vs(r.x.size());
+    std::vector<urq_double_rec> rec(r.x.size()), rv(r.x.size()), rs(r.x.size());
+    char msg[256] = {0};
+    ASSERT_EQ(urq_double(kind, m, r.x.data(), r.model, r.c, 0.0, 0.0, 0, nullptr, v.data(), rec.data(), msg,
+                         sizeof msg),
+              0);
+    ASSERT_EQ(urq_double(kind, m, r.x.data(), r.model, r.c, 0.0, 0.0, 0, &ver, vv.data(), rv.data(), msg,
+                         sizeof msg),
+              0);
+    ASSERT_EQ(urq_double(kind, m, r.x.data(), r.model, r.c, 0.0, 0.0, 0, &seg, vs.data(), rs.data(), msg,
+                         sizeof msg),
+              0);
+    for (int i = 0; i < m; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        const std::string at = "model " + std::to_string(r.model) + " c " + std::to_string(r.c) + " x " +
+                               std::to_string(r.x[k]) + ": " + std::to_string(v[k]);
+        EXPECT_EQ(rec[k].status, 0) << at << " err " << rec[k].err;
+        EXPECT_LT(v[k], std::log(1e-3)) << at;  // a tail-path point
+        EXPECT_LE(rec[k].err, 1e-10) << at;
+        EXPECT_LE(std::fabs(vv[k] - v[k]), 1e-10) << at << " verified " << vv[k];
+        EXPECT_LE(std::fabs(vs[k] - v[k]), 1e-10) << at << " other segments " << vs[k];
+    }
+}
+
+// A few points of each kind of row; the whole table is in DoubleTailSweep.
+TEST(DoubleTail, FarTailsAgreeOnOtherContoursAndSegments) {
+    const TailRow rows[] = {
+        {2, 0.0, {-20.0, -40.0}}, {2, 0.0, {20.0}},  {2, -20.0, {-20.0}}, {3, -5.0, {-25.0}},
+        {3, 0.0, {-12.0}},        {3, 0.0, {10.0}},  {3, -20.0, {-40.0}}, {1, 0.0, {3.0, 8.0, 12.0}},
+    };
+    for (const TailRow &r : rows) expect_tail_row(r);
+}
+
+TEST(DoubleTailSweep, FarTailsOfEveryCase) {
+    const TailRow rows[] = {
+        {2, 0.0, {-6.0, -10.0, -20.0, -30.0, -40.0}},   {2, 0.0, {4.0, 10.0, 20.0, 30.0, 40.0}},
+        {2, -5.0, {-6.0, -10.0, -20.0, -30.0, -40.0}},  {2, -5.0, {2.0, 10.0, 20.0, 40.0}},
+        {2, -20.0, {-6.0, -10.0, -20.0, -30.0, -40.0}}, {2, -20.0, {1.0, 10.0, 20.0, 40.0}},
+        {3, 0.0, {-8.0, -12.0, -15.0, -17.0}},          {3, 0.0, {3.0, 10.0, 20.0, 30.0, 40.0}},
+        {3, -5.0, {-8.0, -15.0, -20.0, -25.0}},         {3, -5.0, {2.0, 10.0, 20.0, 40.0}},
+        {3, -20.0, {-6.0, -10.0, -20.0, -30.0, -40.0}}, {3, -20.0, {1.0, 10.0, 20.0, 40.0}},
+        {1, 0.0, {3.0, 4.5, 6.0, 8.0, 10.0, 12.0}},
+    };
+    for (const TailRow &r : rows) expect_tail_row(r);
+}
+
+// Past the reach of DT at c = 0 (x = −30, F = 1e-191) the value goes out flagged, never as accepted.
+TEST(DoubleTail, BeyondTheReachOfDtTheValueIsFlagged) {
+    const Val T = dbl(4, -30.0, 3, 0.0);
+    EXPECT_EQ(T.r.status, 2) << T.v;
+    EXPECT_GT(T.r.err, 1e-10);
+    EXPECT_NEAR(T.v, -440.797, 1e-3);  // still the value (the verified evaluation gives the same digits)
+}
+
+// The tail path against the density of the bulk method: F(b) − F(a) from two tail values equals the
+// integral of the density over [a, b] by the 20-point Gauss–Legendre rule (the density is analytic in x;
+// on an interval of 0.5 the rule is exact to rounding). The density's absolute accuracy (~1e-16) is some
+// 1e-11 of these differences (1e-5 to 1e-6); tolerance 1e-9 relative.
+TEST(DoubleTail, DifferencesMatchTheIntegralOfTheDensity) {
     struct Case {
         int model;
-        double c, x;
+        double c, a, b;
     };
-    for (const Case &k : {Case{2, 0.0, -20.0}, Case{3, -20.0, -10.0}}) {
-        const Val T = dbl(2, k.x, k.model, k.c);
-        EXPECT_EQ(T.r.status, 2) << k.model << " " << k.c << " " << k.x << ": " << T.v;
+    const Case cases[] = {{2, 0.0, -5.5, -5.0}, {3, 0.0, -5.5, -5.0}, {2, -5.0, 0.5, 1.0}, {3, -20.0, -6.5, -6.0},
+                          {3, 0.0, 1.0, 1.5}};
+    const double *w = nullptr;
+    const double *u = urq_rule(20, &w);
+    ASSERT_NE(u, nullptr);
+    for (const Case &k : cases) {
+        const int kind = k.b < 0.0 ? 4 : 5;
+        const double xs[2] = {k.a, k.b};
+        double lm[2];
+        urq_double_rec rec[2];
+        char msg[256] = {0};
+        ASSERT_EQ(urq_double(kind, 2, xs, k.model, k.c, 0.0, 0.0, 0, nullptr, lm, rec, msg, sizeof msg), 0);
+        std::vector<double> x(20), f(20);
+        std::vector<urq_double_rec> rf(20);
+        for (int j = 0; j < 20; ++j) x[static_cast<size_t>(j)] = k.a + (k.b - k.a) * u[j];
+        ASSERT_EQ(urq_double(1, 20, x.data(), k.model, k.c, 0.0, 0.0, 0, nullptr, f.data(), rf.data(), msg,
+                             sizeof msg),
+                  0);
+        double I = 0.0;
+        for (int j = 0; j < 20; ++j) I += (k.b - k.a) * w[j] * f[static_cast<size_t>(j)];
+        // F(b) − F(a) for the lower tail, (1 − F(a)) − (1 − F(b)) for the upper one.
+        const double dT = kind == 4 ? std::exp(lm[1]) - std::exp(lm[0]) : std::exp(lm[0]) - std::exp(lm[1]);
+        EXPECT_EQ(rec[0].status + rec[1].status, 0);
+        EXPECT_LE(std::fabs(dT / I - 1.0), 1e-9) << k.model << " " << k.c << " [" << k.a << ", " << k.b << "]: "
+                                                 << dT << " " << I;
     }
 }
 
