@@ -287,8 +287,10 @@ extern "C" int urq_verified_method(int model, double c, double c0, double g0, in
 namespace {
 
 // The tail kinds 3 (1 − F), 4 (log F) and 5 (log(1 − F)) at n points, the arguments checked. F comes from
-// the driver as kind 2; where the tail that the kind asks for holds less than 1e-6 of the mass (beyond,
-// F's absolute accuracy of about 1e-16 is already 1e-10 of the tail) and the
+// the driver as kind 2; where the tail that the kind asks for holds less than 1e-4 of the mass (F's
+// absolute accuracy of a few 1e-13 in the lower tail is then a relative step of a few 1e-9 at the switch,
+// where at 1e-6 it was one of 4e-7; below 1e-4 the double integral's estimate of the mass sends every
+// point to its tail path, which a switch at 1e-3 would not ensure) and the
 // double integral has its tail path (zero start, c0 = 0, models 1–3: every term of its integral positive,
 // so the tail mass is not a difference of large numbers), the value is that path's, with its status in
 // the count; elsewhere it is formed from F. Points answered by the
@@ -303,7 +305,7 @@ int tail_kinds(int kind, int n, const double *x, int model, double c, double c0,
     for (int i = 0; i < n; ++i) {
         const double F = out[i];
         const double tail = kind == 4 ? F : 1.0 - F;  // the mass the kind asks for
-        if (tail_path && std::isfinite(x[i]) && !(tail >= 1e-6)) {
+        if (tail_path && std::isfinite(x[i]) && !(tail >= 1e-4)) {
             xs.push_back(x[i]);
             at.push_back(i);
         }

@@ -3,6 +3,8 @@
 // of 1e-4 to 1e-6, where the bulk method's absolute 1e-15 is a relative 1e-9 or better), and the lower
 // tail of DK at c = 0 matches the values of an independent arbitrary-precision evaluation (to the 4 to 7
 // digits quoted for them).
+#include "core/request.h"
+#include "double/zero_start.h"
 #include "urquel.h"
 
 #include <gtest/gtest.h>
@@ -119,8 +121,7 @@ void expect_tail_row(const TailRow &r) {
 // A few points of each kind of row; the whole table is in DoubleTailSweep.
 TEST(DoubleTail, FarTailsAgreeOnOtherContoursAndSegments) {
     const TailRow rows[] = {
-        {2, 0.0, {-20.0, -40.0}}, {2, 0.0, {20.0}},  {2, -20.0, {-20.0}}, {3, -5.0, {-25.0}},
-        {3, 0.0, {-12.0}},        {3, 0.0, {10.0}},  {3, -20.0, {-40.0}}, {1, 0.0, {3.0, 8.0, 12.0}},
+        {2, 0.0, {-40.0}}, {2, -20.0, {-20.0}}, {3, -5.0, {-25.0}}, {3, 0.0, {10.0}}, {1, 0.0, {8.0}},
     };
     for (const TailRow &r : rows) expect_tail_row(r);
 }
@@ -180,6 +181,76 @@ TEST(DoubleTail, DifferencesMatchTheIntegralOfTheDensity) {
         EXPECT_EQ(rec[0].status + rec[1].status, 0);
         EXPECT_LE(std::fabs(dT / I - 1.0), 1e-9) << k.model << " " << k.c << " [" << k.a << ", " << k.b << "]: "
                                                  << dT << " " << I;
+    }
+}
+
+// Continuity across both switches of DU and DT, on each side of the law. The driver forms a tail kind
+// from the single integral's F while the tail holds at least 1e-4 and takes the double integral's tail
+// path below; the double integral sends a point to its tail path where its estimate of the mass is below
+// 1e-3. At masses of 1e-4 to 5e-2 the tail path agrees with the single integral's F to 5e-13 absolute
+// (F's lower tail carries an offset of up to 4e-13 against it, the same at every x of a case; its upper
+// tail agrees to 1e-15), so the step at the driver's switch is within F's own accuracy; the double
+// integral's value (bulk or tail path) agrees to 5e-12; below 1e-4 the driver's value is the tail path's.
+TEST(DoubleTail, ContinuousAcrossBothSwitches) {
+    struct Case {
+        int model;
+        double c;
+    };
+    urq_double_opts exact, o;
+    urq_double_defaults(&exact);
+    urq_double_defaults(&o);
+    exact.exact = 1;
+    for (const Case &k : {Case{2, 0.0}, Case{2, -5.0}, Case{3, 0.0}, Case{3, -5.0}}) {
+        for (int side = 0; side < 2; ++side) {
+            const int kind = side == 0 ? 4 : 5;
+            std::vector<double> x;
+            for (int j = 0; j <= 15; ++j) x.push_back(side == 0 ? -6.0 + 0.2 * j : 0.1 + 0.2 * j);
+            const int m = static_cast<int>(x.size());
+            std::vector<double> F(x.size());
+            char msg[256] = {0};
+            ASSERT_EQ(urq_dist(2, m, x.data(), k.model, k.c, 0.0, 0.0, 0, 1, nullptr, &exact, F.data(), nullptr, msg,
+                               sizeof msg),
+                      0)
+                << msg;
+            std::vector<double> pts, mass;
+            for (size_t j = 0; j < x.size(); ++j) {
+                const double t = side == 0 ? F[j] : 1.0 - F[j];
+                if (t >= 1e-5 && t <= 5e-2) {
+                    pts.push_back(x[j]);
+                    mass.push_back(t);
+                }
+            }
+            ASSERT_GE(pts.size(), 3u) << k.model << " " << k.c << " side " << side;
+            const int n = static_cast<int>(pts.size());
+            std::vector<double> drv(pts.size()), dbl(pts.size()), lm(pts.size());
+            std::vector<urq_double_rec> rd(pts.size()), rt(pts.size());
+            ASSERT_EQ(urq_dist(kind, n, pts.data(), k.model, k.c, 0.0, 0.0, 0, 0, nullptr, &exact, drv.data(), nullptr,
+                               msg, sizeof msg),
+                      0);
+            ASSERT_EQ(urq_double(kind, n, pts.data(), k.model, k.c, 0.0, 0.0, 0, nullptr, dbl.data(), rd.data(), msg,
+                                 sizeof msg),
+                      0);
+            const urq::Request q = urq::describe(2, k.model, k.c, 0.0, 0.0, 0);
+            ASSERT_TRUE(urq_zero_tail(q, n, pts.data(), &o, o.ninner, lm.data(), rt.data()));
+            for (int j = 0; j < n; ++j) {
+                const size_t u = static_cast<size_t>(j);
+                const std::string at = std::to_string(k.model) + " " + std::to_string(k.c) + " x " +
+                                       std::to_string(pts[u]) + ": mass " + std::to_string(mass[u]);
+                const double T = std::exp(lm[u]);
+                if (rt[u].status != 0) continue;  // a flagged tail-path value is not the reference
+                EXPECT_LE(std::fabs(T - mass[u]), 5e-13) << at << ", tail path " << T;
+                if (mass[u] >= 1e-4) {
+                    EXPECT_LE(std::fabs(std::exp(drv[u]) - T), 5e-13) << at << ", driver " << std::exp(drv[u]);
+                } else {
+                    EXPECT_EQ(drv[u], dbl[u]) << at;
+                }
+                // The bulk method's lower tail carries an offset of up to 4.2e-12 (DU, c = −5), above its
+                // absolute tolerance of 1e-12: the step at the double integral's own switch.
+                if (rd[u].status == 0) {
+                    EXPECT_LE(std::fabs(std::exp(dbl[u]) - T), 5e-12) << at;
+                }
+            }
+        }
     }
 }
 

@@ -29,11 +29,11 @@ std::vector<double> dist(int kind, const std::vector<double> &x, int model, doub
 }
 
 TEST(TailKinds, FormedFromFInTheBulk) {
-    const std::vector<double> x = {-2.5, -1.0, 0.0, 0.7, 1.0};
+    const std::vector<double> x = {-2.5, -1.0, 0.0, 0.2, 0.3};
     const std::vector<double> F = dist(2, x, 2, -5.0), up = dist(3, x, 2, -5.0), lo = dist(4, x, 2, -5.0),
                               lu = dist(5, x, 2, -5.0);
     for (size_t i = 0; i < x.size(); ++i) {
-        ASSERT_GE(std::fmin(F[i], 1.0 - F[i]), 1e-6) << "a bulk point: " << x[i];
+        ASSERT_GE(std::fmin(F[i], 1.0 - F[i]), 1e-4) << "a bulk point: " << x[i];
         EXPECT_EQ(up[i], 1.0 - F[i]) << x[i];
         EXPECT_EQ(lo[i], std::log(F[i])) << x[i];
         EXPECT_EQ(lu[i], std::log1p(-F[i])) << x[i];
@@ -53,11 +53,11 @@ TEST(TailKinds, LowerTailOfDKAgainstTheReference) {
     }
 }
 
-// Across the switch at a tail mass of 1e-6 (F at x ≈ −5.2 in case DK, c = 0), log F increases with x and
+// Across the switch at a tail mass of 1e-4 (F at x ≈ −3.9 in case DK, c = 0), log F increases with x and
 // its steps follow the density: no jump beyond 1e-9 of the tail between neighbouring points.
 TEST(TailKinds, ContinuousAcrossTheSwitch) {
     std::vector<double> x;
-    for (double v = -5.6; v <= -4.8; v += 0.02) x.push_back(v);
+    for (double v = -4.3; v <= -3.5; v += 0.02) x.push_back(v);
     const std::vector<double> lf = dist(4, x, 1, 0.0), f = dist(1, x, 1, 0.0);
     for (size_t i = 1; i < x.size(); ++i) {
         ASSERT_GT(lf[i], lf[i - 1]) << x[i];
