@@ -165,13 +165,11 @@ test_that("NA, NaN, infinities, shapes and zero length", {
   expect_warning(q <- qadf(c(0, 1, NA, NaN, -0.5, 2), "DK"), "outside [0, 1] give NaN", fixed = TRUE)
   expect_identical(q, c(-Inf, Inf, NA, NaN, NaN, NaN))
   expect_identical(qadf(c(-Inf, 0), "DK", log.p = TRUE), c(-Inf, Inf))
-  # Far out in the lower tail of DK the search runs on log F, which the tail path resolves: F(q) = p to
-  # 1e-9 relative at p = 1e-300. In DU that far out the tail path's values are flagged and the search
-  # cannot settle: no quantile, and a warning naming p.
+  # Far out in the lower tail the search runs on log F, which the tail path resolves in DK and DU alike:
+  # F(q) = p to 1e-9 relative at p = 1e-300.
   expect_equal(padf(qadf(1e-300, "DK"), "DK", log.p = TRUE), log(1e-300), tolerance = 1e-9 / 690)
-  expect_warning(q <- qadf(c(0.5, 1e-300), "DU"),
-                 "qadf: the quantile did not converge at 1 probability (p = 1e-300)", fixed = TRUE)
-  expect_identical(is.nan(q), c(FALSE, TRUE))
+  expect_no_warning(q <- qadf(c(0.5, 1e-300), "DU"))
+  expect_equal(padf(q[2], "DU", log.p = TRUE), log(1e-300), tolerance = 1e-9 / 690)
 })
 
 test_that("parameters recycle with the points, one group per distinct triple", {
@@ -220,8 +218,8 @@ test_that("p-values far below 1e-16 keep their digits and log.p stays finite", {
   # DK at c = 0: the lower tail quoted to its digits, F(-10) = 1.52e-23; and from the upper tail kind
   expect_equal(padf(-10, "DK"), 1.52e-23, tolerance = 5e-3)
   expect_equal(exp(padf(-10, "DK", log.p = TRUE)), padf(-10, "DK"), tolerance = 1e-12)
-  # (the deep tails of DU still carry an error estimate above 1e-10, and are counted in a warning)
-  lp <- suppressWarnings(padf(c(-30, -20, -15), "DU", log.p = TRUE))
+  # the deep tails of DU, accepted at 1e-10 relative
+  expect_no_warning(lp <- padf(c(-30, -20, -15), "DU", log.p = TRUE))
   expect_true(all(is.finite(lp)) && all(diff(lp) > 0))
   # the bulk: the upper tail and the logarithms formed from F
   expect_identical(padf(-1, "DU", lower.tail = FALSE), 1 - padf(-1, "DU"))
