@@ -121,7 +121,7 @@ void expect_tail_row(const TailRow &r) {
 // A few points of each kind of row; the whole table is in DoubleTailSweep.
 TEST(DoubleTail, FarTailsAgreeOnOtherContoursAndSegments) {
     const TailRow rows[] = {
-        {2, 0.0, {-40.0}}, {2, -20.0, {-20.0}}, {3, -5.0, {-25.0}}, {3, 0.0, {10.0}}, {1, 0.0, {8.0}},
+        {2, 0.0, {-30.0}}, {2, -20.0, {-20.0}}, {3, -5.0, {-15.0}}, {3, 0.0, {10.0}}, {1, 0.0, {8.0}},
     };
     for (const TailRow &r : rows) expect_tail_row(r);
 }
