@@ -199,13 +199,13 @@ void psi_variant(int variant, int nsteps, void *user, double *value, double *err
     *error = e;
 }
 
-// The inner integral on its main contour, the step count doubled (at most kRefine times) until the error
-// is below 1e-13 of the value or below floor. The step count of the bulk method is not enough where the
-// integrand of Psi is far from a Gaussian in the contour's variable: by the pole at t = 0 when the saddle
-// lies within a few of its widths from it, and near the zero of q in models 2–3, where the density of X
-// has its logarithmic singularity and the saddle lies at |t| of order 1/d with d small. There the sum
-// with 96 steps is off by up to 10 % while the geometric convergence of the trapezoid rule resumes after
-// one or two doublings.
+// The inner integral on its main contour, the step count doubled (at most kRefine times) until the error is
+// below 1e-13 of the value (at far saddles of models 2–3 the rounding below) or below floor. The step count
+// of the bulk method is not enough where the integrand of Psi is far from a Gaussian in the contour's
+// variable: by the pole at t = 0 when the saddle lies within a few of its widths from it, and near the zero
+// of q in models 2–3, where the density of X has its logarithmic singularity and the saddle lies at |t| of
+// order 1/d with d small. There the sum with 96 steps is off by up to 10 % while the geometric convergence
+// of the trapezoid rule resumes after one or two doublings.
 constexpr int kRefine = 5;
 // In models 2–3 with the saddle at −t beyond 1e4 the transform itself is rounded at some 1e-11 of the
 // node's value (two lines through different vertices agree to that and no better, whatever their steps):
@@ -213,6 +213,9 @@ constexpr int kRefine = 5;
 // segments chasing the rounding.
 constexpr double kFarSaddle = 1e4, kFarRounding = 1e-11;
 void refined_psi(Inner *in, int nsteps, double floor, double *value, double *error) {
+    // Where the transform's rounding is the limit, steps beyond it buy nothing.
+    const bool far = in->p->model != 1 && -in->s.theta > kFarSaddle;
+    const double rel = far ? kFarRounding : 1e-13;
     double v = 0.0, e = urq::kInf;
     for (int a = 0, n = nsteps; a <= kRefine; ++a, n *= 2) {
         double vn, en;
@@ -221,9 +224,9 @@ void refined_psi(Inner *in, int nsteps, double floor, double *value, double *err
             v = vn;
             e = en;
         }
-        if (e <= std::fmax(1e-13 * std::fabs(v), floor) || n > (1 << 24)) break;
+        if (e <= std::fmax(rel * std::fabs(v), floor) || n > (1 << 24)) break;
     }
-    if (in->p->model != 1 && -in->s.theta > kFarSaddle) e = std::fmax(e, kFarRounding * std::fabs(v));
+    if (far) e = std::fmax(e, kFarRounding * std::fabs(v));
     *value = v;
     *error = e;
 }
@@ -232,6 +235,19 @@ struct NodeRec {
     urq_saddle s;
     int done;
 };
+
+// The spacing in s = log d about node i of its segment (n nodes in order): within a factor of two of its
+// Gauss–Legendre weight, and as small as the weight where the clustered rule crowds the nodes against a
+// singular end. A node's error enters the outer sum times its weight, so the inner steps are refined until
+// that product, not the node's own error, is negligible (1e-15 of the scaled mass per node); at the zero
+// of q the crowded nodes, where |q| falls to 1e-16 and the inner sums need thousands of steps, then keep
+// the steps they start with.
+double node_spacing(const double *node, int n, int i) {
+    if (n < 2) return 1.0;
+    const int j = i % n, a = j > 0 ? i - 1 : i, b = j < n - 1 ? i + 1 : i;
+    const double h = std::fabs(std::log(node[b]) - std::log(node[a])) / (b - a);
+    return h > 0.0 ? h : 1.0;
+}
 
 void tail_nodes(int m, const double *node, const int *point, double *value, double *error, void *user) {
     const TailCall *p = static_cast<const TailCall *>(user);
@@ -261,7 +277,7 @@ void tail_nodes(int m, const double *node, const int *point, double *value, doub
         const double f = std::fabs(x) / (2.0 * std::sqrt(d));  // |q'(d)|
         double v, e;
         if (p->verified) urq_verify_inner(psi_variant, &in, 2, p->ninner, &v, &e, 1);
-        else refined_psi(&in, p->ninner, 1e-14 / (f * d), &v, &e);
+        else refined_psi(&in, p->ninner, 1e-15 / (f * d * node_spacing(node, n, i)), &v, &e);
         value[k] = v * f;
         error[k] = e * f;
     };
