@@ -391,7 +391,8 @@ bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const ur
     std::vector<int> again;
     for (int i = 0; i < npoints; ++i) {
         const size_t k = static_cast<size_t>(i);
-        if (std::isfinite(shift[k]) && val[k] > 0.0 && std::isfinite(val[k]) && std::fabs(std::log(val[k])) > kReshift) {
+        const bool usable = std::isfinite(shift[k]) && val[k] > 0.0 && std::isfinite(val[k]);
+        if (usable && std::fabs(std::log(val[k])) > kReshift) {
             shift[k] += std::log(val[k]);
             again.push_back(i);
         }
