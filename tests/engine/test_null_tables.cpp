@@ -31,12 +31,17 @@ TEST(NullTables, ValuesLieWithinTheirToleranceOfTheExactPath) {
     urq_set_nworkers(4);
     for (const Law &L : kNullLaws) {
         // the span of the tables, its far tails among them, and points beyond it (exact path, bit for bit)
-        std::vector<double> x = uniform_points(600, NULL_TABLE_LO, NULL_TABLE_HI, 17);
-        const double odd[] = {NULL_TABLE_LO, NULL_TABLE_HI, -8.99, 5.99, 6.5, -9.5, -20.0, 30.0};
-        for (size_t k = 0; k < sizeof odd / sizeof odd[0]; ++k) x[50 * k + 1] = odd[k];
+        const double lo = null_table_lo(L.model);
+        std::vector<double> x = uniform_points(600, lo, NULL_TABLE_HI, 17);
+        const double odd[] = {lo, NULL_TABLE_HI, -8.99, 5.99, 6.5, -9.5, -20.0, -20.5, 30.0};
+        int beyond = 0;
+        for (size_t k = 0; k < sizeof odd / sizeof odd[0]; ++k) {
+            x[50 * k + 1] = odd[k];
+            beyond += odd[k] < lo || odd[k] > NULL_TABLE_HI;
+        }
         const Worst w = compare(L, x, 1);
         // every point of the span from the table, none beyond
-        EXPECT_EQ(w.interpolated, 600 - 4) << show(L);
+        EXPECT_EQ(w.interpolated, 600 - beyond) << show(L);
         // and a request of a single point is answered from the table too
         const std::vector<double> one{-1.5};
         const Worst w1 = compare(L, one, 1);
