@@ -48,7 +48,9 @@ std::vector<double> committed_until(const double *t, int len, double b) {
 }
 
 TEST(NullTableRecords, FailuresAndTheLengthQuery) {
-    double small[4];
+    // a failing call writes nothing into the caller's array, within it or around it
+    guard::Array<double> guarded(4);
+    double *small = guarded.data();
     int len = 0;
     struct Row {
         const char *what, *message;
@@ -83,6 +85,7 @@ TEST(NullTableRecords, FailuresAndTheLengthQuery) {
     for (const Row &r : rows) {
         const Outcome o = convention(r.call, Messages({r.message}), r.what);
         EXPECT_EQ(o.status, 1) << r.what;
+        EXPECT_TRUE(guarded.intact() && guarded.all_untouched()) << r.what;
     }
     // the length query writes the length and the counts only
     int info[3] = {-1, -1, -1};

@@ -53,7 +53,8 @@ TEST(NullTables, ValuesLieWithinTheirToleranceOfTheExactPath) {
 }
 
 // ADFmax of DU and DT at c = 0: the points of the span from the table, checked at every 20th point (an
-// exact ADFmax value costs some 50 ms of CPU); the few points beyond it by the exact path.
+// exact ADFmax value costs some 50 ms of CPU); the points beyond it (520 in [6.2, 7], enough for an
+// interpolant of their own, and a few single ones) by that interpolant or the exact path.
 TEST(NullTables, AdfmaxValuesLieWithinTheirToleranceOfTheExactPath) {
     urq_set_nworkers(4);
     const Law laws[] = {
@@ -64,12 +65,15 @@ TEST(NullTables, AdfmaxValuesLieWithinTheirToleranceOfTheExactPath) {
     };
     for (const Law &L : laws) {
         std::vector<double> x = uniform_points(600, NULL_TABLE_LO, NULL_TABLE_HI, 23);
-        const double odd[] = {NULL_TABLE_LO, NULL_TABLE_HI, -9.5, 30.0, std::numeric_limits<double>::quiet_NaN()};
+        // (beyond the span cap of an interpolant, x = 60 takes the exact path)
+        const double odd[] = {NULL_TABLE_LO, NULL_TABLE_HI, 60.0, std::numeric_limits<double>::quiet_NaN()};
         for (size_t k = 0; k < sizeof odd / sizeof odd[0]; ++k) x[40 * k + 1] = odd[k];
+        const std::vector<double> beyond = uniform_points(520, 6.2, 7.0, 5);
+        x.insert(x.end(), beyond.begin(), beyond.end());
         const Worst w = compare(L, x, 20);
-        // every point of the span (the exact path's all-zero records of the points it answers without a
-        // method, NaN and x = −9.5 where the event is empty, look the same)
-        EXPECT_GE(w.interpolated, 600 - 3) << show(L);
+        // every point of the span and those beyond it but for the single ones (the exact path's all-zero
+        // record of NaN, which takes no method, looks the same)
+        EXPECT_GE(w.interpolated, 600 - 2 + 520) << show(L);
         EXPECT_GT(w.compared, 25) << show(L);
     }
 }
