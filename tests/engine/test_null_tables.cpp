@@ -78,11 +78,14 @@ TEST(NullTables, AdfmaxValuesLieWithinTheirToleranceOfTheExactPath) {
     }
 }
 
-// urq_dist kinds 3–5 of DK for many points: log F of the lower tail down to x = −20 and log(1 − F) of the
-// upper one against the exact path's values to 1e-10 relative (the difference of the logarithms; the tail
-// path's own estimate is within that), 1 − F to the absolute tolerance of F. Points the table cannot
-// vouch for (its pieces where the tail path flags its values, tails of masses below the shift of a
-// shifted piece) carry the exact path's values.
+// urq_dist kinds 3–5 of DK for many points. log F of the lower tail down to x = −20 and log(1 − F) of the
+// upper one: where the mass is below 1e-4, against the tail path of the double integral (urq_double of the
+// same kind) to 1e-10 relative plus that path's own relative estimate (the difference of the logarithms),
+// since the driver's exact kinds 4 and 5 take the logarithm of F for masses above 1e-6, which holds F's
+// absolute error of some 1e-16 only (7e-10 relative at F = 1e-6, x = −4.88); above 1e-4 against the
+// driver's exact values to 1e-10 relative. 1 − F to the absolute tolerance of F. Points the table cannot
+// vouch for (its pieces where the tail path flags its values, tails of masses below the shift of a shifted
+// piece) carry the exact path's values bit for bit.
 TEST(NullTables, TailKindsOfDKFromTheTable) {
     urq_set_nworkers(4);
     struct Case {
@@ -105,20 +108,31 @@ TEST(NullTables, TailKindsOfDKFromTheTable) {
                            sizeof msg),
                   0)
             << msg;
-        // the exact path at every 6th point
-        std::vector<double> sub, e;
+        // the exact paths at every 6th point
+        std::vector<double> sub;
         for (size_t i = 0; i < x.size(); i += 6) sub.push_back(x[i]);
-        e.resize(sub.size());
-        ASSERT_EQ(urq_dist(k.kind, static_cast<int>(sub.size()), sub.data(), 1, 0.0, 0.0, 0.0, 0, 0, nullptr, &exact,
-                           e.data(), nullptr, msg, sizeof msg),
+        const int m = static_cast<int>(sub.size());
+        std::vector<double> e(sub.size()), t(sub.size());
+        std::vector<urq_double_rec> rt(sub.size());
+        ASSERT_EQ(urq_dist(k.kind, m, sub.data(), 1, 0.0, 0.0, 0.0, 0, 0, nullptr, &exact, e.data(), nullptr, msg,
+                           sizeof msg),
                   0)
             << msg;
+        ASSERT_EQ(urq_double(k.kind, m, sub.data(), 1, 0.0, 0.0, 0.0, 0, &exact, t.data(), rt.data(), msg, sizeof msg), 0)
+            << msg;
         int from_table = 0;
-        for (size_t j = 0; j < sub.size(); ++j) {
+        for (int j = 0; j < m; ++j) {
             const double a = v[6 * j];
-            from_table += a != e[j];
-            if (k.kind == 3) EXPECT_LE(std::fabs(a - e[j]), urq::bulk_tolerance(2, 1.0 - e[j], urq::kBulkFloor)) << sub[j];
-            else EXPECT_LE(std::fabs(a - e[j]), 1e-10 * std::fmax(1.0, std::fabs(e[j]))) << "kind " << k.kind << " at " << sub[j];
+            if (a == e[j]) continue;
+            ++from_table;
+            if (k.kind == 3) {
+                EXPECT_LE(std::fabs(a - e[j]), urq::bulk_tolerance(2, 1.0 - e[j], urq::kBulkFloor)) << sub[j];
+            } else if (e[j] < std::log(1e-4)) {
+                EXPECT_EQ(rt[j].status, 0) << "a value the tail path flags, from the table at " << sub[j];
+                EXPECT_LE(std::fabs(a - t[j]), 1e-10 + rt[j].err) << "kind " << k.kind << " at " << sub[j];
+            } else {
+                EXPECT_LE(std::fabs(a - e[j]), 1e-10) << "kind " << k.kind << " at " << sub[j];
+            }
         }
         EXPECT_GE(from_table, k.from_table) << "kind " << k.kind;
     }
