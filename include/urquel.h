@@ -495,8 +495,10 @@ int urq_dist_bulk(int kind, int n, const double *x, int model, double c, double 
 /*
  * The records of the shipped table of a null law, built afresh from the exact path: the distribution
  * function of model 1..4 (DK, DU, DT, DG) at c = c0 = g0 = 0 with the zero start, its verified interpolant
- * over [−9, 6] as runs of doubles (per piece a, b, form, degree, shift, error, then the Chebyshev
- * coefficients), the form src/tables/null_table_*.cpp hold. *len receives the number of doubles (len must
+ * over [−9, 6] (DK: [−20, 6]) as runs of doubles (per piece a, b, form, degree, shift, error, then the
+ * Chebyshev coefficients; shift 0 for the pieces of log F or log(1 − F) taken from the tail path of
+ * urq_double, where it vouches for its values to 1e-10 and, on that side of the law, agrees with F where
+ * both hold), the form src/tables/null_table_*.cpp hold. *len receives the number of doubles (len must
  * not be null); out (cap doubles) may be null to ask for the length alone; info (may be null) receives the
  * pieces, the exact values spent and the pieces given up. About a second per law.
  */
