@@ -130,8 +130,9 @@ void BM_many_points(benchmark::State &st) {
 
 // The tables against the exact path at 3000 random points of their spans: worst |difference| of the value,
 // and the worst relative difference of the tail mass where it is below 1e-4 (F or 1 − F from kinds 4 and 5
-// for the distribution functions of the t-statistic, whose tails those kinds give to relative accuracy;
-// the density itself for ADFmax).
+// for the distribution functions of the t-statistic, against the driver's exact kinds 4 and 5 and against
+// the tail path of the double integral where it vouches for its value, since the driver takes the logarithm
+// of F above F = 1e-6, F's absolute error of some 1e-16 bounding it there; the density itself for ADFmax).
 struct Table {
     const char *name;
     bool adfmax;
@@ -154,7 +155,7 @@ void BM_table_accuracy(benchmark::State &st) {
     urq_double_opts exact;
     urq_double_defaults(&exact);
     exact.exact = 1;
-    double worst_abs = 0.0, worst_rel = 0.0;
+    double worst_abs = 0.0, worst_rel = 0.0, worst_rel_path = 0.0;
     for (auto _ : st) {
         answer(r, x, a.data(), recs.data(), nullptr);
         answer(r, x, e.data(), recs.data(), &exact);
@@ -178,15 +179,23 @@ void BM_table_accuracy(benchmark::State &st) {
             std::vector<urq_double_rec> rp(padded.size());
             answer(k, padded, lp.data(), rp.data(), nullptr);
             answer(k, xs, le.data(), rk.data(), &exact);
+            std::vector<double> lt(xs.size());
+            char msg[512];
+            const bool tail_path = !t.adfmax && t.model != 4 &&
+                                   urq_double(k.kind, static_cast<int>(xs.size()), xs.data(), t.model, 0.0, 0.0, 0.0,
+                                              0, &exact, lt.data(), rk.data(), msg, sizeof msg) == 0;
             for (size_t i = 0; i < xs.size(); ++i) {
                 const double rel = t.kind == 1 ? std::fabs(lp[i] - le[i]) / std::fmax(le[i], 1e-300)
                                                : std::fabs(std::expm1(lp[i] - le[i]));
                 if (std::isfinite(rel)) worst_rel = std::fmax(worst_rel, rel);
+                if (tail_path && rk[i].status == 0 && std::isfinite(lt[i]))
+                    worst_rel_path = std::fmax(worst_rel_path, std::fabs(std::expm1(lp[i] - lt[i])));
             }
         }
     }
     st.counters["worst_abs"] = worst_abs;
     st.counters["worst_rel_tail"] = worst_rel;
+    st.counters["worst_rel_tail_path"] = worst_rel_path;
     st.SetLabel(std::string(t.name) + " c=0, 3000 points on [" + std::to_string(static_cast<int>(t.lo)) + ", 6]");
 }
 
