@@ -54,6 +54,10 @@ struct Pending {
 // that does not has exact values whose relative noise is above the tolerance, where the shifted form
 // still holds the absolute floor.
 constexpr int kMaxUnshiftedDepth = 2;
+// Halvings that close in on the nodes of a tail without relative masses (the exact path's doubtful values,
+// some 0.1 to 0.4 wide in DK's tail path) before the piece about them takes the shifted form: to 2.5/16 ≈
+// 0.16, each level two pieces of nodes, so that few points of a tail lose their relative accuracy.
+constexpr int kMaxPartialDepth = 4;
 
 struct Node {
     double v;
@@ -219,7 +223,8 @@ private:
 };
 
 // The fit of one pending piece from its node values v, interpolating y; false when a node is not usable.
-// *partial: a log piece that would be unshifted but for some nodes without a relative tail mass.
+// *partial: a log piece that would be unshifted but for some nodes without a relative tail mass, where the
+// law's tail path gave others.
 bool fit(const Builder &bld, const ExactLaw &law, const Pending &p, Piece *pc, double *v, double *y,
          bool *partial) {
     for (int j = 0; j <= p.deg; ++j) {
@@ -236,13 +241,15 @@ bool fit(const Builder &bld, const ExactLaw &law, const Pending &p, Piece *pc, d
     pc->shift = law.floor / kBulkRel;
     pc->form = choose_form(law.kind, pc->shift, v, p.deg);
     const bool wanted = pc->form != Form::kPlain && law.log_tails != nullptr && !p.shifted;
-    int known = 0;
+    // nodes with a relative tail mass, and those of them below the shift (from the law's tail path)
+    int known = 0, from_tails = 0;
     for (int j = 0; j <= p.deg && wanted; ++j) {
         y[j] = bld.at(node_x(p.a, p.b, j, p.deg)).lm;
         known += std::isfinite(y[j]);
+        from_tails += std::isfinite(y[j]) && tail_mass(law.kind, v[j]) < pc->shift;
     }
     const bool relative = wanted && known == p.deg + 1;
-    *partial = wanted && known > 0 && !relative;
+    *partial = wanted && from_tails > 0 && !relative;
     if (relative) pc->shift = 0.0;
     else
         for (int j = 0; j <= p.deg; ++j) y[j] = to_form(pc->form, pc->shift, v[j]);
@@ -379,9 +386,9 @@ int build_interpolant(const ExactLaw &law, double lo, double hi, int budget, Int
                 continue;
             }
             // Nodes of a tail without their relative masses: the halves narrow the region of such nodes
-            // down to the depth of an unshifted piece; the remaining piece there is the shifted fit.
-            if (partial && p.depth < kMaxUnshiftedDepth) {
-                split(p, kMaxUnshiftedDepth);
+            // down; the remaining piece there is the shifted fit.
+            if (partial && p.depth < kMaxPartialDepth) {
+                split(p, kMaxPartialDepth);
                 continue;
             }
             if (!series_converged(law.kind, law.floor, pc, v, y)) {
