@@ -510,7 +510,7 @@ int urq_null_table_records(int model, double *out, int cap, int *len, int *info,
  * over [lo, hi] (the tables span [−9, 6]; a part of it that begins at lo = −9 and ends at one of the
  * initial piece boundaries −9 + 2.5·k gives the same pieces as the whole), as for urq_null_table_records.
  * Fails with the messages of urq_adfmax for kind and model, and for a span that is not finite, empty or
- * wider than 100. Some ten seconds of CPU per law.
+ * wider than 100. About half a minute of CPU per law over [−9, 6].
  */
 int urq_adfmax_table_records(int kind, int model, double lo, double hi, double *out, int cap, int *len, int *info,
                              char *msg, size_t msglen);
