@@ -465,8 +465,14 @@ void urq_Pkap(urq_complex *out, urq_complex rhoa, double rhob_re, double rhob_im
  * piece that fails is raised in degree on its own nodes (16, 32, 64), then halved, and after seven halvings
  * (or when half the points' worth of exact values, at most 4096, is spent) its points take the exact path,
  * as do the points outside the span. The distribution functions of DK, DU, DT and DG at c = c0 = g0 = 0 by
- * the automatic method and default options come from shipped tables of such interpolants on [−9, 6]
- * (src/tables/null_table_*.cpp, written by src/tables/gen_null_tables.cpp).
+ * the automatic method and default options come from shipped tables of such interpolants on [−9, 6] (DK
+ * on [−20, 6]), whose tail masses below 1e-4 come from the tail path where it vouches for them (log F of
+ * DK to 1e-10 relative down to F ≈ 5.5e-89 at x = −20); urq_dist answers its kinds 3–5 from them too for
+ * n >= 512 (log F and log(1 − F) where the table holds them to 1e-10 relative, the other points by the
+ * exact path). The density and distribution function of ADFmax in models 2 and 3 at c = 0 (zero start,
+ * default options) come from shipped tables on [−9, 6] for n >= 512; points outside a table's pieces go to
+ * an interpolant of their own (n >= 512) or the exact path (src/tables/null_table_*.cpp, written by
+ * src/tables/gen_null_tables.cpp).
  */
 
 /* Per-point record of urq_dist_bulk. */
@@ -489,12 +495,25 @@ int urq_dist_bulk(int kind, int n, const double *x, int model, double c, double 
 /*
  * The records of the shipped table of a null law, built afresh from the exact path: the distribution
  * function of model 1..4 (DK, DU, DT, DG) at c = c0 = g0 = 0 with the zero start, its verified interpolant
- * over [−9, 6] as runs of doubles (per piece a, b, form, degree, shift, error, then the Chebyshev
- * coefficients), the form src/tables/null_table_*.cpp hold. *len receives the number of doubles (len must
+ * over [−9, 6] (DK: [−20, 6]) as runs of doubles (per piece a, b, form, degree, shift, error, then the
+ * Chebyshev coefficients; shift 0 for the pieces of log F or log(1 − F) taken from the tail path of
+ * urq_double, where it vouches for its values to 1e-10 and, on that side of the law, agrees with F where
+ * both hold), the form src/tables/null_table_*.cpp hold. *len receives the number of doubles (len must
  * not be null); out (cap doubles) may be null to ask for the length alone; info (may be null) receives the
  * pieces, the exact values spent and the pieces given up. About a second per law.
  */
 int urq_null_table_records(int model, double *out, int cap, int *len, int *info, char *msg, size_t msglen);
+
+/*
+ * The records of the shipped table of ADFmax (urq_adfmax at c = 0, zero start, default options) of the
+ * density (kind 1) or the distribution function (kind 2) in model 2 or 3, built afresh from its exact path
+ * over [lo, hi] (the tables span [−9, 6]; a part of it that begins at lo = −9 and ends at one of the
+ * initial piece boundaries −9 + 2.5·k gives the same pieces as the whole), as for urq_null_table_records.
+ * Fails with the messages of urq_adfmax for kind and model, and for a span that is not finite, empty or
+ * wider than 100. About half a minute of CPU per law over [−9, 6].
+ */
+int urq_adfmax_table_records(int kind, int model, double lo, double hi, double *out, int cap, int *len, int *info,
+                             char *msg, size_t msglen);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -47,11 +47,22 @@ constexpr double kSafety = 4.0;
 struct Pending {
     double a, b;
     int depth, deg;
+    bool shifted;  // in the shifted log forms whatever its tail masses (an unshifted fit failed here)
 };
+// Halvings of an unshifted piece before it falls back to the shifted forms on the same nodes: a smooth
+// tail of relatively accurate masses converges at the first or second halving (2.5 to 0.6 units wide); one
+// that does not has exact values whose relative noise is above the tolerance, where the shifted form
+// still holds the absolute floor.
+constexpr int kMaxUnshiftedDepth = 2;
+// Halvings that close in on the nodes of a tail without relative masses (the exact path's doubtful values,
+// some 0.1 to 0.4 wide in DK's tail path) before the piece about them takes the shifted form: to 2.5/16 ≈
+// 0.16, each level two pieces of nodes, so that few points of a tail lose their relative accuracy.
+constexpr int kMaxPartialDepth = 4;
 
 struct Node {
     double v;
     bool flagged;
+    double lm;  // log of the nearer tail mass to kBulkRel relative, NaN where not known so (ExactLaw::log_tails)
 };
 
 double tail_mass(int kind, double v) { return kind == 2 ? std::fmin(v, 1.0 - v) : v; }
@@ -132,12 +143,20 @@ void chebyshev_coefficients(const double *y, int deg, double *coef) {
     coef[deg] *= 0.5;
 }
 
+// An unshifted log piece (its tail masses known to kBulkRel relative): the tolerance of the values in the
+// piece's variable, log m, kBulkRel where the mass is below kBulkAbs/kBulkRel and the absolute cap
+// relative to m above.
+bool unshifted(const Piece &pc) { return pc.form != Form::kPlain && pc.shift == 0.0; }
+double log_tolerance(double lm) { return std::fmin(kBulkRel, kBulkAbs * std::exp(-lm)); }
+
 // Whether the series has converged to the tolerance of the piece, in its form's variable.
-bool series_converged(int kind, double floor, const Piece &pc, const double *v) {
+bool series_converged(int kind, double floor, const Piece &pc, const double *v, const double *y) {
     double tol = INFINITY;
     for (int j = 0; j <= pc.deg; ++j) {
         const double t = bulk_tolerance(kind, v[j], floor) / kSafety;
-        tol = std::fmin(tol, pc.form == Form::kPlain ? t : t / (tail_mass(kind, v[j]) + pc.shift));
+        tol = std::fmin(tol, unshifted(pc)                ? log_tolerance(y[j]) / kSafety
+                             : pc.form == Form::kPlain ? t
+                                                       : t / (tail_mass(kind, v[j]) + pc.shift));
     }
     return std::fabs(pc.coef[pc.deg]) + std::fabs(pc.coef[pc.deg - 1]) <= tol;
 }
@@ -162,21 +181,52 @@ public:
                               msglen);
         if (*status != 0) return false;
         out_->evaluations += static_cast<int>(todo.size());
-        for (size_t i = 0; i < todo.size(); ++i) known_[todo[i]] = Node{v[i], flag[i] != 0};
+        std::vector<double> lm(todo.size(), NAN);
+        if (law_.log_tails != nullptr && !tail_logs(todo, v, &lm, status, msg, msglen)) return false;
+        for (size_t i = 0; i < todo.size(); ++i) known_[todo[i]] = Node{v[i], flag[i] != 0, lm[i]};
         return true;
     }
 
     const Node &at(double x) const { return known_.at(x); }
 
 private:
+    // The logarithms of the tail masses: from the values where the mass is at or above the shift of the log
+    // forms (their absolute floor is then within kBulkRel of the mass), from the law's tail path below it.
+    bool tail_logs(const std::vector<double> &xs, const std::vector<double> &v, std::vector<double> *lm,
+                   int *status, char *msg, size_t msglen) {
+        const double shift = law_.floor / kBulkRel;
+        std::vector<double> tx, tv;
+        std::vector<size_t> at;
+        for (size_t i = 0; i < xs.size(); ++i) {
+            if (!std::isfinite(v[i])) continue;
+            const double m = tail_mass(law_.kind, v[i]);
+            if (m >= shift) {
+                (*lm)[i] = law_.kind == 2 && v[i] >= 0.5 ? std::log1p(-v[i]) : std::log(v[i]);
+            } else if (law_.kind == 2) {
+                tx.push_back(xs[i]);
+                tv.push_back(v[i]);
+                at.push_back(i);
+            }
+        }
+        if (tx.empty()) return true;
+        std::vector<double> tl(tx.size(), NAN);
+        *status = law_.log_tails(law_.ctx, static_cast<int>(tx.size()), tx.data(), tv.data(), tl.data(), msg, msglen);
+        if (*status != 0) return false;
+        for (size_t k = 0; k < at.size(); ++k) (*lm)[at[k]] = tl[k];
+        return true;
+    }
+
     const ExactLaw &law_;
     int budget_;
     Interpolant *out_;
     std::map<double, Node> known_;
 };
 
-// The fit of one pending piece from its node values; false when a node is not usable.
-bool fit(const Builder &bld, const ExactLaw &law, const Pending &p, Piece *pc, double *v) {
+// The fit of one pending piece from its node values v, interpolating y; false when a node is not usable.
+// *partial: a log piece that would be unshifted but for some nodes without a relative tail mass, where the
+// law's tail path gave others.
+bool fit(const Builder &bld, const ExactLaw &law, const Pending &p, Piece *pc, double *v, double *y,
+         bool *partial) {
     for (int j = 0; j <= p.deg; ++j) {
         const Node &nd = bld.at(node_x(p.a, p.b, j, p.deg));
         if (nd.flagged || !std::isfinite(nd.v)) return false;
@@ -190,18 +240,66 @@ bool fit(const Builder &bld, const ExactLaw &law, const Pending &p, Piece *pc, d
     pc->deg = p.deg;
     pc->shift = law.floor / kBulkRel;
     pc->form = choose_form(law.kind, pc->shift, v, p.deg);
-    double y[kMaxDegree + 1];
-    for (int j = 0; j <= p.deg; ++j) y[j] = to_form(pc->form, pc->shift, v[j]);
+    const bool wanted = pc->form != Form::kPlain && law.log_tails != nullptr && !p.shifted;
+    // nodes with a relative tail mass, and those of them below the shift (from the law's tail path)
+    int known = 0, from_tails = 0;
+    for (int j = 0; j <= p.deg && wanted; ++j) {
+        y[j] = bld.at(node_x(p.a, p.b, j, p.deg)).lm;
+        known += std::isfinite(y[j]);
+        from_tails += std::isfinite(y[j]) && tail_mass(law.kind, v[j]) < pc->shift;
+    }
+    const bool relative = wanted && known == p.deg + 1;
+    *partial = wanted && from_tails > 0 && !relative;
+    if (relative) pc->shift = 0.0;
+    else
+        for (int j = 0; j <= p.deg; ++j) y[j] = to_form(pc->form, pc->shift, v[j]);
     chebyshev_coefficients(y, p.deg, pc->coef);
     for (int k = p.deg + 1; k <= kMaxDegree; ++k) pc->coef[k] = 0.0;
     return true;
 }
 
+// The piece's own variable at x (clamped to the piece).
+double piece_y(const Piece &pc, double x) {
+    const double t = std::fmax(-1.0, std::fmin(1.0, (x - pc.mid) / pc.half));
+    return clenshaw(pc.coef, pc.deg, t);
+}
+
+// The accepted piece that holds x, or null.
+const Piece *find_piece(const Interpolant &in, double x) {
+    const std::vector<Piece> &ps = in.pieces;
+    // the last piece starting at or before x
+    auto it = std::upper_bound(ps.begin(), ps.end(), x, [](double v, const Piece &p) { return v < p.a; });
+    if (it == ps.begin()) return nullptr;
+    const Piece &pc = *(it - 1);
+    return x <= pc.b ? &pc : nullptr;
+}
+
 }  // namespace
 
-double piece_value(const Piece &pc, double x) {
-    const double t = std::fmax(-1.0, std::fmin(1.0, (x - pc.mid) / pc.half));
-    return from_form(pc.form, pc.shift, clenshaw(pc.coef, pc.deg, t));
+double piece_value(const Piece &pc, double x) { return from_form(pc.form, pc.shift, piece_y(pc, x)); }
+
+bool interpolate_cumulative(const Interpolant &in, int kind, double x, double *value) {
+    const Piece *pc = find_piece(in, x);
+    if (pc == nullptr || in.kind != 2) return false;
+    const double y = piece_y(*pc, x);
+    // the mass whose logarithm is asked for: F (kind 4) or 1 − F (kinds 3, 5)
+    const bool lower = kind == 4;
+    if (unshifted(*pc)) {
+        const bool own = (pc->form == Form::kLogLower) == lower;
+        const double T = std::exp(y);
+        if (kind == 3) *value = own ? T : -std::expm1(y);
+        else *value = own ? y : std::log1p(-T);
+        return true;
+    }
+    const double F = from_form(pc->form, pc->shift, y);
+    if (kind == 3) {
+        *value = 1.0 - F;
+        return true;
+    }
+    const double q = lower ? F : 1.0 - F;
+    if (!(q >= pc->shift)) return false;
+    *value = lower ? std::log(F) : std::log1p(-F);
+    return true;
 }
 
 double bulk_tolerance(int kind, double v, double floor) {
@@ -245,7 +343,7 @@ int build_interpolant(const ExactLaw &law, double lo, double hi, int budget, Int
     for (int k = 0; k < npieces; ++k) {
         const double a = k == 0 ? lo : lo + (hi - lo) * k / npieces;
         const double b = k == npieces - 1 ? hi : lo + (hi - lo) * (k + 1) / npieces;
-        pending.push_back(Pending{a, b, 0, start_degree});
+        pending.push_back(Pending{a, b, 0, start_degree, false});
     }
     int status = 0;
     while (!pending.empty()) {
@@ -266,26 +364,35 @@ int build_interpolant(const ExactLaw &law, double lo, double hi, int budget, Int
             }
             const double m = 0.5 * (p.a + p.b);
             const int deg = std::min(p.deg, split_degree);
-            next.push_back(Pending{p.a, m, p.depth + 1, deg});
-            next.push_back(Pending{m, p.b, p.depth + 1, deg});
+            next.push_back(Pending{p.a, m, p.depth + 1, deg, p.shifted});
+            next.push_back(Pending{m, p.b, p.depth + 1, deg, p.shifted});
         };
-        // A fit that failed: the same piece at twice the degree, or its halves at the largest.
-        auto refine = [&](const Pending &p) {
-            if (p.deg < max_degree) next.push_back(Pending{p.a, p.b, p.depth, 2 * p.deg});
+        // A fit that failed: the same piece at twice the degree, or its halves at the largest; an unshifted
+        // fit past its halvings the same piece in the shifted form.
+        auto refine = [&](const Pending &p, const Piece &pc) {
+            if (unshifted(pc) && p.depth >= kMaxUnshiftedDepth) next.push_back(Pending{p.a, p.b, p.depth, p.deg, true});
+            else if (p.deg < max_degree) next.push_back(Pending{p.a, p.b, p.depth, 2 * p.deg, p.shifted});
             else split(p, kMaxDepth);
         };
         for (const Pending &p : pending) {
-            Piece pc;
-            double v[kMaxDegree + 1];
-            if (!fit(bld, law, p, &pc, v)) {
+            Piece pc{};
+            double v[kMaxDegree + 1], y[kMaxDegree + 1];
+            bool partial = false;
+            if (!fit(bld, law, p, &pc, v, y, &partial)) {
                 // A node the exact path could not vouch for: the halves close in on the region of such
                 // values, whose points stay with the exact path (to pieces of 2.5/8 ≈ 0.3: the exact path's
                 // doubtful regions are about that wide, and each halving costs two pieces of nodes).
                 split(p, kMaxFlaggedDepth);
                 continue;
             }
-            if (!series_converged(law.kind, law.floor, pc, v)) {
-                refine(p);
+            // Nodes of a tail without their relative masses: the halves narrow the region of such nodes
+            // down; the remaining piece there is the shifted fit.
+            if (partial && p.depth < kMaxPartialDepth) {
+                split(p, kMaxPartialDepth);
+                continue;
+            }
+            if (!series_converged(law.kind, law.floor, pc, v, y)) {
+                refine(p, pc);
                 continue;
             }
             waiting.push_back(p);
@@ -307,13 +414,17 @@ int build_interpolant(const ExactLaw &law, double lo, double hi, int budget, Int
                 const Node &nd = bld.at(xc);
                 const double d = std::fabs(piece_value(pc, xc) - nd.v);
                 worst = std::fmax(worst, d);
-                if (nd.flagged || !(d <= bulk_tolerance(law.kind, nd.v, law.floor) / kSafety)) ok = false;
+                // an unshifted piece in its own variable, the logarithm of the tail mass
+                const bool near = unshifted(pc)
+                                      ? std::fabs(piece_y(pc, xc) - nd.lm) <= log_tolerance(nd.lm) / kSafety
+                                      : d <= bulk_tolerance(law.kind, nd.v, law.floor) / kSafety;
+                if (nd.flagged || !near) ok = false;
             }
             if (ok) {
                 pc.err = worst;
                 out->pieces.push_back(pc);
             } else {
-                refine(p);
+                refine(p, pc);
             }
         }
         pending.swap(next);
@@ -323,14 +434,10 @@ int build_interpolant(const ExactLaw &law, double lo, double hi, int budget, Int
 }
 
 bool interpolate(const Interpolant &in, double x, double *value, double *err) {
-    const std::vector<Piece> &ps = in.pieces;
-    // the last piece starting at or before x
-    auto it = std::upper_bound(ps.begin(), ps.end(), x, [](double v, const Piece &p) { return v < p.a; });
-    if (it == ps.begin()) return false;
-    const Piece &pc = *(it - 1);
-    if (!(x <= pc.b)) return false;
-    *value = piece_value(pc, x);
-    *err = pc.err;
+    const Piece *pc = find_piece(in, x);
+    if (pc == nullptr) return false;
+    *value = piece_value(*pc, x);
+    *err = pc->err;
     return true;
 }
 

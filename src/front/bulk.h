@@ -41,6 +41,14 @@ struct ExactLaw {
                   size_t msglen);
     const void *ctx;
     double floor;  // kBulkFloor or kBulkFloorAdaptive
+    // Optional: lm[i] = the logarithm of the nearer tail mass at x[i] (log F[i] where F[i] < 1/2, else
+    // log(1 − F)), given the exact values F there, to a relative error of kBulkRel or better, NaN where
+    // the law cannot vouch for that. Asked only for tail masses below the shift of the log forms; above it
+    // the values themselves hold that relative accuracy. With it, a piece all of whose nodes and check
+    // points have such logarithms interpolates them unshifted and is held to kBulkRel relative however
+    // small the tail (kLogLower or kLogUpper with shift 0).
+    int (*log_tails)(const void *ctx, int n, const double *x, const double *F, double *lm, char *msg,
+                     size_t msglen) = nullptr;
 };
 
 // The law of one request as the exact path sees it: its record, method, single options and the caller's
@@ -86,6 +94,11 @@ int build_interpolant(const ExactLaw &law, double lo, double hi, int budget, Int
 bool interpolate(const Interpolant &in, double x, double *value, double *err);
 // The value of one piece at x (clamped to the piece).
 double piece_value(const Piece &pc, double x);
+// Kind 3 (1 − F), 4 (log F) or 5 (log(1 − F)) of a distribution function at x from its interpolant (kind
+// 2): true when x lies in an accepted piece whose accuracy holds for that kind, relative kBulkRel for the
+// logarithms (an unshifted log piece of the tail the kind asks for, or a tail mass at or above the
+// piece's shift, where its absolute tolerance is a relative one), absolute for 1 − F.
+bool interpolate_cumulative(const Interpolant &in, int kind, double x, double *value);
 
 // The interpolated values at n points, on the workers: value[i] and err[i] where hit[i] is 1, hit[i] = 0
 // where the interpolant cannot vouch (non-finite points, points outside every accepted piece). Densities
@@ -109,6 +122,20 @@ int bulk_budget(int n);
 // method, default single options, neither verified mode nor the exact option); null otherwise.
 const Interpolant *null_table(int kind, int model, double c, double c0, double g0, int stat, int method,
                               const urq_single_opts *sopts, const urq_double_opts *dopts);
+// The shipped interpolant of the density (kind 1) or distribution function (kind 2) of ADFmax in model 2
+// or 3 at c = 0 with the zero start, when the request's options are the defaults (verified aside, which
+// ADFmax ignores) and exact is 0; null otherwise.
+const Interpolant *adfmax_null_table(int kind, int model, double c, int stat, const urq_double_opts *opts);
+// Kinds 3–5 of urq_dist at n points (arguments checked, option records not null) from the shipped table of
+// a null law where it vouches for them (interpolate_cumulative), the other points by the exact path; −1
+// when no table serves the request, else the status.
+int null_table_cumulative(int kind, int n, const double *x, int model, double c, double c0, double g0, int stat,
+                          int method, const urq_single_opts *sopts, const urq_double_opts *dopts, double *out,
+                          int *count, char *msg, size_t msglen);
+// The records of an interpolant as its table holds them (null_tables.h), the convention of
+// urq_null_table_records: *len the number of doubles, out (cap doubles, may be null) the records, info
+// (may be null) the pieces, exact values and pieces given up.
+int table_records(const Interpolant &in, double *out, int cap, int *len, int *info, char *msg, size_t msglen);
 
 // The values of urq_dist at n points, from the interpolant when n >= kBulkFrom and dopts->exact is 0, with a
 // record per point when recs is not null; the arguments checked, the option records not null. The method

@@ -349,8 +349,15 @@ extern "C" int urq_dist(int kind, int n, const double *x, int model, double c, d
         urq::Request q = urq::describe(kind, model, c, c0, g0, stat);
         if (need_tstar) q = urq::with_tau(q);
         const Request r{q, method, opts.single, opts.dbl};
-        if (kind >= 3)
+        if (kind >= 3) {
+            // Many points of a null law: from its shipped table where that holds the kind's accuracy.
+            if (method == 0 && !r.dopts->exact && n >= urq::kBulkFrom) {
+                const int rc = urq::null_table_cumulative(kind, n, x, model, c, c0, g0, stat, method, r.sopts,
+                                                          r.dopts, out, count, msg, msglen);
+                if (rc >= 0) return rc;
+            }
             return tail_kinds(kind, n, x, model, c, c0, g0, stat, method, r.sopts, r.dopts, out, count, msg, msglen);
+        }
         // Many points of the automatic method: from the verified interpolant of the law.
         if (method == 0 && !r.dopts->exact && n >= urq::kBulkFrom)
             return urq::dist_from_interpolant(kind, n, x, model, c, c0, g0, stat, method, r.sopts, r.dopts, out,

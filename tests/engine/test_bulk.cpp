@@ -117,4 +117,58 @@ TEST(BulkInterpolant, JumpsAndDoubtfulRegionsAreLeftToTheExactPath) {
     EXPECT_FALSE(urq::interpolate(in, 0.0, &v, &err));
 }
 
+// A law made for the tail pieces: the normal distribution function, whose tail masses 0.5·erfc(|x|/√2)
+// the law knows to full relative accuracy down to x = −37 (its values F carry 1e-15 of absolute noise, as
+// an exact path's do), except on [−12, −11], where it has none, and on [−16, −15], where its logarithms
+// carry a relative noise of 1e-9, above the tolerance.
+double normal_log_lower(double x) { return std::log(0.5 * std::erfc(-x / std::sqrt(2.0))); }
+
+int normal_values(const void *, int n, const double *x, double *out, unsigned char *flag, char *, size_t) {
+    for (int i = 0; i < n; ++i) {
+        out[i] = 0.5 * std::erfc(-x[i] / std::sqrt(2.0)) + 1e-15 * std::sin(1e3 * x[i]);
+        flag[i] = 0;
+    }
+    return 0;
+}
+
+int normal_tails(const void *, int n, const double *x, const double *F, double *lm, char *, size_t) {
+    for (int i = 0; i < n; ++i) {
+        const double l = F[i] < 0.5 ? normal_log_lower(x[i]) : normal_log_lower(-x[i]);
+        lm[i] = x[i] >= -12.0 && x[i] <= -11.0 ? NAN : l + (x[i] >= -16.0 && x[i] <= -15.0 ? 1e-9 * std::sin(7e3 * x[i]) : 0.0);
+    }
+    return 0;
+}
+
+TEST(BulkInterpolant, TailPiecesHoldTheRelativeToleranceWhereTheLawKnowsItsTails) {
+    urq::ExactLaw law{2, normal_values, nullptr, urq::kBulkFloor};
+    law.log_tails = normal_tails;
+    urq::Interpolant in;
+    char msg[64];
+    ASSERT_EQ(urq::build_interpolant(law, -30.0, 5.0, 4096, &in, msg, sizeof msg), 0);
+    EXPECT_EQ(in.given_up, 0);
+    int answered = 0, refused = 0;
+    for (int k = 0; k <= 3000; ++k) {
+        const double x = -30.0 + 35.0 * k / 3000;
+        double lf;
+        // the distance to the nearer region of unknown or noisy tails
+        const double away = std::fmin(std::fmax(std::fabs(x + 11.5) - 0.5, 0.0), std::fmax(std::fabs(x + 15.5) - 0.5, 0.0));
+        if (!urq::interpolate_cumulative(in, 4, x, &lf)) {
+            ++refused;
+            // only in the pieces about those regions (at most 2.5/4 wide each), where F is below 1e-4
+            EXPECT_LE(away, 0.625) << x;
+            continue;
+        }
+        ++answered;
+        // log F to 1e-10 relative where the tail is known (a quarter of that at the check points, with
+        // the factor 4 for the peak between them); elsewhere 1e-10 relative only where F >= 1e-4
+        const double ref = normal_log_lower(x);
+        EXPECT_LE(std::fabs(lf - ref), 1e-10) << x;
+        double v, err;
+        ASSERT_TRUE(urq::interpolate(in, x, &v, &err));
+        EXPECT_LE(std::fabs(v - std::exp(ref)), urq::bulk_tolerance(2, std::exp(ref), urq::kBulkFloor)) << x;
+    }
+    EXPECT_GT(answered, 2500) << refused;
+    EXPECT_GT(refused, 100);
+}
+
 }  // namespace
