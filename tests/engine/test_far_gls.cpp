@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "urquel.h"
 
@@ -46,6 +49,37 @@ TEST(FarGls, InsideTheAnchorTheMethodAnswers) {
     EXPECT_NE(v, 0.0);
     EXPECT_LE(std::fabs(v), 1e-10);
     EXPECT_EQ(count, 0);
+}
+
+// Four callers at once on a case whose anchors nobody has computed yet, each on 2 workers, against the
+// values of one caller afterwards: the same bits, points inside and beyond the anchors, both kinds.
+TEST(FarGls, ConcurrentCallersOnColdAnchorsGiveTheSerialValues) {
+    const double x[] = {-1e300, -2e4, -30.0, -12.0, 3e4, 1e300};
+    const int n = 6;
+    auto run = [&](int kind, double *out) {
+        char msg[512] = {0};
+        int count = 0;
+        EXPECT_EQ(urq_dist(kind, n, x, 4, -420.0, 0.25, 0.0, 0, 0, nullptr, nullptr, out, &count, msg, sizeof msg), 0)
+            << msg;
+    };
+    const int workers = urq_nworkers();
+    urq_set_nworkers(2);
+    std::vector<double> got(4 * 2 * n);
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 4; ++t)
+        callers.emplace_back([&, t] {
+            run(2, &got[(2 * t) * n]);
+            run(1, &got[(2 * t + 1) * n]);
+        });
+    for (std::thread &t : callers) t.join();
+    double serial[2][n];
+    run(2, serial[0]);
+    run(1, serial[1]);
+    urq_set_nworkers(workers);
+    for (int t = 0; t < 4; ++t)
+        for (int kind = 0; kind < 2; ++kind)
+            EXPECT_EQ(std::memcmp(&got[(2 * t + kind) * n], serial[kind], sizeof serial[kind]), 0)
+                << "caller " << t << " kind " << kind + 1;
 }
 
 struct ZeroCase {
