@@ -18,19 +18,22 @@ namespace {
 // refined contours agree to 1e-12 there):
 // - The start term g0²·S(t) of the contour's inner transform grows like −c·g0². At −c·g0² = 40 … 120
 //   the contour is 4e-10 … 6e-6 off (DT c = −20, g0 = 2, c0 = 0: ∫f − ΔF = 5e-8, F 2e-9 off, the density
-//   4e-7; DT c = −30, g0 = 2: F(mean − 6 sd) = −4e-8); at 33.75 (DU c = −15, g0 = 1.5) 4e-11; at 30 and
-//   below (DU c = −30, g0 = 1; c = −50 and −100 with g0 = 0.5) 1e-12 and less. The single integral keeps
-//   its identity to 1e-14 and F to 7e-14 of the two contours across that range.
+//   4e-7; DT c = −30, g0 = 2: F(mean − 6 sd) = −4e-8; DT c = −50, g0 = 1: F above 1 by 2e-9); at 33.75
+//   (DU c = −15, g0 = 1.5, c0 = 0) 5e-11; at 30 and below (DU c = −30, g0 = 1; c = −50 with g0 = 0.5)
+//   7e-13 and less. The single integral keeps its identity to 1e-14 there (DT c = −20, g0 = 2; DU c = −15,
+//   g0 = 1.5) and F to 7e-14 of the two contours (DT c = −20, g0 = 2, c0 = 0).
 // - c0 > 0 adds the two zeros of c0·u² + x·u + 1/2, near which the contour's inner integral needs more
-//   nodes: at c = −5 the identity holds to 3e-11 for all g0 and c0 <= 2, at c = −10 it fails in DU (g0 = 1,
-//   c0 = 2: 5e-10; g0 = 1.5, c0 = 0.5: 7e-11), at c = −15 by 2e-9 … 7e-8 and at c = −30 by up to 7e-4.
-//   The single integral is good to about 1e-12 in F there (DU c = −10, g0 = 1, c0 = 2) and 2e-10 in the
-//   density; far below (c = −15 … −30) to about 1.5e-9 (tests/engine/test_general_far.cpp).
-// The price: one point by the single integral takes 1.5 s at c = −10, 4 s at c = −20, 30 s at c = −30 and
-// 35 s at c = −50 on one worker, against 0.05 … 0.4 s by the contour.
+//   nodes. Up to c = −10 its identity holds to 5e-10 at worst (DU g0 = 1, c0 = 2), in DT to 4e-15; from
+//   c = −15 it fails by 1e-9 … 6e-7 (DU c0 = 2, g0 = 0.5 … 1.5), at c = −30 by up to 1e-3 with F below 0,
+//   at c = −50 (g0 = 0.5, c0 = 2) by 4e-5. The single integral is steadier but not exact there: F to about
+//   1e-10 and the density to 2e-10 … 4e-9 of the two contours (DU c = −10 and −15, c0 = 2; see also
+//   tests/engine/test_general_far.cpp), so the contour keeps c > −15, where both are of that size and the
+//   contour is the cheaper by a factor of 20 to 400.
+// The price, one worker: a point by the single integral takes 1.7 s at c = −10 and 4 s at c = −20
+// (c0 = 0), 30 s at c = −30 and c = −50 with c0 > 0 (breakpoint panels); by the contour 0.05 … 0.4 s.
 bool far_from_the_unit_root(double c, double c0, double g0) {
     if (-c * g0 * g0 > 30.0) return true;
-    return c0 > 0.0 && c <= -10.0;
+    return c0 > 0.0 && c <= -15.0;
 }
 
 }  // namespace
