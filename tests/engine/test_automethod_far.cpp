@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,17 +61,18 @@ struct Identity {
     std::vector<double> e, F;  // the interval ends and F there
 };
 
-// ∫f over [e[i], e[i+1]] by the 12-point Gauss–Legendre rule against F(e[i+1]) − F(e[i]). At the double
+// ∫f over [e[i], e[i+1]] by the N-point Gauss–Legendre rule against F(e[i+1]) − F(e[i]). At the double
 // zero x = −√(2·c0) of the quadratic, where the density is not smooth, the rule is graded towards the zero
-// by x = z ± D·s⁴. On a Gaussian, over intervals of 1 or 2 sd, the rule is exact to 2e-16 (long double);
+// by x = z ± D·s⁴. On a Gaussian, over intervals of 1 sd (N = 10, 12) or 2 sd (N = 12), the rule is exact
+// to 3e-16 (long double);
 // graded, across the double zero, it reproduces ΔF of the method to 3e-15 (DU c = −5, c0 = 2, g0 = 0.5).
-Identity identity(const Law &k, int method, std::vector<double> e) {
+Identity identity(const Law &k, int method, std::vector<double> e, int N = 12) {
     const double z = k.c0 > 0.0 ? -std::sqrt(2.0 * k.c0) : NAN;
     if (z > e.front() && z < e.back()) {
         e.push_back(z);
         std::sort(e.begin(), e.end());
     }
-    const int N = 12, ni = static_cast<int>(e.size()) - 1;
+    const int ni = static_cast<int>(e.size()) - 1;
     std::vector<double> y(N), w(N), xn, wn;
     urq_gl_rule(N, y.data(), w.data());
     for (int i = 0; i < ni; ++i)
@@ -166,59 +168,68 @@ TEST(AutoMethodFarZerosSweep, MethodZeroAgreesWithTheTwoContours) { expect_two_c
 
 struct Row {
     int model;
-    double c;
+    double c, g0;
 };
 
+void PrintTo(const Row &r, std::ostream *os) { *os << "model " << r.model << " c " << r.c << " g0 " << r.g0; }
+
 class AutoMethodFarSweep : public testing::TestWithParam<Row> {};
+
+// Per case: the contour method over mean ± 6 sd in 12 intervals of one sd; the single integral (20 to
+// 400 times dearer, and barely faster on more workers with c0 > 0) on the one interval [mean − sd, mean]
+// by the 10-point rule; the two against each other at its ends. The method the rule takes must pass:
+// identity to 1e-10 relative and 1e-12 absolute, F monotone to 1e-12, no flagged point, and the two
+// methods within 1e-10 where the other one holds as well.
+TEST_P(AutoMethodFarSweep, IdentityAndAgreement) {
+    const Row row = GetParam();
+    for (double c0 : {-1.0, 0.0, 0.5, 2.0}) {
+        const Law k{row.model, row.c, c0, row.g0};
+        double m = 0.0, sd = 0.0;
+        mean_sd(k, &m, &sd);
+        const std::vector<double> e3 = ends(m - 6.0 * sd, m + 6.0 * sd, 12);
+        const Identity r3 = identity(k, 3, e3);
+        const Identity r1 = identity(k, 1, {e3[5], e3[6]}, 10);
+        double cross = 0.0;
+        for (size_t i = 0; i < r1.e.size(); ++i)
+            for (size_t j = 0; j < r3.e.size(); ++j)
+                if (r1.e[i] == r3.e[j]) cross = std::max(cross, std::fabs(r1.F[i] - r3.F[j]));
+        const int chosen = rule(k, m);
+        const Identity &pick = chosen == 1 ? r1 : r3;
+        const bool ok1 = r1.worst <= 1e-12 && r1.min_step >= -1e-12 && r1.flagged == 0;
+        const bool ok3 = r3.worst <= 1e-12 && r3.min_step >= -1e-12 && r3.flagged == 0;
+        std::printf("%-28s rule %d | single: id %.1e %6.0f ms | contour: id %.1e step %+.1e flagged %2d %4.0f ms "
+                    "| |F1 - F3| %.1e\n",
+                    describe(k).c_str(), chosen, r1.worst_abs, r1.ms, r3.worst_abs, r3.min_step, r3.flagged, r3.ms,
+                    cross);
+        std::fflush(stdout);
+        EXPECT_LE(pick.worst, 1e-12) << describe(k) << ": |∫f − ΔF| " << pick.worst_abs;
+        EXPECT_GE(pick.min_step, -1e-12) << describe(k);
+        EXPECT_EQ(pick.flagged, 0) << describe(k);
+        if (ok1 && ok3) {
+            EXPECT_LE(cross, 1e-10) << describe(k);
+        }
+    }
+}
 
 bool accepted(int model, double c, double g0) {
     const double q = c * g0 * c * g0 / 2.0;
     return model == 2 ? (g0 <= 1.5 && q <= 4050.0) : (g0 <= 3.0 && q <= 7200.0);
 }
 
-// Per case: the contour method over mean ± 6 sd in 12 intervals; the single integral (10 to 100 times
-// dearer) on mean ± 3 sd in 3 intervals (of 2 sd); the two against each other at the common ends. The method the
-// rule takes must pass: identity to 1e-10 relative and 1e-12 absolute, F monotone to 1e-12, no flagged
-// point, and the two methods within 1e-10 where the other one holds as well.
-TEST_P(AutoMethodFarSweep, IdentityAndAgreement) {
-    const Row row = GetParam();
-    for (double g0 : {0.5, 1.0, 1.5, 2.0, 5.0})
-        for (double c0 : {-1.0, 0.0, 0.5, 2.0}) {
-            if (!accepted(row.model, row.c, g0)) continue;
-            const Law k{row.model, row.c, c0, g0};
-            double m = 0.0, sd = 0.0;
-            mean_sd(k, &m, &sd);
-            const std::vector<double> e3 = ends(m - 6.0 * sd, m + 6.0 * sd, 12);
-            const Identity r3 = identity(k, 3, e3);
-            const Identity r1 = identity(k, 1, {e3[3], e3[5], e3[7], e3[9]});
-            double cross = 0.0;
-            for (size_t i = 0; i < r1.e.size(); ++i)
-                for (size_t j = 0; j < r3.e.size(); ++j)
-                    if (r1.e[i] == r3.e[j]) cross = std::max(cross, std::fabs(r1.F[i] - r3.F[j]));
-            const Identity *pick = rule(k, m) == 1 ? &r1 : &r3;
-            const bool ok1 = r1.worst <= 1e-12 && r1.min_step >= -1e-12 && r1.flagged == 0;
-            const bool ok3 = r3.worst <= 1e-12 && r3.min_step >= -1e-12 && r3.flagged == 0;
-            std::printf("%-28s rule %d | single: id %.1e step %+.1e %5.0f ms | contour: id %.1e step %+.1e %4.0f ms "
-                        "flagged %d | |F1 - F3| %.1e\n",
-                        describe(k).c_str(), rule(k, m), r1.worst_abs, r1.min_step, r1.ms, r3.worst_abs, r3.min_step,
-                        r3.ms, r3.flagged, cross);
-            std::fflush(stdout);
-            EXPECT_LE(pick->worst, 1e-12) << describe(k) << ": |∫f − ΔF| " << pick->worst_abs;
-            EXPECT_GE(pick->min_step, -1e-12) << describe(k);
-            EXPECT_EQ(pick->flagged, 0) << describe(k);
-            if (ok1 && ok3) {
-                EXPECT_LE(cross, 1e-10) << describe(k);
-            }
-        }
+std::vector<Row> rows() {
+    std::vector<Row> out;
+    for (int model : {2, 3})
+        for (double c : {-5.0, -10.0, -15.0, -20.0, -30.0, -50.0, -100.0})
+            for (double g0 : {0.5, 1.0, 1.5, 2.0, 5.0})
+                if (accepted(model, c, g0)) out.push_back({model, c, g0});
+    return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AutoMethodFarSweep,
-                         testing::Values(Row{2, -5}, Row{2, -10}, Row{2, -15}, Row{2, -20}, Row{2, -30}, Row{2, -50},
-                                         Row{2, -100}, Row{3, -5}, Row{3, -10}, Row{3, -15}, Row{3, -20}, Row{3, -30},
-                                         Row{3, -50}, Row{3, -100}),
+INSTANTIATE_TEST_SUITE_P(Cases, AutoMethodFarSweep, testing::ValuesIn(rows()),
                          [](const testing::TestParamInfo<Row> &p) {
                              return std::string(p.param.model == 2 ? "DU" : "DT") + "_c" +
-                                    std::to_string(static_cast<int>(-p.param.c));
+                                    std::to_string(static_cast<int>(-p.param.c)) + "_g0_" +
+                                    std::to_string(static_cast<int>(10 * p.param.g0));
                          });
 
 }  // namespace

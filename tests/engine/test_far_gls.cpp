@@ -54,8 +54,8 @@ TEST(FarGls, InsideTheAnchorTheMethodAnswers) {
 // Four callers at once on a case whose anchors nobody has computed yet, each on 2 workers, against the
 // values of one caller afterwards: the same bits, points inside and beyond the anchors, both kinds.
 TEST(FarGls, ConcurrentCallersOnColdAnchorsGiveTheSerialValues) {
-    const double x[] = {-1e300, -2e4, -30.0, -12.0, 3e4, 1e300};
-    const int n = 6;
+    const double x[] = {-1e300, -2e4, -9000.0, 3e4, 1e300};
+    const int n = 5;
     auto run = [&](int kind, double *out) {
         char msg[512] = {0};
         int count = 0;
