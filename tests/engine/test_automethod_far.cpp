@@ -112,8 +112,7 @@ std::vector<double> ends(double lo, double hi, int n) {
     return e;
 }
 
-// The method that the rule takes for the case; the rule does not depend on x in these cases but at the
-// double zero, which the checks below straddle.
+// The method that the rule takes for the case (for a fixed start it does not depend on x).
 int rule(const Law &k, double x) { return urq_automethod(k.model, k.c, k.c0, k.g0, 0, x); }
 
 // ---- the reproductions, through method 0 ----
