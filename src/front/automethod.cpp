@@ -29,8 +29,9 @@ namespace {
 //   1e-10 and the density to 2e-10 … 4e-9 of the two contours (DU c = −10 and −15, c0 = 2; see also
 //   tests/engine/test_general_far.cpp), so the contour keeps c > −15, where both are of that size and the
 //   contour is the cheaper by a factor of 20 to 400.
-// The price, one worker: a point by the single integral takes 1.7 s at c = −10 and 4 s at c = −20
-// (c0 = 0), 30 s at c = −30 and c = −50 with c0 > 0 (breakpoint panels); by the contour 0.05 … 0.4 s.
+// The price (bench/bench_automethod_far.cpp, one point of F): by the single integral 3.5 s (DT c = −20,
+// g0 = 2), 4.4 s (DU c = −15, g0 = 1.5), 13 s (DT c = −50, g0 = 1) and 31 s with c0 = 2 (DU c = −20,
+// breakpoint panels) on one worker, 1.4 … 12 s on fifteen; by the contour 0.08 … 0.16 s.
 bool far_from_the_unit_root(double c, double c0, double g0) {
     if (-c * g0 * g0 > 30.0) return true;
     return c0 > 0.0 && c <= -15.0;
