@@ -103,8 +103,9 @@ int urq_single(int kind, int n, const double *x, int model, double c, double c0,
  * not confirmed by the second evaluation (verified mode), flagged by its method (the contour method's flag,
  * the double integral's status), or impossible (not finite, F outside [0, 1] or a negative density beyond
  * 1e-9). NaN points give NaN, +inf gives 1 (kind 2) or 0, −inf gives 0; far points where the moment bound
- * of the law's tail mass falls below 1e-15 (|x| >= 10, models 1–3) give the limit 0 or 1 (density 0)
- * without a method; densities are clamped at 0.
+ * of the law's tail mass falls below 1e-15 (|x| >= 10, models 1–3), or in model 4 beyond ±1e4 where F
+ * there is within 1e-10 of its limit (F is monotone), give the limit 0 or 1 (density 0) without a method;
+ * densities are clamped at 0.
  */
 int urq_dist(int kind, int n, const double *x, int model, double c, double c0, double g0, int stat, int method,
              const urq_single_opts *sopts, const urq_double_opts *dopts, double *out, int *count, char *msg,

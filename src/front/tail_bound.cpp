@@ -5,6 +5,11 @@
 // to double precision long before the inversion integrals lose their last digit to cancellation (beyond
 // |x| ≈ 1e6 they return rounding noise of the size of their largest terms). The moments of a case are
 // computed once (about 20 ms) and kept in a process-wide cache of 256 entries.
+// Model 4 has no moments. Its bound comes from monotonicity instead: for |x| >= 1e4, F(x) lies between its
+// limit and F at the anchor ±1e4 on the same side, a point where the inversion still resolves F (it turns
+// to rounding noise only beyond about 1e6). Where the anchor's tail mass is below 1e-10 (DG at c = −500:
+// 1.9e-12, the floor of the line integral there; 1e-14 and less from c = −300 up) the limit is within that
+// mass plus the anchor's own error of F, and F(±1e300) is the limit instead of the floor.
 #include "core/request.h"
 #include "front/front.h"
 
@@ -65,11 +70,58 @@ double mass_beyond(const Entry &e, double ax) {
     return best;
 }
 
+// Model 4: the tail mass at the anchors −kAnchor and +kAnchor, F(−a) and 1 − F(a) by the single integral
+// with the default options (NaN where it fails), once per case in a cache of 256 entries.
+constexpr double kAnchor = 1e4;
+constexpr double kAnchorTail = 1e-10;
+
+struct Anchors {
+    double c, c0;
+    double tail[2];  // the left and the right tail mass at the anchors
+};
+
+std::mutex anchor_lock;
+Anchors anchor_cache[kCapacity];
+int anchor_count = 0;
+
+Anchors anchors_of(const urq::Request &q) {
+    {
+        std::lock_guard<std::mutex> g(anchor_lock);
+        for (int i = 0; i < anchor_count; ++i)
+            if (anchor_cache[i].c == q.c && anchor_cache[i].c0 == q.c0) return anchor_cache[i];
+    }
+    urq_single_opts opts;
+    urq_single_defaults(&opts);
+    Anchors a{q.c, q.c0, {}};
+    a.tail[0] = urq_single_value(2, -kAnchor, 4, q.c, q.c0, 0.0, 0, &opts);
+    a.tail[1] = 1.0 - urq_single_value(2, kAnchor, 4, q.c, q.c0, 0.0, 0, &opts);
+    std::lock_guard<std::mutex> g(anchor_lock);
+    bool present = false;
+    for (int i = 0; i < anchor_count && !present; ++i)
+        present = anchor_cache[i].c == q.c && anchor_cache[i].c0 == q.c0;
+    if (!present && anchor_count < kCapacity) anchor_cache[anchor_count++] = a;
+    return a;
+}
+
+// For model 4: a bound on the mass beyond |x| on the side of x (F(x) or 1 − F(x)) from the anchor, or 1.
+// The anchor's value may be off by the method's 1e-10 and, at rounding level, below 0.
+double model4_mass_beyond(const urq::Request &q, double x) {
+    if (!(std::fabs(x) >= kAnchor)) return 1.0;
+    const double t = anchors_of(q).tail[x > 0.0 ? 1 : 0];
+    return std::fabs(t) <= kAnchorTail ? std::fabs(t) + kAnchorTail : 1.0;
+}
+
 }  // namespace
 
 bool urq::tail_negligible(const urq::Request &q, double x) {
     const double ax = std::fabs(x);
-    if (!(ax >= kTailBoundFrom) || q.model == 4) return false;
+    if (!(ax >= kTailBoundFrom)) return false;
+    if (q.model == 4) {
+        // F: the limit, right to the anchor's bound (at most 2e-10). The density, monotone in the tails, is
+        // at most 2·(mass beyond |x|/2)/|x| as below: 2e-14 at |x| = 2e4, below 1e-15 from |x| = 4e5.
+        if (q.kind == 2) return model4_mass_beyond(q, x) < 1.0;
+        return 2.0 * model4_mass_beyond(q, 0.5 * x) / ax <= kTailNegligible;
+    }
     const Entry e = moments_of(q);
     // The distribution function is within the mass beyond |x| of its limit. For the density, whose tails
     // are monotone, f(x) <= P(|x|/2 <= |S| <= |x|)/(|x|/2) <= 2·P(|S| >= |x|/2)/|x|.

@@ -437,6 +437,14 @@ extern "C" double urq_single_value_gen(int kind, double x, int model, double c, 
             return kNaN;
         s.nf = nf;
         if (s.q.roots == 1 && s.quad.merged && kind == 1) return urq::kInf;  // Q has a double positive zero
+        // F is continuous at a double zero, but the line with the one merged breakpoint loses accuracy
+        // far below the unit root (DG, c = −500, c0 = 0.5, x = −1: 1.9e-9 off; DK there 6e-10). The mean
+        // of the two sides x·(1 ± 1e-7), where the zeros stand 6e-4/√c0 apart (on one side as a complex
+        // pair), cancels the first order and leaves (1e-7·x)²·f′, below 1e-13 for |x| of order 1 (DG at
+        // c = −20, c0 = 6, where the merged value is good, the two agree to 4e-14).
+        if (s.quad.merged && kind == 2 && opts->hstep <= 0)
+            return 0.5 * (urq_single_value_gen(2, x * (1.0 - 1e-7), model, c, c0, g0, stat, opts) +
+                          urq_single_value_gen(2, x * (1.0 + 1e-7), model, c, c0, g0, stat, opts));
         if (opts->hstep > 0) {
             if (!std::isfinite(opts->hstep)) return kNaN;
             return uniform_part(s, opts->hstep);

@@ -25,6 +25,13 @@ const RuleCase kRules[] = {
     {2, 1.2, 4, 0.5, 0, -1, 3},  {2, 1.6, 4, 0.5, 0, -1, 2},   {3, 1.6, 4, 0.5, 0, -1, 3},
     {2, 1.0, -1, 0.5, 0, -1, 3}, {2, 1.01, -1, 0.5, 0, -1, 2}, {3, 2, 0, 1, 0, 1, 3},
     {2, 1.6, 3, 0.5, 0, -1, 3},  {2, -5, 0, kNaN, 0, 0, 3},    {1, -5, 0, 1, 0, 0, 1},
+    // far below the unit root the single integral: where −c·g0² > 30, and with c0 > 0 from c = −15 on
+    {3, -20, 0, 2, 0, -7, 1},    {2, -15, 0, 1.5, 0, -5, 1},   {2, -30, 0, 1, 0, -5, 3},
+    {3, -7.5, -1, 2, 0, -3, 3},  {3, -7.6, -1, 2, 0, -3, 1},   {3, -7.6, -1, 2, 1, -3, 1},
+    {2, -100, -1, 0.5, 0, -6, 3},
+    {2, -15, 2, 0.5, 0, -4, 1},  {3, -14.9, 2, 0.5, 0, -4, 3}, {2, -50, 0.5, 0.5, 0, -3, 1},
+    {3, -20, 0, -2, 0, -7, 1},
+    {3, -10, 0, 1, 0, -2, 3},    {2, -20, kNaN, 0.5, 0, -2, 3}, {3, -20, 2, kNaN, 0, -2, 1},
     // zero start
     {4, -13.5, 1, 0, 0, -1, 1},  {3, -10, 0, 0, 0, -1, 1},     {1, -10, 0, 0, 1, -1, 1},
     {1, -10, 1, 0, 1, -1, 2},    {1, -50, 1, 0, 1, -1, 2},     {1, -50.5, 1, 0, 1, -1, 1},
@@ -80,9 +87,10 @@ const WarnCase kWarnings[] = {
      "DU, fixed start, c0 > 3 at c > 1.5: the contour integral by one evaluation fails (the automatic "
      "method takes the conditional integral there)" + kHint},
     {3, 1.6, 4, 0.5, 0, 3, ""},
-    {2, -16, 1, 0.5, 0, 0,
+    {2, -16, 1, 0.5, 0, 3,
      "DU, fixed start, c0 > 0 far from the unit root (c < -15): the contour integral by one evaluation may "
      "be off by up to about 1e-5" + kHint},
+    {2, -16, 1, 0.5, 0, 0, ""},  // automatic: the single integral there (c0 > 0, c <= -15)
     {3, 1.5, -1, 0.5, 0, 3,
      "DT, fixed start, c0 < 0 at c > 1: the contour integral by one evaluation fails in the far upper tail" +
          kHint},
