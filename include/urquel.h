@@ -129,8 +129,9 @@ int urq_icdf(int n, const double *p, int model, double c, double c0, double g0, 
  * least 1e-6; below, in the laws of the zero start with c0 = 0 (models 1–3), the quantile is sought on the
  * logarithm of that tail (urq_dist kind 4 or 5) and, where it converges, has the mass to 1e-9 relative down
  * to 1e-300 where the law's tail values reach; a deep upper mass whose search does not converge (the tail
- * values are flagged there) is NaN with converged 0. In other laws a mass whose complement rounds to 1 is
- * NaN, not converged. values[i] (may be null) is the mass at the quantile on the scale of p: F, 1 − F,
+ * values are flagged there) is NaN with converged 0. In other laws the search is on F alone, which resolves
+ * a mass only to its absolute accuracy of about 1e-16 (urq_icdf's test of F against p to 10 % in the nearer
+ * tail holds), and a mass whose complement rounds to 1 is NaN, not converged. values[i] (may be null) is the mass at the quantile on the scale of p: F, 1 − F,
  * log F or log(1 − F). upper 0 and logp 0 give the values of urq_icdf.
  */
 int urq_icdf_tail(int n, const double *p, int upper, int logp, int model, double c, double c0, double g0, int stat,

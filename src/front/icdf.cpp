@@ -384,7 +384,7 @@ int solve(const Law &L, const std::vector<Target> &t, bool upper, bool logp, dou
         if (values) {
             // lv is the log mass of the tail searched; the other tail's value from it
             const double mine = logp ? lv : std::exp(lv);
-            const double other = logp ? std::log(-std::expm1(lv)) : -std::expm1(lv);
+            const double other = logp ? std::log1p(-std::exp(lv)) : -std::expm1(lv);
             values[i] = cvd != 1 ? urq::kNaN : (lo != upper) ? mine : other;
         }
         if (iterations) iterations[i] = itd;
@@ -394,8 +394,8 @@ int solve(const Law &L, const std::vector<Target> &t, bool upper, bool logp, dou
 }
 
 // Both entries: the checks (the case, the method, the buffers, then every probability on its scale, then
-// tol), the start and the searches. plain: urq_icdf, whose p is a lower mass whose upper tail 1 − p has lost
-// its digits below 1e-16, so that only its lower tail is sought on log F.
+// tol), the start and the searches. plain: a lower mass as a probability (urq_icdf), whose upper tail 1 − p
+// has lost its digits below 1e-16, so that only its lower tail is sought on log F.
 int quantiles_of(int n, const double *p, bool upper, bool logp, bool plain, int model, double c, double c0,
                  double g0, int stat, int method, double tol, const urq_single_opts *sopts,
                  const urq_double_opts *dopts, double *quantiles, double *values, int *iterations, int *converged,
@@ -439,6 +439,6 @@ extern "C" int urq_icdf_tail(int n, const double *p, int upper, int logp, int mo
                              double g0, int stat, int method, double tol, const urq_single_opts *sopts,
                              const urq_double_opts *dopts, double *quantiles, double *values, int *iterations,
                              int *converged, char *msg, size_t msglen) {
-    return quantiles_of(n, p, upper != 0, logp != 0, false, model, c, c0, g0, stat, method, tol, sopts, dopts,
+    return quantiles_of(n, p, upper != 0, logp != 0, upper == 0 && logp == 0, model, c, c0, g0, stat, method, tol, sopts, dopts,
                         quantiles, values, iterations, converged, msg, msglen);
 }
