@@ -11,10 +11,12 @@
 #include "core/request.h"
 #include "double/illinois.h"
 #include "front/front.h"
+#include "parallel/parallel.h"
 #include "special/special.h"
 
 #include <cmath>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -94,28 +96,134 @@ struct Search {
     bool active = true, done = false;
 };
 
+Search start(double p, double m, double s) {
+    Search q;
+    q.p = p;
+    q.z = m + std::sqrt(2.0) * s * erfinv_p(p);
+    q.lo = q.z - s;
+    q.hi = q.z + s;
+    q.x = q.z;
+    q.D = q.z;
+    return q;
+}
+
+// Bracket: the lower end moves down while p < F(lo), the upper end up while p > F(hi), each at most
+// kMaxBracket evaluations; the upper end's points do not depend on the lower end's, so both ends may be
+// evaluated in the same round. F is the value at the end `side` (0 lower, 1 upper) of q.
+void bracket_step(Search &q, int side, double F) {
+    if (side == 0) {
+        ++q.nlo;
+        if (!(q.p < F)) q.lo_set = true;
+        else q.lo -= 2.0 * (q.z - q.lo);
+        if (q.nlo == kMaxBracket) q.lo_set = true;
+    } else {
+        ++q.nhi;
+        if (!(q.p > F)) q.hi_set = true;
+        else q.hi += 2.0 * (q.hi - q.z);
+        if (q.nhi == kMaxBracket) q.hi_set = true;
+    }
+}
+
+// One step of Newton with bisection from F and f at the iterate x; false once the search has ended.
+bool newton_step(Search &q, double F, double f, double tol1) {
+    if (F > q.p) q.hi = q.x;
+    else q.lo = q.x;
+    q.D = q.x - (F - q.p) / f;
+    if (!(q.D > q.lo && q.D < q.hi) || !std::isfinite(q.D)) q.D = 0.5 * (q.lo + q.hi);
+    if (std::fabs(q.D - q.x) < tol1) q.done = true;
+    if (q.done || q.j == kMaxNewton) {
+        q.active = false;
+        return false;
+    }
+    q.x = q.D;
+    ++q.j;
+    return true;
+}
+
+// The outputs of an ended search from F at its last proposal. A step below tol is a root only where F
+// resolves p: far in a tail (p below ~1e-14 for F accurate to ~1e-16 absolutely) F is rounding noise around
+// 0 or 1, the bracket closes on a sign change of that noise and the step test passes at a point that is no
+// quantile. Such a point is reported as not converged unless F there matches p to 10%. A search that did
+// not converge gives no quantile (NaN, and NaN for F there): its last iterate can be far off, in the far
+// tail by orders of magnitude, and must not pass for a quantile.
+void finish(const Search &q, double Fq, double *quantile, double *value, int *iterations, int *converged) {
+    const bool ok = q.done && std::fabs(Fq - q.p) <= kResolved * std::fmin(q.p, 1.0 - q.p);
+    *quantile = ok ? q.D : urq::kNaN;
+    if (value) *value = ok ? Fq : urq::kNaN;
+    if (iterations) *iterations = q.j;
+    if (converged) *converged = ok ? 1 : 0;
+}
+
+// One search alone, each of its points in a request of its own: the sequence of points and values of the
+// search in step with others (the driver's values do not depend on which points share a request).
+int search_alone(const Law &L, Search &q, double tol1, double *quantile, double *value, int *iterations,
+                 int *converged, char *msg, size_t msglen) {
+    const urq::Request &r = L.q;
+    std::vector<double> x(1), F(1), f(1);
+    while (!q.lo_set || !q.hi_set) {
+        const int side = q.lo_set ? 1 : 0;
+        x[0] = side == 0 ? q.lo : q.hi;
+        if (eval_cdf(L, x, F, msg, msglen) != 0) return 1;
+        bracket_step(q, side, F[0]);
+    }
+    do {
+        if (urq_dist_pair(1, &q.x, r.model, r.c, r.c0, r.g0, r.stat, L.method, L.sopts, L.dopts, F.data(), f.data(),
+                          msg, msglen) != 0)
+            return 1;
+    } while (newton_step(q, F[0], f[0], tol1));
+    x[0] = q.D;
+    if (eval_cdf(L, x, F, msg, msglen) != 0) return 1;
+    finish(q, F[0], quantile, value, iterations, converged);
+    return 0;
+}
+
+// From this many probabilities on, the searches run side by side on the workers, each with requests of its
+// own evaluated on its thread (the driver's loops inside a worker's body run in order): the single
+// integral's loops over the nodes of one point keep only about two workers busy (1.7 times one worker's
+// speed on 15), so two searches on two threads already beat both in one request on all workers.
+constexpr int kSpreadFrom = 2;
+
+// The searches of p[0..n-1] side by side, one per unit of a parallel loop. A failing search ends the call
+// with the message of the first one (by index) that failed, as the rounds of one request would.
+int search_spread(const Law &L, std::vector<Search> &S, double tol1, double *quantiles, double *values,
+                  int *iterations, int *converged, char *msg, size_t msglen) {
+    const size_t n = S.size();
+    std::vector<int> rc(n, -1);  // −1: not run (an interrupt stopped the loop)
+    std::vector<std::string> text(n);
+    auto body = [&](int i) {
+        const size_t k = static_cast<size_t>(i);
+        char m[512] = {0};
+        // no exception may leave a worker's body
+        rc[k] = urq::guarded(m, sizeof m, [&] {
+            return search_alone(L, S[k], tol1, &quantiles[k], values ? &values[k] : nullptr,
+                                iterations ? &iterations[k] : nullptr, converged ? &converged[k] : nullptr, m,
+                                sizeof m);
+        });
+        text[k] = m;
+    };
+    urq::parfor(static_cast<int>(n), body);
+    for (size_t k = 0; k < n; ++k) {
+        if (rc[k] == 0) continue;
+        if (rc[k] < 0) return urq_check_interrupt(msg, msglen) != 0 ? 1 : urq_fail(msg, msglen, "interrupted");
+        return urq_fail(msg, msglen, text[k].c_str());
+    }
+    return 0;
+}
+
 // The quantiles of p[0..n-1] from the normal start (mean m, deviation s). Every probability's search
-// follows its own sequence of points, exactly as if it were alone; the searches advance in step, and each
-// round evaluates the points of all searches still running in one request of the driver.
+// follows its own sequence of points, exactly as if it were alone: side by side on the workers (from
+// kSpreadFrom probabilities with more than one worker), or else in step, each round evaluating the points
+// of all searches still running in one request of the driver.
 int search(const Law &L, int n, const double *p, double m, double s, double tol1, double *quantiles,
            double *values, int *iterations, int *converged, char *msg, size_t msglen) {
-    std::vector<Search> S(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        Search &q = S[static_cast<size_t>(i)];
-        q.p = p[i];
-        q.z = m + std::sqrt(2.0) * s * erfinv_p(p[i]);
-        q.lo = q.z - s;
-        q.hi = q.z + s;
-        q.x = q.z;
-        q.D = q.z;
-    }
+    std::vector<Search> S;
+    S.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) S.push_back(start(p[i], m, s));
+    if (n >= kSpreadFrom && urq_nworkers() > 1)
+        return search_spread(L, S, tol1, quantiles, values, iterations, converged, msg, msglen);
     std::vector<double> xs, F, f;
     std::vector<size_t> who;
     std::vector<unsigned char> side;  // 0: the lower end of the bracket, 1: the upper end
-
-    // Bracket: the lower end moves down while p < F(lo), the upper end up while p > F(hi), each at most
-    // kMaxBracket evaluations; the two ends of every search are evaluated in the same rounds (the upper
-    // end's points do not depend on the lower end's).
     for (;;) {
         xs.clear();
         who.clear();
@@ -126,22 +234,8 @@ int search(const Law &L, int n, const double *p, double m, double s, double tol1
         }
         if (xs.empty()) break;
         if (eval_cdf(L, xs, F, msg, msglen) != 0) return 1;
-        for (size_t k = 0; k < xs.size(); ++k) {
-            Search &q = S[who[k]];
-            if (side[k] == 0) {
-                ++q.nlo;
-                if (!(q.p < F[k])) q.lo_set = true;
-                else q.lo -= 2.0 * (q.z - q.lo);
-                if (q.nlo == kMaxBracket) q.lo_set = true;
-            } else {
-                ++q.nhi;
-                if (!(q.p > F[k])) q.hi_set = true;
-                else q.hi += 2.0 * (q.hi - q.z);
-                if (q.nhi == kMaxBracket) q.hi_set = true;
-            }
-        }
+        for (size_t k = 0; k < xs.size(); ++k) bracket_step(S[who[k]], side[k], F[k]);
     }
-
     // Newton with bisection from x = z: F and f at every running search's iterate, one round per step (one
     // parallel loop for both where the driver allows).
     for (;;) {
@@ -155,45 +249,16 @@ int search(const Law &L, int n, const double *p, double m, double s, double tol1
         if (urq_dist_pair(static_cast<int>(xs.size()), xs.data(), L.q.model, L.q.c, L.q.c0, L.q.g0, L.q.stat,
                           L.method, L.sopts, L.dopts, F.data(), f.data(), msg, msglen) != 0)
             return 1;
-        for (size_t k = 0; k < xs.size(); ++k) {
-            const size_t i = who[k];
-            Search &q = S[i];
-            if (F[k] > q.p) q.hi = q.x;
-            else q.lo = q.x;
-            q.D = q.x - (F[k] - q.p) / f[k];
-            if (!(q.D > q.lo && q.D < q.hi) || !std::isfinite(q.D)) q.D = 0.5 * (q.lo + q.hi);
-            if (std::fabs(q.D - q.x) < tol1) q.done = true;
-            if (q.done || q.j == kMaxNewton) {
-                q.active = false;
-                quantiles[i] = q.D;
-                if (iterations) iterations[i] = q.j;
-                if (converged) converged[i] = q.done ? 1 : 0;
-                continue;
-            }
-            q.x = q.D;
-            ++q.j;
-        }
+        for (size_t k = 0; k < xs.size(); ++k) newton_step(S[who[k]], F[k], f[k], tol1);
     }
-    // F at the quantiles. A step below tol is a root only where F resolves p: far in a tail (p below ~1e-14
-    // for F accurate to ~1e-16 absolutely) F is rounding noise around 0 or 1, the bracket closes on a sign
-    // change of that noise and the step test passes at a point that is no quantile. Such a point is
-    // reported as not converged unless F there matches p to 10%. A search that did not converge gives no
-    // quantile (NaN, and NaN for F there): its last iterate can be far off, in the far tail by orders of
-    // magnitude, and must not pass for a quantile.
     xs.clear();
     for (const Search &q : S) xs.push_back(q.D);
     if (eval_cdf(L, xs, F, msg, msglen) != 0) return 1;
-    for (int i = 0; i < n; ++i) {
-        const Search &q = S[static_cast<size_t>(i)];
-        const double Fq = F[static_cast<size_t>(i)];
-        const bool ok = q.done && std::fabs(Fq - q.p) <= kResolved * std::fmin(q.p, 1.0 - q.p);
-        if (converged) converged[i] = ok ? 1 : 0;
-        if (values) values[i] = ok ? Fq : urq::kNaN;
-        if (!ok) quantiles[i] = urq::kNaN;
-    }
+    for (int i = 0; i < n; ++i)
+        finish(S[static_cast<size_t>(i)], F[static_cast<size_t>(i)], &quantiles[i], values ? &values[i] : nullptr,
+               iterations ? &iterations[i] : nullptr, converged ? &converged[i] : nullptr);
     return 0;
 }
-
 
 // Below this tail mass the quantile of a law with the tail path (zero start, c0 = 0, models 1–3) is sought
 // on log F or log(1 − F) (the driver's kinds 4 and 5, which carry the tail mass itself there), so that it
