@@ -10,6 +10,7 @@
 #include "core/failure.h"
 #include "core/request.h"
 #include "double/illinois.h"
+#include "front/bulk.h"
 #include "front/front.h"
 #include "parallel/parallel.h"
 #include "special/special.h"
@@ -154,6 +155,45 @@ void finish(const Search &q, double Fq, double *quantile, double *value, int *it
     if (converged) *converged = ok ? 1 : 0;
 }
 
+// Around a start taken from an interpolant of the law, the bracket's first half width: the interpolant's
+// error (1e-10 of the tail mass) moves its root by about 1e-10/f, far inside it, so that the two ends hold
+// at their first evaluation; where they do not, the bracket widens from there as from any start.
+constexpr double kTableBracket = 1e-7;
+
+// The start of a search from an interpolant of the law (a shipped null table): the root of the
+// interpolated F in the accepted piece whose values span p, by bisection on the piece's polynomial to
+// 1e-14 relative, with a bracket of kTableBracket about it. The search then runs as from any start, on exact
+// values, with the same steps and the same test, so the quantile's accuracy is that of the driver; only
+// the number of steps falls (a Newton step from a start within 1e-9 is already below tol or nearly).
+// False (the normal start stays) where no piece spans p.
+bool table_start(const urq::Interpolant &in, double p, Search *q) {
+    for (const urq::Piece &pc : in.pieces) {
+        if (!(urq::piece_value(pc, pc.a) <= p && p <= urq::piece_value(pc, pc.b))) continue;
+        double a = pc.a, b = pc.b;
+        for (int k = 0; k < 200 && b - a > 1e-14 * std::fmax(1.0, std::fabs(a)); ++k) {
+            const double mid = 0.5 * (a + b);
+            if (urq::piece_value(pc, mid) < p) a = mid;
+            else b = mid;
+        }
+        q->z = q->x = q->D = 0.5 * (a + b);
+        q->lo = q->z - kTableBracket;
+        q->hi = q->z + kTableBracket;
+        return true;
+    }
+    return false;
+}
+
+// The shipped table of the law when its values are the driver's for this request, else null.
+const urq::Interpolant *law_table(const Law &L) {
+    urq_double_opts d;
+    urq_double_defaults(&d);
+    urq_single_opts so;
+    urq_single_defaults(&so);
+    const urq::Request &r = L.q;
+    return urq::null_table(2, r.model, r.c, r.c0, r.g0, r.stat, L.method, L.sopts ? L.sopts : &so,
+                           L.dopts ? L.dopts : &d);
+}
+
 // One search alone, each of its points in a request of its own: the sequence of points and values of the
 // search in step with others (the driver's values do not depend on which points share a request).
 int search_alone(const Law &L, Search &q, double tol1, double *quantile, double *value, int *iterations,
@@ -210,6 +250,42 @@ int search_spread(const Law &L, std::vector<Search> &S, double tol1, double *qua
     return 0;
 }
 
+// From this many probabilities on, a law without a shipped table is interpolated for the starts of its
+// searches. An interpolant over the span of the quantiles of 1 % to 99 % costs about 100 to 400 exact
+// values (the null laws' tables on [−9, 6]: 277 to 395), and a start from it saves about 7 of the 12 or
+// so evaluations of a search (bracket, Newton steps, final value) from the normal law. Measured (DU at
+// c = −5 and DT at c = −12, probabilities evenly spaced in [0.01, 0.99]): at 16 probabilities the
+// interpolant costs what it saves, at 32 it saves a quarter of the work, at 64 and 128 half.
+constexpr int kBuildFrom = 32;
+constexpr int kSavedPerSearch = 7;
+
+int search(const Law &L, int n, const double *p, double m, double s, double tol1, double *quantiles,
+           double *values, int *iterations, int *converged, char *msg, size_t msglen);
+
+// The interpolant of the law over the span of the quantiles of the smallest and the largest of p (found
+// first by two searches from the normal start), with at most kSavedPerSearch exact values per
+// probability; empty (no pieces) where either search fails to converge. It only places the starts: every
+// search still ends on exact values, so the floor of its check is the looser one of the adaptive double
+// integral whatever the method.
+int law_interpolant(const Law &L, int n, const double *p, double m, double s, double tol1, urq::Interpolant *in,
+                    char *msg, size_t msglen) {
+    double ends[2] = {p[0], p[0]}, q[2];
+    int conv[2];
+    for (int i = 1; i < n; ++i) ends[0] = std::fmin(ends[0], p[i]), ends[1] = std::fmax(ends[1], p[i]);
+    if (search(L, 2, ends, m, s, tol1, q, nullptr, nullptr, conv, msg, msglen) != 0) return 1;
+    if (conv[0] != 1 || conv[1] != 1 || !(q[1] > q[0])) return 0;
+    urq_double_opts d;
+    urq_double_defaults(&d);
+    urq_single_opts so;
+    urq_single_defaults(&so);
+    urq::DistLaw dl{L.q, L.method, L.sopts ? L.sopts : &so, L.dopts ? *L.dopts : d};
+    dl.exact.exact = 1;
+    const urq::ExactLaw law{2, urq::dist_values, &dl, urq::kBulkFloorAdaptive};
+    // a margin of 1 % of the span, so that the ends' quantiles lie inside a piece
+    const double margin = 0.01 * (q[1] - q[0]);
+    return urq::build_interpolant(law, q[0] - margin, q[1] + margin, kSavedPerSearch * n, in, msg, msglen);
+}
+
 // The quantiles of p[0..n-1] from the normal start (mean m, deviation s). Every probability's search
 // follows its own sequence of points, exactly as if it were alone: side by side on the workers (from
 // kSpreadFrom probabilities with more than one worker), or else in step, each round evaluating the points
@@ -218,7 +294,16 @@ int search(const Law &L, int n, const double *p, double m, double s, double tol1
            double *values, int *iterations, int *converged, char *msg, size_t msglen) {
     std::vector<Search> S;
     S.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) S.push_back(start(p[i], m, s));
+    const urq::Interpolant *table = law_table(L);
+    urq::Interpolant built;
+    if (!table && n >= kBuildFrom) {
+        if (law_interpolant(L, n, p, m, s, tol1, &built, msg, msglen) != 0) return 1;
+        table = &built;
+    }
+    for (int i = 0; i < n; ++i) {
+        S.push_back(start(p[i], m, s));
+        if (table) table_start(*table, p[i], &S.back());
+    }
     if (n >= kSpreadFrom && urq_nworkers() > 1)
         return search_spread(L, S, tol1, quantiles, values, iterations, converged, msg, msglen);
     std::vector<double> xs, F, f;

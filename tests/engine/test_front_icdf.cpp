@@ -128,6 +128,41 @@ TEST(Icdf, DefaultToleranceAndModelFourStart) {
     EXPECT_LT(g.q[0], g.q[1]);
 }
 
+// Many probabilities of one law start from an interpolant: the shipped table of a null law (DK at c = 0,
+// whatever the count) or one built for the request (from 32 probabilities on). The searches still end on
+// exact values with the same test, so F(q) = p to 1e-10 as from the normal start (the bound of the sweep
+// above), and each quantile lies within 1e-9 of the one its probability gets alone (both stop on a
+// Newton step below 1e-10 at a root that F knows to about 1e-11/f). A start from the interpolant is within
+// 1e-9 of the root, so one or two Newton steps end each search: more on average means the starts did not
+// come from it.
+TEST(Icdf, ManyProbabilitiesStartFromTheLawsInterpolant) {
+    struct Row {
+        const char *name;
+        int model;
+        double c;
+        int n;
+    };
+    const Row rows[] = {{"DK null table", 1, 0.0, 5}, {"DU built", 2, -5.0, 40}};
+    for (const Row &r : rows) {
+        std::vector<double> p;
+        for (int i = 0; i < r.n; ++i) p.push_back(0.01 + 0.98 * i / (r.n - 1));
+        const Quantiles q = icdf(p, r.model, r.c, 0, 0, 0);
+        ASSERT_EQ(q.status, 0) << q.msg;
+        double steps = 0;
+        for (size_t i = 0; i < p.size(); ++i) {
+            ASSERT_EQ(q.conv[i], 1) << r.name << " p " << p[i];
+            EXPECT_LE(std::fabs(q.F[i] - p[i]), 1e-10) << r.name << " p " << p[i];
+            steps += q.it[i];
+        }
+        EXPECT_LE(steps / r.n, 2.0) << r.name;
+        for (size_t i : {size_t{0}, p.size() / 2, p.size() - 1}) {
+            const Quantiles one = icdf({p[i]}, r.model, r.c, 0, 0, 0);
+            ASSERT_EQ(one.conv[0], 1);
+            EXPECT_NEAR(q.q[i], one.q[0], 1e-9) << r.name << " p " << p[i];
+        }
+    }
+}
+
 Quantiles tail(const std::vector<double> &p, int upper, int logp, int model, double c, int stat = 0) {
     const size_t n = p.size();
     Quantiles r = outputs(n);
