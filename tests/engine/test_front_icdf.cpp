@@ -180,24 +180,28 @@ double log_upper_at(double x, int model, double c, int *count) {
     return v;
 }
 
-// Deep upper masses of DK: where the search converges, the driver's own log(1 − F) at the quantile (one
+// Deep upper masses: where the search converges, the driver's own log(1 − F) at the quantile (one
 // more evaluation, unflagged) gives the mass to 1e-9 relative, the bound of the search's stopping test with
 // the tail path's 1e-10 relative noise; where it does not, the quantile and its value are NaN. The tail
 // path flags 1 − F in DK at c = 0 for masses between about 1e-42 and 1e-6 (x from 5 to 13.5): the row of
-// 1e-20 there must be NaN until those values are vouched for, and not a number that merely looks right.
-TEST(IcdfTail, DeepUpperMassesOfDK) {
+// 1e-20 there must be NaN until those values are vouched for, and not a number that merely looks right;
+// so must DK at c = 1 (explosive), whose upper tail values are flagged throughout. DU at c = 1 reaches.
+TEST(IcdfTail, DeepUpperMasses) {
     struct Row {
+        int model;
         double c, mass;
         bool reached;
     };
-    const Row rows[] = {{0, 1e-20, false}, {0, 1e-100, true},  {0, 1e-300, true},
-                        {-5, 1e-20, true}, {-5, 1e-100, true}, {-5, 1e-300, true}};
+    const Row rows[] = {{1, 0, 1e-20, false}, {1, 0, 1e-100, true},  {1, 0, 1e-300, true},
+                        {1, -5, 1e-20, true}, {1, -5, 1e-100, true}, {1, -5, 1e-300, true},
+                        {1, 1, 1e-100, false}, {2, 1, 1e-100, true}};
     for (const Row &r : rows) {
         for (int logp : {0, 1}) {
             const double p = logp ? std::log(r.mass) : r.mass;
-            const Quantiles q = tail({p}, 1, logp, 1, r.c);
+            const Quantiles q = tail({p}, 1, logp, r.model, r.c);
             ASSERT_EQ(q.status, 0) << q.msg;
-            const std::string what = "c " + std::to_string(r.c) + " mass " + std::to_string(r.mass) +
+            const std::string what = "model " + std::to_string(r.model) + " c " + std::to_string(r.c) + " mass " +
+                                     std::to_string(r.mass) +
                                      (logp ? " (log)" : "");
             if (r.reached) {
                 EXPECT_EQ(q.conv[0], 1) << what;
@@ -208,7 +212,7 @@ TEST(IcdfTail, DeepUpperMassesOfDK) {
                 continue;
             }
             int count = 0;
-            const double lu = log_upper_at(q.q[0], 1, r.c, &count);
+            const double lu = log_upper_at(q.q[0], r.model, r.c, &count);
             EXPECT_EQ(count, 0) << what;
             EXPECT_LE(std::fabs(std::expm1(lu - std::log(r.mass))), 1e-9) << what << ": q " << q.q[0];
             // the value returned is that mass on the caller's scale, to the same 1e-9
