@@ -1,12 +1,14 @@
 // Quantiles of S: for each probability p the root of F(q) = p by a safeguarded Newton iteration on the
 // distribution driver, started from the normal law with the first two moments of S (model 4, which has no
-// moments, from a fixed normal start). Newton steps that leave the bracket, or are not finite, are replaced
-// by bisection, so the iteration converges whenever F is monotone on the bracket; it stops when a step is
-// below tol (1e-10 by default), and the quantile is then as accurate as F allows: an error δ in F moves q
-// by δ/f(q). The searches of all probabilities advance together, each round's points in one request of the
-// driver, so that a few quantiles keep every worker busy; each search sees the values it would see alone.
-// Tail masses below 1e-6 of the laws with the double integral's tail path are sought on the logarithm of
-// the tail (kinds 4 and 5 of the driver) by regula falsi, which converges in relative terms down to 1e-300.
+// moments, from a fixed normal start), or from the root of the law's interpolant (a shipped null table, or
+// one built for a request of many probabilities) with a narrow bracket. Newton steps that leave the
+// bracket, or are not finite, are replaced by bisection, so the iteration converges whenever F is monotone
+// on the bracket; it stops when a step is below tol (1e-10 by default), and the quantile is then as
+// accurate as F allows: an error δ in F moves q by δ/f(q). The searches of several probabilities run side
+// by side on the workers, one probability alone in requests whose loops use them all; each search sees the
+// values it would see alone. Tail masses below 1e-6 of the laws with the double integral's tail path are
+// sought on the logarithm of the tail (kinds 4 and 5 of the driver) by regula falsi, which converges in
+// relative terms down to 1e-300. Tested in tests/engine/test_front_icdf.cpp.
 #include "core/failure.h"
 #include "core/request.h"
 #include "double/illinois.h"
