@@ -1,7 +1,6 @@
-// Quantiles: a row of a critical-value table (8 probabilities of one law: the searches side by side on the
-// workers, from the normal start or, at c = 0, from the shipped null table), 64 probabilities of one law
-// (the starts from an interpolant built for the request), one probability alone (all workers inside its
-// evaluations), and deep upper-tail masses on log(1 − F). Arguments: case, workers (0 = all). The mean
+// Quantiles: a row of a critical-value table (8 probabilities of one law, from the normal start or, at
+// c = 0, from the shipped null table), 64 probabilities of one law (the starts from an interpolant built
+// for the request), one probability alone, and deep upper-tail masses on log(1 − F). Arguments: case, workers (0 = all). The mean
 // Newton steps per probability are in the counter.
 #include <benchmark/benchmark.h>
 

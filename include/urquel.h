@@ -114,8 +114,7 @@ int urq_dist(int kind, int n, const double *x, int model, double c, double c0, d
  * normal start with the first two moments, stopped when a step is below tol (<= 0: 1e-10; a non-finite tol
  * fails). Where the law has a shipped null table (see urq_dist_bulk), and from 32 probabilities on from an
  * interpolant built for the request, each search starts at the interpolated root with a narrow bracket
- * about it: the same iteration on exact values and the same test, in fewer steps. Two or more
- * probabilities are searched side by side on the workers. values (F at the quantile), iterations (at most 60) and converged (1 or 0) may be null; a search
+ * about it: the same iteration on exact values and the same test, in fewer steps. values (F at the quantile), iterations (at most 60) and converged (1 or 0) may be null; a search
  * that did not converge, or whose F does not match p to 10 % in the nearer tail, gives NaN for its quantile
  * and its value. Below p = 1e-6, in the laws of the zero start with c0 = 0 (models 1–3), the quantile is
  * sought again on log F (urq_dist kind 4) and, where that search converges, has F(q) = p to 1e-9 relative

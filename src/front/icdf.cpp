@@ -4,9 +4,9 @@
 // one built for a request of many probabilities) with a narrow bracket. Newton steps that leave the
 // bracket, or are not finite, are replaced by bisection, so the iteration converges whenever F is monotone
 // on the bracket; it stops when a step is below tol (1e-10 by default), and the quantile is then as
-// accurate as F allows: an error δ in F moves q by δ/f(q). The searches of several probabilities run side
-// by side on the workers, one probability alone in requests whose loops use them all; each search sees the
-// values it would see alone. Tail masses below 1e-6 of the laws with the double integral's tail path are
+// accurate as F allows: an error δ in F moves q by δ/f(q). The searches of all probabilities advance
+// together, each round's points in one request of the driver, so that a few quantiles keep every worker
+// busy; each search sees the values it would see alone. Tail masses below 1e-6 of the laws with the double integral's tail path are
 // sought on the logarithm of the tail (kinds 4 and 5 of the driver) by regula falsi, which converges in
 // relative terms down to 1e-300. Tested in tests/engine/test_front_icdf.cpp.
 #include "core/failure.h"
@@ -14,12 +14,10 @@
 #include "double/illinois.h"
 #include "front/bulk.h"
 #include "front/front.h"
-#include "parallel/parallel.h"
 #include "special/special.h"
 
 #include <cmath>
 #include <new>
-#include <string>
 #include <vector>
 
 namespace {
@@ -196,62 +194,6 @@ const urq::Interpolant *law_table(const Law &L) {
                            L.dopts ? L.dopts : &d);
 }
 
-// One search alone, each of its points in a request of its own: the sequence of points and values of the
-// search in step with others (the driver's values do not depend on which points share a request).
-int search_alone(const Law &L, Search &q, double tol1, double *quantile, double *value, int *iterations,
-                 int *converged, char *msg, size_t msglen) {
-    const urq::Request &r = L.q;
-    std::vector<double> x(1), F(1), f(1);
-    while (!q.lo_set || !q.hi_set) {
-        const int side = q.lo_set ? 1 : 0;
-        x[0] = side == 0 ? q.lo : q.hi;
-        if (eval_cdf(L, x, F, msg, msglen) != 0) return 1;
-        bracket_step(q, side, F[0]);
-    }
-    do {
-        if (urq_dist_pair(1, &q.x, r.model, r.c, r.c0, r.g0, r.stat, L.method, L.sopts, L.dopts, F.data(), f.data(),
-                          msg, msglen) != 0)
-            return 1;
-    } while (newton_step(q, F[0], f[0], tol1));
-    x[0] = q.D;
-    if (eval_cdf(L, x, F, msg, msglen) != 0) return 1;
-    finish(q, F[0], quantile, value, iterations, converged);
-    return 0;
-}
-
-// From this many probabilities on, the searches run side by side on the workers, each with requests of its
-// own evaluated on its thread (the driver's loops inside a worker's body run in order): the single
-// integral's loops over the nodes of one point keep only about two workers busy (1.7 times one worker's
-// speed on 15), so two searches on two threads already beat both in one request on all workers.
-constexpr int kSpreadFrom = 2;
-
-// The searches of p[0..n-1] side by side, one per unit of a parallel loop. A failing search ends the call
-// with the message of the first one (by index) that failed, as the rounds of one request would.
-int search_spread(const Law &L, std::vector<Search> &S, double tol1, double *quantiles, double *values,
-                  int *iterations, int *converged, char *msg, size_t msglen) {
-    const size_t n = S.size();
-    std::vector<int> rc(n, -1);  // −1: not run (an interrupt stopped the loop)
-    std::vector<std::string> text(n);
-    auto body = [&](int i) {
-        const size_t k = static_cast<size_t>(i);
-        char m[512] = {0};
-        // no exception may leave a worker's body
-        rc[k] = urq::guarded(m, sizeof m, [&] {
-            return search_alone(L, S[k], tol1, &quantiles[k], values ? &values[k] : nullptr,
-                                iterations ? &iterations[k] : nullptr, converged ? &converged[k] : nullptr, m,
-                                sizeof m);
-        });
-        text[k] = m;
-    };
-    urq::parfor(static_cast<int>(n), body);
-    for (size_t k = 0; k < n; ++k) {
-        if (rc[k] == 0) continue;
-        if (rc[k] < 0) return urq_check_interrupt(msg, msglen) != 0 ? 1 : urq_fail(msg, msglen, "interrupted");
-        return urq_fail(msg, msglen, text[k].c_str());
-    }
-    return 0;
-}
-
 // From this many probabilities on, a law without a shipped table is interpolated for the starts of its
 // searches. An interpolant over the span of the quantiles of 1 % to 99 % costs about 100 to 400 exact
 // values (the null laws' tables on [−9, 6]: 277 to 395), and a start from it saves about 7 of the 12 or
@@ -288,10 +230,10 @@ int law_interpolant(const Law &L, int n, const double *p, double m, double s, do
     return urq::build_interpolant(law, q[0] - margin, q[1] + margin, kSavedPerSearch * n, in, msg, msglen);
 }
 
-// The quantiles of p[0..n-1] from the normal start (mean m, deviation s). Every probability's search
-// follows its own sequence of points, exactly as if it were alone: side by side on the workers (from
-// kSpreadFrom probabilities with more than one worker), or else in step, each round evaluating the points
-// of all searches still running in one request of the driver.
+// The quantiles of p[0..n-1] from the normal start (mean m, deviation s) or the law's interpolant. Every
+// probability's search follows its own sequence of points, exactly as if it were alone; the searches
+// advance in step, and each round evaluates the points of all searches still running in one request of
+// the driver.
 int search(const Law &L, int n, const double *p, double m, double s, double tol1, double *quantiles,
            double *values, int *iterations, int *converged, char *msg, size_t msglen) {
     std::vector<Search> S;
@@ -306,8 +248,6 @@ int search(const Law &L, int n, const double *p, double m, double s, double tol1
         S.push_back(start(p[i], m, s));
         if (table) table_start(*table, p[i], &S.back());
     }
-    if (n >= kSpreadFrom && urq_nworkers() > 1)
-        return search_spread(L, S, tol1, quantiles, values, iterations, converged, msg, msglen);
     std::vector<double> xs, F, f;
     std::vector<size_t> who;
     std::vector<unsigned char> side;  // 0: the lower end of the bracket, 1: the upper end

@@ -37,12 +37,6 @@ std::atomic<int> g_interrupted{0};
 // The thread that installed the poll, the only one that calls it (R's API belongs to R's main thread), and
 // the time of its latest poll: a poll costs a check of R's event queue, so it is made at most every 100 ms.
 thread_local bool t_host = false;
-
-// Nonzero on a thread while it runs the bodies of a loop spread over several threads (the workers and the
-// caller). A loop started inside such a body runs in order on its thread: the outer loop already keeps
-// every worker busy, and threads started per inner loop would only oversubscribe the processors. No value
-// depends on it, since none depends on the worker count.
-thread_local int t_spread = 0;
 thread_local double t_last_poll = 0.0;
 constexpr double kPollInterval = 0.1;
 
@@ -163,7 +157,6 @@ void work(LoopState *s) {
 }
 
 void worker(LoopState *s) {
-    t_spread = 1;
     work(s);
     std::lock_guard<std::mutex> g(s->lock);
     if (--s->running == 0) s->done.notify_one();
@@ -253,10 +246,6 @@ void run_on_threads(LoopState &state, int extra) {
     } catch (...) {
         // Fewer threads than asked (resource exhaustion): the started ones and the caller finish the loop.
     }
-    struct Spread {
-        Spread() { ++t_spread; }
-        ~Spread() { --t_spread; }
-    } spread;
     work(&state);
     if (t_host) wait_polling(&state);
     for (auto &t : threads) t.join();
@@ -266,7 +255,7 @@ void run_on_threads(LoopState &state, int extra) {
 
 extern "C" void urq_parfor(int n, urq_body body, void *ctx) {
     if (n <= 0 || body == nullptr) return;
-    const int w = t_spread > 0 ? 1 : urq_nworkers();
+    const int w = urq_nworkers();
     if (w <= 1 || n <= 1) {
         Pacer pace;
         for (int i = 0; i < n && !stop_requested(pace); ++i) body(i, ctx);
@@ -278,7 +267,7 @@ extern "C" void urq_parfor(int n, urq_body body, void *ctx) {
 
 extern "C" void urq_parfor_then(int n, urq_body body, int (*then)(void *ctx), urq_body body2, void *ctx) {
     if (body == nullptr || then == nullptr || body2 == nullptr) return;
-    const int w = t_spread > 0 ? 1 : urq_nworkers();
+    const int w = urq_nworkers();
     if (n <= 0 || w <= 1) {
         // Serial, in order; an interrupt in the first loop skips the step and the second loop.
         Pacer pace;
