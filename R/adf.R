@@ -59,8 +59,9 @@ padf_at <- function(q, req, lower.tail, log.p, what) {
 }
 
 # Quantiles by the engine's safeguarded Newton iteration on the distribution function, stopped when a
-# step falls below tol (tol <= 0 means the engine's 1e-10). Probabilities 0 and 1 give -Inf and Inf,
-# those outside [0, 1] give NaN with a warning, as qnorm does.
+# step falls below tol (tol <= 0 means the engine's 1e-10); tail masses below 1e-6 of the zero start with
+# c0 = 0 on the logarithm of that tail, to 1e-9 relative down to 1e-300. Probabilities 0 and 1 give the
+# ends of the support, those outside [0, 1] give NaN with a warning, as qnorm does.
 qadf <- function(p, case, c = 0, c0 = 0, g0 = 0, lower.tail = TRUE, log.p = FALSE, method = "auto",
                  verified = FALSE, tol = 1e-10) {
   p <- arg_points(p, "p")
@@ -68,12 +69,14 @@ qadf <- function(p, case, c = 0, c0 = 0, g0 = 0, lower.tail = TRUE, log.p = FALS
   log.p <- arg_flag(log.p, "log.p")
   tol <- arg_number(tol, "tol", finite = TRUE)
   req <- adf_request(case, c, c0, g0, method, verified)
-  r <- quantile_groups(prob_in(p, lower.tail, log.p), req$pars, function(pi, par) {
+  # The probabilities go to the engine on their own tail and scale, which searches a deep upper tail on
+  # log(1 - F) and a log probability on log F: 1 - p and exp(p) would lose the digits of a tiny mass.
+  r <- quantile_groups(p, req$pars, function(pi, par) {
     row <- case_table[par$case, ]
-    r <- .Call(urq_r_icdf, pi, row$model, par$c, par$c0, par$g0, as.integer(row$stat), req$method, tol,
-               req$verified)
+    r <- .Call(urq_r_icdf_tail, pi, as.integer(!lower.tail), as.integer(log.p), row$model, par$c, par$c0,
+               par$g0, as.integer(row$stat), req$method, tol, req$verified)
     r[c(1L, 4L, 5L)]
-  }, "qadf", req$shown)
+  }, "qadf", req$shown, scale = list(lower.tail = lower.tail, log.p = log.p))
   shape_like(r$values, shape_source(p, r$x))
 }
 

@@ -130,14 +130,15 @@ warn_accuracy <- function(what, count, texts, counted = "flagged by the engine (
 # (NaN where it did not converge), returning list(quantiles, convergence flags, the engine's warning
 # text). One warning per call for each of the engine's texts, the quantiles that did not converge and the
 # probabilities outside [0, 1].
-quantile_groups <- function(pl, pars, solve, what, shown = NULL) {
+quantile_groups <- function(pl, pars, solve, what, shown = NULL, scale = NULL) {
   g <- param_groups(pl, pars, function(p, par) {
+    e <- prob_ends(p, scale)
     q <- rep_len(NaN, length(p))
-    q[!is.na(p) & p == 0] <- -Inf
-    q[!is.na(p) & p == 1] <- Inf
+    q[e$low] <- -Inf
+    q[e$high] <- Inf
     conv <- rep_len(TRUE, length(p))
     text <- ""
-    inner <- which(!is.na(p) & p > 0 & p < 1)
+    inner <- which(e$inner)
     if (length(inner)) {
       r <- solve(p[inner], par)
       # A search that did not converge gives no quantile: its last iterate can be far off (in the far
@@ -155,9 +156,23 @@ quantile_groups <- function(pl, pars, solve, what, shown = NULL) {
     warning(sprintf("%s: the quantile did not converge at %d probabilit%s (p = %s)", what, sum(!conv),
                     if (sum(!conv) > 1L) "ies" else "y", paste(bad, collapse = ", ")), call. = FALSE)
   }
-  if (any(g$ok & !is.na(g$x) & (g$x < 0 | g$x > 1)))
+  if (any(g$ok & prob_ends(g$x, scale)$outside))
     warning(sprintf("%s: probabilities outside [0, 1] give NaN", what), call. = FALSE)
   list(values = gather_groups(g), x = g$x)
+}
+
+# Where probabilities fall: the ends of the support (low: the quantile -Inf, high: Inf), the inner points
+# that need a search, and those outside [0, 1]. scale NULL: lower-tail probabilities; else a list of
+# lower.tail and log.p saying how p is given (a log probability lies in [-Inf, 0]).
+prob_ends <- function(p, scale = NULL) {
+  ok <- !is.na(p)
+  lower <- is.null(scale) || scale$lower.tail
+  zero <- if (!is.null(scale) && scale$log.p) -Inf else 0
+  one <- if (!is.null(scale) && scale$log.p) 0 else 1
+  p0 <- ok & p == zero
+  p1 <- ok & p == one
+  list(low = if (lower) p0 else p1, high = if (lower) p1 else p0, inner = ok & p > zero & p < one,
+       outside = ok & (p < zero | p > one))
 }
 
 # Whose attributes a recycled result takes: the user's first argument when the result has its length,

@@ -113,7 +113,9 @@ int urq_dist(int kind, int n, const double *x, int model, double c, double c0, d
 /*
  * quantiles[i] = the p[i]-quantile of S (0 < p[i] < 1) by a safeguarded Newton iteration on urq_dist from a
  * normal start with the first two moments, stopped when a step is below tol (<= 0: 1e-10; a non-finite tol
- * fails). values (F at the quantile), iterations (at most 60) and converged (1 or 0) may be null; a search
+ * fails). Where the law has a shipped null table (see urq_dist_bulk), and from 32 probabilities on from an
+ * interpolant built for the request, each search starts at the interpolated root with a narrow bracket
+ * about it: the same iteration on exact values and the same test, in fewer steps. values (F at the quantile), iterations (at most 60) and converged (1 or 0) may be null; a search
  * that did not converge, or whose F does not match p to 10 % in the nearer tail, gives NaN for its quantile
  * and its value. Below p = 1e-6, in the laws of the zero start with c0 = 0 (models 1–3), the quantile is
  * sought again on log F (urq_dist kind 4) and, where that search converges, has F(q) = p to 1e-9 relative
@@ -122,6 +124,22 @@ int urq_dist(int kind, int n, const double *x, int model, double c, double c0, d
 int urq_icdf(int n, const double *p, int model, double c, double c0, double g0, int stat, int method, double tol,
              const urq_single_opts *sopts, const urq_double_opts *dopts, double *quantiles, double *values,
              int *iterations, int *converged, char *msg, size_t msglen);
+/*
+ * The quantiles of a lower or an upper tail mass, given as a probability or as its logarithm: with upper
+ * 0 quantiles[i] = q with P(S <= q) = p[i], with upper nonzero P(S > q) = p[i]; with logp nonzero p[i] is
+ * the logarithm of that mass and must lie in (-inf, 0), else the mass itself in (0, 1). The search is
+ * urq_icdf's (the same start, tolerance, iteration and convergence test) where the nearer tail mass is at
+ * least 1e-6; below, in the laws of the zero start with c0 = 0 (models 1–3), the quantile is sought on the
+ * logarithm of that tail (urq_dist kind 4 or 5) and, where it converges, has the mass to 1e-9 relative down
+ * to 1e-300 where the law's tail values reach; a deep upper mass whose search does not converge (the tail
+ * values are flagged there) is NaN with converged 0. In other laws the search is on F alone, which resolves
+ * a mass only to its absolute accuracy of about 1e-16 (urq_icdf's test of F against p to 10 % in the nearer
+ * tail holds), and a mass whose complement rounds to 1 is NaN, not converged. values[i] (may be null) is the mass at the quantile on the scale of p: F, 1 − F,
+ * log F or log(1 − F). upper 0 and logp 0 give the values of urq_icdf.
+ */
+int urq_icdf_tail(int n, const double *p, int upper, int logp, int model, double c, double c0, double g0, int stat,
+                  int method, double tol, const urq_single_opts *sopts, const urq_double_opts *dopts,
+                  double *quantiles, double *values, int *iterations, int *converged, char *msg, size_t msglen);
 /* The automatic method for one point x: 1 single integral, 2 double integral, 3 contour integral. */
 int urq_automethod(int model, double c, double c0, double g0, int stat, double x);
 /* A warning for parameter regions where one evaluation of the double or contour integral (the method

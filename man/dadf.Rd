@@ -94,10 +94,14 @@ gives usable logarithms far out. Elsewhere the tails are formed from \eqn{F}, wh
 about \eqn{10^{-16}}{1e-16}: relative \eqn{10^{-10}}{1e-10} down to a tail mass of \eqn{10^{-6}}{1e-6}.
 
 Quantiles come from a safeguarded Newton iteration on the distribution function, started from the normal
-law with the first two moments (\code{\link{urq_moments}}); below \eqn{p = 10^{-6}}{p = 1e-6}, with the
-zero start and \eqn{c_0 = 0}{c0 = 0}, they are sought again on \eqn{\log F}{log F}, which the tail path
-resolves, and converge with \eqn{F(q) = p}{F(q) = p} to \eqn{10^{-9}}{1e-9} relative (case DK down to
-\eqn{p = 10^{-300}}{p = 1e-300}). A quantile that has not converged, or whose distribution function does
+law with the first two moments (\code{\link{urq_moments}}). \code{p} goes to the engine on its own tail
+and scale, so that \code{lower.tail = FALSE} and \code{log.p = TRUE} keep the digits of a tiny mass: where
+the tail that \code{p} gives holds less than \eqn{10^{-6}}{1e-6}, with the zero start and
+\eqn{c_0 = 0}{c0 = 0}, the quantile is sought on \eqn{\log F}{log F} or \eqn{\log(1 - F)}{log(1 - F)}, which
+the tail path resolves, and converges with that tail mass to \eqn{10^{-9}}{1e-9} relative where the tail
+values are not flagged (case DK down to \eqn{10^{-300}}{1e-300}; in the upper tail of DK at \eqn{c = 0}
+not between about \eqn{10^{-42}}{1e-42} and \eqn{10^{-6}}{1e-6}). A plain lower-tail \code{p} close to 1 is
+taken as it is, its upper tail \eqn{1 - p} resolved only to about \eqn{10^{-16}}{1e-16}. A quantile that has not converged, or whose distribution function does
 not resolve \code{p}, is \code{NaN}, with a warning naming its probability.
 }
 \value{

@@ -15,6 +15,7 @@ static const R_CallMethodDef call_methods[] = {
     CALLDEF(urq_r_lincdf, 5),
     CALLDEF(urq_r_envelope, 3),
     CALLDEF(urq_r_threads, 1),
+    CALLDEF(urq_r_icdf_tail, 11),
     {NULL, NULL, 0}};
 
 void R_init_urquel(DllInfo *dll) {

@@ -117,3 +117,19 @@ def test_far_tails_keep_their_digits():
     assert math.isfinite(d.logcdf(-30.0)) and d.logcdf(-30.0) < d.logcdf(-20.0) < d.logcdf(-10.0)
     assert abs(math.exp(d.logcdf(-10.0)) / 1.52e-23 - 1.0) < 5e-3
     assert 0.0 < d.sf(38.0) < 1e-300
+
+
+def test_isf_of_tiny_upper_masses():
+    # adf.isf searches a deep upper mass on log(1 - F): the engine's logsf at the quantile gives the mass to
+    # 1e-9 relative (the search's stopping test) down to 1e-300, where 1 - q would keep none of its digits.
+    # In DK at c = 0 the tail values between about 1e-42 and 1e-6 are flagged: NaN there, with a warning.
+    d = urquel.adf("DK", c=-5.0)
+    m = np.array([1e-20, 1e-100, 1e-300])
+    q = d.isf(m)
+    assert np.all(np.isfinite(q)) and np.all(np.diff(q) > 0)
+    assert np.max(np.abs(np.expm1(d.logsf(q) - np.log(m)))) < 1e-9
+    with pytest.warns(UserWarning):
+        assert math.isnan(urquel.adf("DK").isf(1e-20))
+    # the ends and NaN as ppf's, mirrored
+    assert list(d.isf([0.0, 1.0])) == [math.inf, -math.inf]
+    assert math.isnan(d.isf(math.nan))

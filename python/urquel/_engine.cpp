@@ -101,8 +101,10 @@ py::tuple dist(int kind, const darray &x, int model, double c, double c0, double
     return py::make_tuple(out, nbad, w);
 }
 
-py::tuple icdf(const darray &p, int model, double c, double c0, double g0, int stat, int method, double tol,
-               int verified) {
+// The quantiles of lower-tail probabilities (upper < 0: urq_icdf) or of either tail on either scale
+// (urq_icdf_tail), with F, 1 - F or their logarithms at them.
+py::tuple quantiles(const darray &p, int upper, int logp, int model, double c, double c0, double g0, int stat,
+                    int method, double tol, int verified) {
     const int n = count(p, "p");
     darray q(n), f(n);
     iarray it(n), conv(n);
@@ -113,11 +115,18 @@ py::tuple icdf(const darray &p, int model, double c, double c0, double g0, int s
     double *qp = q.mutable_data(), *fp = f.mutable_data();
     int *itp = it.mutable_data(), *cp = conv.mutable_data();
     run([&](char *msg) {
-        return urq_icdf(n, pp, model, c, c0, g0, stat, method, tol, nullptr, &opts, qp, fp, itp, cp, msg,
-                        kMsgLen);
+        return upper < 0 ? urq_icdf(n, pp, model, c, c0, g0, stat, method, tol, nullptr, &opts, qp, fp, itp, cp, msg,
+                                    kMsgLen)
+                         : urq_icdf_tail(n, pp, upper, logp, model, c, c0, g0, stat, method, tol, nullptr, &opts, qp,
+                                         fp, itp, cp, msg, kMsgLen);
     });
     std::string w = verified ? std::string() : brittle_text(2, model, c, c0, g0, stat, method);
     return py::make_tuple(q, f, it, conv, w);
+}
+
+py::tuple icdf(const darray &p, int model, double c, double c0, double g0, int stat, int method, double tol,
+               int verified) {
+    return quantiles(p, -1, 0, model, c, c0, g0, stat, method, tol, verified);
 }
 
 py::tuple moments(int model, double c, double c0, double g0, int stat, int p) {
@@ -183,6 +192,9 @@ PYBIND11_MODULE(_engine, m) {
     m.doc() = "The urquel engine (internal: use the functions of the urquel package).";
     m.def("dist", &dist, "density (kind 1) or distribution function (kind 2) of S; (values, count, warning)");
     m.def("icdf", &icdf, "quantiles of S; (quantiles, F at them, iterations, converged, warning)");
+    m.def("icdf_tail", &quantiles,
+          "quantiles of S for masses of either tail (upper) given as probabilities or logarithms (logp); "
+          "(quantiles, the mass at them on that scale, iterations, converged, warning)");
     m.def("moments", &moments, "E[S^k], k = 1..p, and their error estimates");
     m.def("adfmax", &adfmax, "density or distribution function of ADFmax; (values, errors, statuses)");
     m.def("lincdf", &lincdf, "P(A - a B < q), or P(B < q) for a = NaN");

@@ -82,19 +82,30 @@ class _Frozen:
 
     # ---- quantiles ----
 
-    def _ppf_group(self, p, *pars):
-        """Quantiles at lower-tail probabilities p: 0 and 1 give the ends of the support, NaN and values
-        outside [0, 1] give NaN, searches that did not converge give NaN (and a warning)."""
+    def _quantile_group(self, p, pars, upper):
+        """Quantiles at lower-tail probabilities p (upper False, by _ppf) or upper-tail ones (by _isf): 0 and
+        1 give the ends of the support, NaN and values outside [0, 1] give NaN, searches that did not
+        converge give NaN (and a warning)."""
         q = np.full(p.size, np.nan)
-        q[p == 0] = self._lower
-        q[p == 1] = self._upper
+        q[p == 0] = self._upper if upper else self._lower
+        q[p == 1] = self._lower if upper else self._upper
         inner = np.flatnonzero((p > 0) & (p < 1))
         bad, text = 0, ""
         if inner.size:
-            qi, conv, text = self._ppf(np.ascontiguousarray(p[inner]), *pars)
+            qi, conv, text = (self._isf if upper else self._ppf)(np.ascontiguousarray(p[inner]), *pars)
             q[inner] = np.where(conv, qi, np.nan)
             bad = int((~conv).sum())
         return q, (bad, text)
+
+    def _ppf_group(self, p, *pars):
+        return self._quantile_group(p, pars, False)
+
+    def _isf_group(self, p, *pars):
+        return self._quantile_group(p, pars, True)
+
+    def _isf(self, p, *pars):
+        """Quantiles of upper-tail probabilities: ppf(1 - p) unless a law searches its upper tail itself."""
+        return self._ppf(1.0 - p, *pars)
 
     def ppf(self, q):
         """The quantile function, the inverse of cdf."""
@@ -102,9 +113,9 @@ class _Frozen:
                                           probabilities=True))
 
     def isf(self, q):
-        """The inverse of sf: ppf(1 - q)."""
-        return scalar_or_array(self._eval(1.0 - arg_points(q, "q"), self._ppf_group, "isf",
-                                          "whose quantile search did not converge", probabilities=True))
+        """The inverse of sf."""
+        return scalar_or_array(self._eval(q, self._isf_group, "isf", "whose quantile search did not converge",
+                                          probabilities=True))
 
     def median(self):
         return self.ppf(0.5)
@@ -294,6 +305,13 @@ class adf(_Frozen):
     def _ppf(self, p, c, c0, g0, tol=None):
         q, _, _, conv, text = _engine.icdf(p, self._case.model, c, c0, g0, self._case.stat, self._method,
                                            self._tol if tol is None else tol, self._verified)
+        return q, conv.astype(bool), text
+
+    # The engine searches a deep upper mass on log(1 - F) itself (zero start, c0 = 0), to 1e-9 relative down
+    # to 1e-300 where the tail values are vouched for: 1 - p would keep none of its digits.
+    def _isf(self, p, c, c0, g0):
+        q, _, _, conv, text = _engine.icdf_tail(p, 1, 0, self._case.model, c, c0, g0, self._case.stat,
+                                                self._method, self._tol, self._verified)
         return q, conv.astype(bool), text
 
     def _moments_group(self, k, c, c0, g0):

@@ -1,5 +1,6 @@
-/* .Call routines "urq_r_dist" and "urq_r_icdf": the density or distribution function of the statistic
-   S = (A - c0 B)/sqrt(B) at a vector of points, and its quantiles. Both fill the double-integral options
+/* .Call routines "urq_r_dist", "urq_r_icdf" and "urq_r_icdf_tail": the density or distribution function of
+   the statistic S = (A - c0 B)/sqrt(B) at a vector of points, and its quantiles (of either tail, from
+   probabilities or their logarithms). Both fill the double-integral options
    with their defaults (verified mode from R), leave the single-integral options at their defaults, and
    return with the values the engine's warning for fragile parameter regions (the empty string in verified
    mode, where every doubtful value is checked and counted instead). Arguments are read (and refused) in
@@ -68,8 +69,10 @@ SEXP urq_r_dist(SEXP kind, SEXP x, SEXP model, SEXP c, SEXP c0, SEXP g0, SEXP st
     return out;
 }
 
-SEXP urq_r_icdf(SEXP p, SEXP model, SEXP c, SEXP c0, SEXP g0, SEXP stat, SEXP method, SEXP tol,
-                SEXP verified) {
+/* The quantiles of urq_icdf (upper < 0: a lower-tail probability on the plain scale) or of urq_icdf_tail
+   (upper 0 or 1, logp 0 or 1: the tail and scale of p), with the values on the scale of p. */
+static SEXP icdf_result(SEXP p, SEXP model, SEXP c, SEXP c0, SEXP g0, SEXP stat, SEXP method, SEXP tol,
+                        SEXP verified, int upper, int logp) {
     int n;
     const double *pv = urq_read_dvec(p, "p", &n);
     dist_request r = read_request(model, stat, method, verified, c, c0, g0);
@@ -84,8 +87,11 @@ SEXP urq_r_icdf(SEXP p, SEXP model, SEXP c, SEXP c0, SEXP g0, SEXP stat, SEXP me
     char msg[URQ_R_MSGLEN];
     memset(msg, 0, sizeof msg);
     /* R's logical vectors hold ints, so the engine's 1/0 flags are written into them directly. */
-    int status = urq_icdf(n, pv, r.model, r.c, r.c0, r.g0, r.stat, r.method, tolv, NULL, &opts, REAL(q),
-                          REAL(f), INTEGER(it), LOGICAL(conv), msg, sizeof msg);
+    int status = upper < 0 ? urq_icdf(n, pv, r.model, r.c, r.c0, r.g0, r.stat, r.method, tolv, NULL, &opts,
+                                      REAL(q), REAL(f), INTEGER(it), LOGICAL(conv), msg, sizeof msg)
+                           : urq_icdf_tail(n, pv, upper, logp, r.model, r.c, r.c0, r.g0, r.stat, r.method, tolv,
+                                           NULL, &opts, REAL(q), REAL(f), INTEGER(it), LOGICAL(conv), msg,
+                                           sizeof msg);
     urq_engine_fail(status, msg);
 
     SEXP out = Rf_protect(Rf_allocVector(VECSXP, 5));
@@ -96,4 +102,22 @@ SEXP urq_r_icdf(SEXP p, SEXP model, SEXP c, SEXP c0, SEXP g0, SEXP stat, SEXP me
     SET_VECTOR_ELT(out, 4, brittle_text(2, &r));
     Rf_unprotect(5);
     return out;
+}
+
+SEXP urq_r_icdf(SEXP p, SEXP model, SEXP c, SEXP c0, SEXP g0, SEXP stat, SEXP method, SEXP tol,
+                SEXP verified) {
+    return icdf_result(p, model, c, c0, g0, stat, method, tol, verified, -1, 0);
+}
+
+/* As urq_r_icdf with the tail (upper nonzero: P(S > q) = p) and the scale (logp nonzero: p is a log
+   probability) of p, read after the other integers. */
+SEXP urq_r_icdf_tail(SEXP p, SEXP upper, SEXP logp, SEXP model, SEXP c, SEXP c0, SEXP g0, SEXP stat,
+                     SEXP method, SEXP tol, SEXP verified) {
+    /* read in the order of urq_r_icdf, the two flags after the case and its parameters, before tol */
+    int n;
+    urq_read_dvec(p, "p", &n);
+    read_request(model, stat, method, verified, c, c0, g0);
+    int up = urq_read_int(upper, "upper") != 0;
+    int lg = urq_read_int(logp, "logp") != 0;
+    return icdf_result(p, model, c, c0, g0, stat, method, tol, verified, up, lg);
 }

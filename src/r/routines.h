@@ -30,6 +30,8 @@ SEXP urq_r_dist(SEXP kind, SEXP x, SEXP model, SEXP c, SEXP c0, SEXP g0, SEXP st
                 SEXP verified, SEXP exact);
 SEXP urq_r_icdf(SEXP p, SEXP model, SEXP c, SEXP c0, SEXP g0, SEXP stat, SEXP method, SEXP tol,
                 SEXP verified);
+SEXP urq_r_icdf_tail(SEXP p, SEXP upper, SEXP logp, SEXP model, SEXP c, SEXP c0, SEXP g0, SEXP stat,
+                     SEXP method, SEXP tol, SEXP verified);
 SEXP urq_r_moments(SEXP p, SEXP model, SEXP c, SEXP c0, SEXP g0, SEXP stat);
 SEXP urq_r_adfmax(SEXP kind, SEXP x, SEXP model, SEXP c, SEXP stat, SEXP exact);
 SEXP urq_r_region(SEXP type, SEXP par, SEXP v0, SEXP brks, SEXP c);

@@ -189,12 +189,50 @@ Job icdf_job(int model, double c, double c0, double g0, int stat) {
             }};
 }
 
+// Deep upper masses on log(1 − F) (the tail path's nodes) next to a bulk mass on F, on the log scale.
+Job icdf_tail_job(int model, double c) {
+    return {"urq_icdf_tail(model " + std::to_string(model) + ", c " + std::to_string(c) + ")",
+            [=] {
+                const double p[] = {std::log(1e-100), std::log(1e-20), std::log(0.05)};
+                double q[3], v[3];
+                int it[3], conv[3];
+                char msg[512] = {0};
+                const int st = urq_icdf_tail(3, p, 1, 1, model, c, 0.0, 0.0, 0, 0, 0.0, nullptr, nullptr, q, v, it,
+                                             conv, msg, sizeof msg);
+                std::vector<double> r;
+                append_status(r, st, msg);
+                for (int i = 0; i < 3; ++i) r.insert(r.end(), {q[i], v[i], double(it[i]), double(conv[i])});
+                return r;
+            }};
+}
+
+// Enough probabilities of one law for their starts to come from an interpolant built for the request.
+Job icdf_many_job(int model, double c) {
+    return {"urq_icdf(32 probabilities, model " + std::to_string(model) + ", c " + std::to_string(c) + ")",
+            [=] {
+                std::vector<double> p;
+                for (int i = 0; i < 32; ++i) p.push_back(0.02 + 0.96 * i / 31.0);
+                std::vector<double> q(p.size()), F(p.size());
+                std::vector<int> it(p.size()), conv(p.size());
+                char msg[512] = {0};
+                const int st = urq_icdf(32, p.data(), model, c, 0.0, 0.0, 0, 0, 0.0, nullptr, nullptr, q.data(),
+                                        F.data(), it.data(), conv.data(), msg, sizeof msg);
+                std::vector<double> r;
+                append_status(r, st, msg);
+                for (size_t i = 0; i < p.size(); ++i) r.insert(r.end(), {q[i], F[i], double(it[i]), double(conv[i])});
+                return r;
+            }};
+}
+
 std::vector<Job> jobs() {
     return {
         dist_job(2, 1, -10.0, -1.0, 0.0, 0, 0, 1, {-3.0, -1.0, 0.5}),
         dist_job(1, 2, -5.0, 0.0, 0.5, 0, 0, 0, {-2.5, 0.0}),
         dist_job(2, 3, 0.0, 1.0, 0.0, 0, 2, 0, {-2.0}),
         icdf_job(2, -5.0, 0.0, 0.0, 0),
+        icdf_tail_job(1, -5.0),
+        icdf_tail_job(2, 0.0),
+        icdf_many_job(1, -5.0),
         moments_job(1, -5.0, 0.0, 0.0, 0, 4),
         moments_job(2, -10.0, 0.0, 0.0, 1, 2),
         moments_job(3, 1.0, 0.0, 0.0, 0, 2),

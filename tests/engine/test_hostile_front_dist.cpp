@@ -3,6 +3,7 @@
 // 0, 1 and 7 and a null buffer. Each answer is an exact message or a defined value (non-finite points give
 // NaN, 0 or 1; densities are never negative), nothing is written outside the caller's outputs, and every
 // call returns (each test runs in a forked child with a time limit).
+#include "absurd_double_opts.h"
 #include "hostile.h"
 #include "urquel.h"
 
@@ -24,6 +25,7 @@ Messages driver_messages() {
                           "kind must be 1 (density), 2 (distribution function F), 3 (1 - F), 4 (log F) or 5 "
                           "(log(1 - F))",
                           "x and out must not be null", "p and quantiles must not be null", "p must lie in (0, 1)",
+                          "log p must lie in (-inf, 0)", "tol must be a finite number (<= 0 for the default 1e-10)",
                           "out of memory",
                           // the moments behind the start of the quantiles
                           "moments: no zero of D(0, t) was found (t_*), c = %g",
@@ -131,6 +133,91 @@ TEST(HostileDriver, IcdfArgumentsAndOutputs) {
             }
         }
         rep.require(!testing::Test::HasFailure(), "urq_icdf: an expectation failed in the child (output above)");
+    });
+}
+
+// urq_icdf_tail: hostile tail and scale flags (any nonzero int is a yes), probabilities on either scale
+// (deep masses among them, which reach the tail path), null arrays and buffers, message capacities 0, 1, 7
+// and null; every quantile either converged with its mass on the caller's scale within 10 % (the weakest
+// test a converged search passes) or NaN with a NaN value.
+TEST(HostileDriver, IcdfTailArgumentsAndOutputs) {
+    expect_isolated("urq_icdf_tail", 600, [](Report &rep) {
+        const Messages allowed = driver_messages();
+        Draw d(73);
+        Tally tally("urq_icdf_tail");
+        for (int k = 0; k < 12; ++k, ++tally) {
+            const CaseDraw a = case_draw(d);
+            const int method = d.pick(4) == 0 ? d.integer() : d.small(0, 1);
+            const int upper = d.pick(3) == 0 ? d.integer() : d.small(0, 1);
+            const int logp = d.pick(3) == 0 ? d.integer() : d.small(0, 1);
+            const int n = d.pick(4) == 0 ? d.integer() % 3 : 1;
+            const std::size_t len = static_cast<std::size_t>(n > 0 ? n : 0);
+            std::vector<double> p(len);
+            for (double &v : p) {
+                const double mass = d.pick(3) == 0 ? std::pow(10.0, -d.moderate(6, 300)) : d.moderate(0.02, 0.98);
+                v = d.pick(4) == 0 ? d.dbl() : logp ? std::log(mass) : mass;
+            }
+            const bool null_p = d.pick(10) == 0, null_q = d.pick(10) == 0;
+            const double tol = d.pick(3) == 0 ? d.dbl() : 1e-8;
+            const bool optional = d.pick(2) != 0;
+            guard::Array<double> q(len), F(len);
+            guard::Array<int> it(len), conv(len);
+            const std::string what = "urq_icdf_tail(n " + std::to_string(n) + ", upper " + std::to_string(upper) +
+                                     ", logp " + std::to_string(logp) + ", " + show(a) + ", method " +
+                                     std::to_string(method) + ", tol " + show(tol) + (null_p ? ", p null" : "") +
+                                     (null_q ? ", quantiles null" : "") + (optional ? "" : ", optional outputs null") +
+                                     ")";
+            const Outcome o = convention(
+                [&](char *m, size_t l) {
+                    return urq_icdf_tail(n, null_p ? nullptr : p.data(), upper, logp, a.model, a.c, a.c0, a.g0, a.stat,
+                                         method, tol, nullptr, nullptr, null_q ? nullptr : q.data(),
+                                         optional ? F.data() : nullptr, optional ? it.data() : nullptr,
+                                         optional ? conv.data() : nullptr, m, l);
+                },
+                allowed, what);
+            rep.require(q.intact() && F.intact() && it.intact() && conv.intact(), what + ": write outside the outputs");
+            if (!optional) rep.require(F.all_untouched() && it.all_untouched() && conv.all_untouched(), what);
+            if (o.status != 0 || !optional) continue;
+            for (std::size_t i = 0; i < len; ++i) {
+                rep.require(it[i] >= 0 && it[i] <= 60, what + ": iterations " + std::to_string(it[i]));
+                rep.require(conv[i] == 0 || conv[i] == 1, what + ": converged " + std::to_string(conv[i]));
+                if (conv[i] != 1) {
+                    rep.require(std::isnan(q[i]) && std::isnan(F[i]), what + ": unconverged quantile " + show(q[i]));
+                    continue;
+                }
+                const double ratio = logp ? std::exp(F[i] - p[i]) : F[i] / p[i];
+                rep.require(std::isfinite(q[i]) && std::fabs(ratio - 1.0) <= 0.1,
+                            what + ": p " + show(p[i]) + " gives q " + show(q[i]) + " with value " + show(F[i]));
+            }
+        }
+        rep.require(!testing::Test::HasFailure(), "urq_icdf_tail: an expectation failed in the child (output above)");
+    });
+}
+
+// Absurd double-integral option records reach the tail path of the deep upper masses: each quantile
+// converges with its mass to 1e-9 relative (the search's stopping test) or is NaN, never a plain wrong
+// number, and every call returns.
+TEST(HostileDriver, IcdfTailAbsurdOptionRecords) {
+    expect_isolated("urq_icdf_tail options", 600, [](Report &rep) {
+        Tally tally("urq_icdf_tail options");
+        const double p[] = {std::log(1e-100)};
+        for (const OptsRow &row : absurd_double_opts()) {
+            ++tally;
+            urq_double_opts o;
+            urq_double_defaults(&o);
+            row.edit(o);
+            double q[1], v[1];
+            int it[1], conv[1];
+            char msg[512] = {0};
+            const int st = urq_icdf_tail(1, p, 1, 1, 1, -5.0, 0.0, 0.0, 0, 0, 0.0, nullptr, &o, q, v, it, conv, msg,
+                                         sizeof msg);
+            const std::string what = std::string("urq_icdf_tail, ") + row.name;
+            rep.require(st == 0 || std::string(msg) == "out of memory", what + ": status " + std::to_string(st) + " " + msg);
+            if (st != 0) continue;
+            if (conv[0] != 1) rep.require(std::isnan(q[0]) && std::isnan(v[0]), what + ": unconverged quantile " + show(q[0]));
+            else rep.require(std::fabs(std::expm1(v[0] - p[0])) <= 1e-9, what + ": value " + show(v[0]));
+        }
+        rep.require(!testing::Test::HasFailure(), "urq_icdf_tail options: an expectation failed in the child");
     });
 }
 

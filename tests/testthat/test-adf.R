@@ -64,6 +64,13 @@ test_that("the routines return their lists and refuse arguments in reading order
   expect_identical(info$urq_r_dist$numParameters, 10L)
   expect_identical(info$urq_r_icdf$numParameters, 9L)
   expect_identical(names(info)[1:2], c("urq_r_dist", "urq_r_icdf"))
+  expect_identical(info$urq_r_icdf_tail$numParameters, 11L)
+  tail_routine <- function(p, upper, logp) .Call(urquel:::urq_r_icdf_tail, p, upper, logp, 1L, 0, 0, 0, 0L,
+                                                 0L, 0, 0L)
+  expect_error(tail_routine(0.5, 1, 0L), "upper must be a single integer", fixed = TRUE)
+  expect_error(tail_routine(0.5, 1L, NA_integer_), "logp must be a single integer", fixed = TRUE)
+  expect_error(tail_routine(0.5, 1L, 1L), "log p must lie in (-inf, 0)", fixed = TRUE)
+  expect_identical(tail_routine(c(0.05, 0.5), 0L, 0L), icdf_routine(c(0.05, 0.5), 1L))
 })
 
 test_that("density, distribution function and quantiles agree with one another", {
@@ -95,6 +102,42 @@ test_that("tails and logarithms follow R's conventions", {
   q <- qadf(p, "DU", c = -2)
   expect_equal(qadf(1 - p, "DU", c = -2, lower.tail = FALSE), q, tolerance = 1e-12)
   expect_equal(qadf(log(p), "DU", c = -2, log.p = TRUE), q, tolerance = 1e-12)
+})
+
+test_that("upper-tail and log-scale quantiles keep the digits of a tiny mass", {
+  # The engine searches a deep upper mass on log(1 - F): 1 - F at the quantile, from the engine's own
+  # log(1 - F) there, is the mass to 1e-9 relative (the search's stopping test) down to 1e-300. In DK at
+  # c = 0 the tail values are flagged for masses between about 1e-42 and 1e-6: no quantile there, a warning
+  # naming p, never an unvouched number.
+  rows <- expand.grid(c = c(0, -5), mass = c(1e-20, 1e-100, 1e-300))
+  for (i in seq_len(nrow(rows))) {
+    c <- rows$c[i]
+    m <- rows$mass[i]
+    if (c == 0 && m == 1e-20) {
+      expect_warning(q <- qadf(m, "DK", c = c, lower.tail = FALSE), "did not converge", fixed = TRUE)
+      expect_true(is.nan(q))
+      next
+    }
+    q <- qadf(m, "DK", c = c, lower.tail = FALSE)
+    lu <- padf(q, "DK", c = c, lower.tail = FALSE, log.p = TRUE)
+    expect_lt(abs(expm1(lu - log(m))), 1e-9, label = sprintf("c %g, 1 - p %g", c, m))
+    # the same mass as a log probability of either tail: the same quantile (log(1 - m) = -m exactly here)
+    expect_equal(qadf(log(m), "DK", c = c, lower.tail = FALSE, log.p = TRUE), q, tolerance = 1e-12)
+    expect_equal(qadf(-m, "DK", c = c, log.p = TRUE), q, tolerance = 1e-12)
+  }
+  # round trips on the log scale, both tails, bulk and deep: q -> log-probability -> q (1e-9: the stopping
+  # step of 1e-10 over a density of order 0.1, and 1e-9 relative in the far tail)
+  for (lt in c(TRUE, FALSE)) {
+    lp <- log(c(1e-50, 1e-8, 0.3))
+    q <- qadf(lp, "DK", c = -5, lower.tail = lt, log.p = TRUE)
+    expect_equal(padf(q, "DK", c = -5, lower.tail = lt, log.p = TRUE), lp, tolerance = 1e-9)
+  }
+  # NA in, NA out on every scale; the ends of the support on each
+  expect_identical(qadf(c(NA, 1e-20), "DK", c = -5, lower.tail = FALSE)[1], NA_real_)
+  expect_identical(qadf(c(NA, 0, -Inf), "DK", lower.tail = FALSE, log.p = TRUE), c(NA, -Inf, Inf))
+  expect_identical(qadf(c(0, 1), "DK", lower.tail = FALSE), c(Inf, -Inf))
+  expect_warning(q <- qadf(0.5, "DK", log.p = TRUE), "outside [0, 1] give NaN", fixed = TRUE)
+  expect_identical(q, NaN)
 })
 
 test_that("exact critical values lie within the published tables' errors", {
