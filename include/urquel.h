@@ -314,12 +314,16 @@ void urq_gp_defaults(urq_gp_opts *opts);
  * sd (the default nodes for sd in [0.05, 10], nodes rescaled to the law outside), a finer second set for
  * points beyond 12 sd, the bulk of many points interpolated from a grid of direct sums, and for a
  * characteristic function not decayed by umax (a near 0) the rest of the integral along a ray in the
- * complex plane, so that a = 0 and small |a| keep full accuracy; NaN for a law
- * of two scales whose sums alias. opts given: exactly its nodes (so with a urq_gp_defaults record
+ * complex plane, so that a = 0 and small |a| keep full accuracy; so does a law of two scales (c > 0,
+ * where the default step would alias), its sums cut where the step still resolves e^{−iub}. opts given:
+ * exactly its nodes (so with a urq_gp_defaults record
  * P(B < 0.005) at c = −100, a law too narrow for umax = 4000, is NaN, and 0.5422 with null). Non-finite
  * b[j] give 1, 0 or NaN; finite b[j] give exactly 0 or 1 beyond 60 standard deviations of the law, and NaN
  * when the nodes plainly cannot carry the law (its characteristic function not decayed by umax, or gone
- * within the first few nodes). */
+ * within the first few nodes; with null options a standard deviation above 1e11, ∫J² from c near 15).
+ * Such a NaN comes with status 0 and its reason in msg ("the law is beyond the node sets of the inversion
+ * (c = %g, a = %g, standard deviation %g): NaN" or "the nodes of the inversion do not carry the law (…)"):
+ * the one success that writes the buffer. */
 int urq_lincdf(int n, const double *b, double a, int model, double c, double cbar,
                const urq_gp_opts *opts, double *out, char *msg, size_t msglen);
 

@@ -3,7 +3,8 @@
 // v = asinh(u) on N + 1 nodes up to umax. φ is computed once per call (in parallel over blocks of nodes,
 // phases unwrapped serially along the nodes) and each point b then costs N + 1 sines and cosines.
 // Points beyond 60 standard deviations of L take the limit 0 or 1, points below the support 0; a law the
-// nodes cannot carry gives NaN. Null options fit the node set to the law's standard deviation (kSdLo).
+// nodes cannot carry gives NaN, with its reason in the message buffer and status 0. Null options fit the
+// node set to the law's standard deviation (kSdLo).
 // Measured against mpmath series (∫W², the Brownian-bridge law of case DG at cbar = 0): 8e-16 near the
 // bulk; the far tail (beyond 12 sd) is summed on a second node set of a quarter of the step (kTailSd).
 // With a ≈ 0 the slowly decaying φ has its tail beyond umax along a ray (ray_tail): a = 0 against the
@@ -35,6 +36,9 @@ using urq::kTwoPi;
 constexpr double kFirstNode = 1e-7;
 
 const char *const kOptsMsg = "N must be a positive integer and umax a positive number";
+// The reasons for a law answered NaN (status 0), written into the message buffer.
+const char *const kTooWideMsg = "the law is beyond the node sets of the inversion";
+const char *const kUnresolvedMsg = "the nodes of the inversion do not carry the law";
 
 // The default node set: N = 60000 steps in v = asinh u up to umax = 4000.
 constexpr int kDefaultN = 60000;
@@ -194,6 +198,10 @@ void second_pass(urq_lin *s, int blk) {
 // wide for the spacing: at sd·Δv = 0.24 the values are garbage, at 0.05 the error is 1e-4. Measured
 // against 1.5e6 nodes to umax = 4e4.
 constexpr double kRayFrom = 1e-13;  // |φ(umax)| above which the ray is added
+// |φ| beyond the node whose step stops resolving e^{−iub} at 60 sd, above which the ray is taken although
+// the law is not refused as aliased: ∫J² and A + 2.5B at c = 1 (3e-4 and 8e-4 there) then recover their
+// variance from F to 3e-9 relative, as on the ray, and their far tails no longer fall between neighbours.
+constexpr double kRayAlias = 1e-4;
 
 void location_scale(urq_lin *s) {
     constexpr double kInvE = 0.36787944117144233;  // e^{-1}
@@ -218,9 +226,6 @@ void location_scale(urq_lin *s) {
     s->sd = std::sqrt(2.0 * lm) / s->u[ks];
     const double umax = s->u[s->nnode - 1];
     const double cut = std::abs(s->phi[s->nnode - 1]) / (kPi * umax * s->sd);
-    // A φ not decayed by umax gets its tail along the ray (null options, see ray_tail): no cut then.
-    s->ray = s->fitted && std::abs(s->phi[s->nnode - 1]) > kRayFrom;
-    s->resolved = (s->ray || cut <= 3e-3) && s->sd * s->dv / s->scale <= 0.1;
     // Aliasing. The trapezoid rule resolves e^{−iub} for |b − mean| up to K standard deviations only as
     // long as the local step u_{k+1} − u_k stays below π/(K·sd). A law whose φ is still sizeable past that
     // node, yet decays fast further out, has two scales (∫J² and its combinations for c above about 1.5:
@@ -239,6 +244,13 @@ void location_scale(urq_lin *s) {
         if (s->u[k + 1] - s->u[k] > step12) alias12 = std::max(alias12, m);
     }
     s->aliased = (alias12 > 3e-5 || alias60 > 1e-3) && std::abs(s->phi[s->nnode - 1]) < 1e-6;
+    // A φ not decayed by umax gets its tail along the ray (null options, see ray_tail): no cut then. So
+    // does an aliased law: the sums then stop at the node where the step still resolves e^{−iux}
+    // (ray_sum), and the ray, on which e^{−iux} decays, carries the rest of the integral whatever the node
+    // spacing beyond. Measured for ∫J² at c = 2 and 4 and A + B at c = 1 against 16 and 32 times finer
+    // nodes: 1e-14 within 8 sd, 3e-13 at 20 sd, where the finer nodes are themselves aliased at c = 4.
+    s->ray = s->fitted && (std::abs(s->phi[s->nnode - 1]) > kRayFrom || s->aliased || alias60 > kRayAlias);
+    s->resolved = (s->ray || cut <= 3e-3) && s->sd * s->dv / s->scale <= 0.1;
 }
 
 // Σ_k w_k·Im(e^{−iu_k·x}ψ_k)/u_k over one block, x = b + shift.
@@ -568,18 +580,22 @@ int lincdf_points(int n, const double *b, double a, int model, double c, double 
     }
     if (idx.empty()) return 0;
     const int nf = static_cast<int>(idx.size());
-    const auto all_nan = [&] {
+    // NaN at every finite point, with the reason in the buffer and status 0: the values are not failures
+    // (the call itself was valid), but a caller must be able to tell them from a NaN point.
+    const auto all_nan = [&](const char *why, double sd) {
         for (int j : idx) out[j] = std::numeric_limits<double>::quiet_NaN();
+        urq_failf(msg, msglen, "%s (c = %g, a = %g, standard deviation %g): NaN", why, c, a, sd);
         return 0;
     };
     urq_lin s;
     if (opts)
         urq_lin_setup(&s, model, a, c, cbar, N, umax);
     else if (!urq_lin_setup_auto(&s, model, a, c, cbar))
-        return all_nan();  // a law no node set of bounded size carries: NaN, as for an unresolved one
+        return all_nan(kTooWideMsg, law_sd(model, a, c, cbar));
     urq_lin_prepare(&s, true);
-    // Explicit options are honoured as given; the nodes chosen for null options also refuse an aliased law.
-    if (!s.resolved || (!opts && s.aliased)) return all_nan();
+    // Explicit options are honoured as given; on the nodes chosen for null options an aliased law takes
+    // the ray (location_scale).
+    if (!s.resolved) return all_nan(kUnresolvedMsg, s.sd);
     urq_lin tail;
     bool use_tail = false;
     if (!opts && s.scale >= 1.0)
@@ -588,6 +604,9 @@ int lincdf_points(int n, const double *b, double a, int model, double c, double 
         urq_lin_setup_scaled(&tail, model, a, c, cbar, kTailRefine * (s.nnode - 1), kDefaultUmax * s.scale, s.scale);
         tail.fitted = true;
         urq_lin_prepare(&tail, true);
+        // A law on the ray keeps it on the finer nodes: their step may pass the aliasing test there and
+        // yet leave errors of 1e-8 in the far tail of a law of two scales (A + 2.5B at c = 2).
+        tail.ray = tail.ray || s.ray;
     }
     // The state that sums point x: the finer one in the far tail.
     auto state_for = [&](double x) { return use_tail && in_tail(&s, x) ? &tail : &s; };

@@ -1,6 +1,6 @@
 // Concurrent callers of the point-optimal laws on the node sets chosen for null options: the rescaled
 // narrow law, the default nodes with their far-tail node set, the wide law, many points interpolated from
-// a grid, a refused law and the envelope
+// a grid, a law of two scales on the ray, a law too wide for any node set and the envelope
 // with its widened bracket and a narrow law near cbar = 0, all at once on 3 workers each, and then serially
 // on 1 worker; every value must agree bit for bit (no value may depend on which thread ran a loop body,
 // nor on the worker count). Run under ThreadSanitizer by scripts/sanitize.
@@ -65,8 +65,11 @@ std::vector<Job> jobs() {
             for (int i = 0; i < 400; ++i) b[i] = 0.2 + 3.0 * i / 399.0;
             return b;
         }()),
-        // refused (two scales): NaN
-        lincdf_job(1, kNaN, 4.0, 0.0, {1.0, 50.0}),
+        // two scales: sums cut where the step still resolves e^{−iub}, the rest along the ray, with far
+        // points (beyond 12 sd of 65) on the finer node set, also on the ray
+        lincdf_job(1, kNaN, 4.0, 0.0, {1.0, 50.0, 1500.0}),
+        // too wide for any node set: NaN with the reason
+        lincdf_job(1, -3.5, 20.0, 0.0, {1.0, 50.0}),
         lincdf_job(4, -6.28, -1000.0, -13.5, {-0.4972, -0.4966, -0.4962}),
         // the widened bracket (cbar = −2000 in DK) and a narrow pair of laws near cbar = 0 in DG
         envelope_job(1, {-2000.0, -5.0}),

@@ -359,6 +359,12 @@ Messages lincdf_messages() {
                      "N must be a positive integer and umax a positive number", "out of memory"});
 }
 
+// The reasons urq_lincdf gives with status 0 for a law it answers NaN.
+Messages lincdf_warnings() {
+    return Messages({"the law is beyond the node sets of the inversion (c = %g, a = %g, standard deviation %g): NaN",
+                     "the nodes of the inversion do not carry the law (c = %g, a = %g, standard deviation %g): NaN"});
+}
+
 urq_gp_opts gp_draw(Draw &d) {
     urq_gp_opts o;
     urq_gp_defaults(&o);
@@ -396,6 +402,7 @@ TEST(HostilePointopt, DefaultsRecord) {
 
 TEST(HostilePointopt, Lincdf) {
     const Messages allowed = lincdf_messages();
+    const Messages warnings = lincdf_warnings();
     Draw d(30);
     Tally tally("urq_lincdf");
     for (int k = 0; k < 150; ++k, ++tally) {
@@ -418,9 +425,17 @@ TEST(HostilePointopt, Lincdf) {
             [&](char *m, size_t l) {
                 return urq_lincdf(n, b.data(), a, model, c, cbar, null_opts ? nullptr : &opts, out.data(), m, l);
             },
-            allowed, what);
+            allowed, what, true, &warnings);
         EXPECT_TRUE(out.intact()) << what << ": write outside the outputs";
         if (o.status != 0) continue;
+        // A reason comes with NaN at every finite point, and only then.
+        if (!o.msg.empty()) {
+            for (std::size_t j = 0; j < len; ++j) {
+                if (std::isfinite(b[j])) {
+                    EXPECT_TRUE(std::isnan(out[j])) << what << ": reason with a value at " << j;
+                }
+            }
+        }
         for (std::size_t j = 0; j < len; ++j) {
             EXPECT_FALSE(out.untouched(j)) << what << ": point " << j << " not written";
         }

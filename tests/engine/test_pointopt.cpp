@@ -228,16 +228,60 @@ TEST(Lincdf, LawsTheNodeSetCannotCarryAreNaN) {
     const std::vector<double> h = lincdf({46.0}, kNaN, 1, 4.0, 0.0, &fixed);
     EXPECT_TRUE(h[0] > 0.3 && h[0] < 0.9) << h[0];
     // Null options choose the nodes to suit the law: the narrow law at c = −550 is carried (its value at
-    // the mean is near 1/2: the law is nearly normal there), while the laws of two scales at c = 4 and 8
-    // (spread e^{2c}/c², structure on 1/c²), whose sums alias, are refused.
+    // the mean is near 1/2: the law is nearly normal there).
     const double m550 = (std::expm1(-1100.0) + 1100.0) / (4.0 * 550.0 * 550.0);
     const std::vector<double> n550 = lincdf({m550}, kNaN, 1, -550.0, 0.0);
     EXPECT_TRUE(n550[0] > 0.45 && n550[0] < 0.6) << n550[0];
-    for (double c : {4.0, 8.0}) {
-        const std::vector<double> f = lincdf({-kInf, 1.0, 46.0, kInf}, kNaN, 1, c, 0.0);
-        EXPECT_EQ(f[0], 0.0) << "c = " << c;
-        EXPECT_TRUE(std::isnan(f[1]) && std::isnan(f[2])) << "c = " << c;
-        EXPECT_EQ(f[3], 1.0) << "c = " << c;
+}
+
+TEST(Lincdf, LawsBeyondTheNodeSetsAreNaNWithTheReason) {
+    // Null options, a law wider than any node set (sd above 1e11: ∫J² and A + 3.5B at c = 20, the DG
+    // combination at c = 20): NaN at every finite point, status 0, and the reason in the buffer; the
+    // limits at ±∞ stay. A law that is carried leaves the buffer empty.
+    struct Row {
+        int model;
+        double a, c, cbar;
+    } rows[] = {{1, kNaN, 20.0, 0.0}, {1, -3.5, 20.0, 0.0}, {4, -6.28, 20.0, -13.5}};
+    const double b[] = {-kInf, 0.5, 1e9, kInf};
+    for (const Row &r : rows) {
+        double out[4];
+        char msg[512] = {0};
+        ASSERT_EQ(urq_lincdf(4, b, r.a, r.model, r.c, r.cbar, nullptr, out, msg, sizeof msg), 0);
+        EXPECT_EQ(out[0], 0.0);
+        EXPECT_TRUE(std::isnan(out[1]) && std::isnan(out[2])) << out[1] << " " << out[2];
+        EXPECT_EQ(out[3], 1.0);
+        EXPECT_EQ(std::string(msg).rfind("the law is beyond the node sets of the inversion (c = 20, a = ", 0), 0u) << msg;
+    }
+    double out = 0.0;
+    char msg[512] = {0};
+    const double mid = 1.0;
+    ASSERT_EQ(urq_lincdf(1, &mid, -3.5, 1, 4.0, 0.0, nullptr, &out, msg, sizeof msg), 0);
+    EXPECT_TRUE(out > 0.0 && out < 1.0) << out;
+    EXPECT_EQ(msg[0], '\0') << msg;
+}
+
+TEST(Lincdf, LawsOfTwoScalesAgreeWithFinerNodes) {
+    // For c > 0 the laws have two scales: one eigenvalue of order e^{2c}/c² and the rest of order 1/c², so
+    // φ is still sizeable where the default step stops resolving e^{−iub} a few sd from the mean. With
+    // null options the sums stop where the step still resolves it and the rest runs along a ray in the
+    // complex plane. Reference: the trapezoid sum on explicit nodes 16 times finer (N = 960000 to
+    // umax = 4000), whose step resolves these points (its own comparison with 32 times finer nodes: 1e-15).
+    // Points from the lower end of the law to 8 sd above its mean. Tolerance 1e-12: measured below 1.5e-14.
+    struct Row {
+        int model;
+        double a, c, cbar;
+        double mean, sd;  // of L + 1/2 (of B for a = NaN), to place the points
+    } rows[] = {{1, kNaN, 2.0, 0.0, 3.1, 4.25},   {1, -1.0, 1.0, 0.0, 2.69, 3.62}, {1, 0.5, 1.0, 0.0, 1.05, 1.61},
+                {1, -3.5, 2.0, 0.0, 17.5, 24.2}, {1, 1.0, 2.0, 0.0, 3.6, 5.32}};
+    const urq_gp_opts fine{960000, 4000.0};
+    for (const Row &r : rows) {
+        const double shift = std::isnan(r.a) ? 0.0 : 0.5;
+        std::vector<double> b;
+        for (double k : {-0.6, -0.3, 0.0, 0.5, 1.0, 2.0, 4.0, 8.0}) b.push_back(r.mean + k * r.sd - shift);
+        const std::vector<double> got = lincdf(b, r.a, r.model, r.c, r.cbar);
+        const std::vector<double> ref = lincdf(b, r.a, r.model, r.c, r.cbar, &fine);
+        for (size_t j = 0; j < b.size(); ++j)
+            EXPECT_NEAR(got[j], ref[j], 1e-12) << "a " << r.a << " c " << r.c << " b " << b[j];
     }
 }
 
