@@ -27,8 +27,12 @@ plincomb <- function(q, a, c = 0, case = "DK", cbar = -13.5, lower.tail = TRUE, 
 }
 
 # P(A - a B < q) (a NaN: P(B < q)) at the points q recycled with a and c, one engine call per (a, c).
-lincdf_groups <- function(q, pars, model, cbar, what, shown = c(a = "a", c = "c")) {
-  g <- param_groups(q, pars, function(x, p) list(.Call(urq_r_lincdf, x, p$a, model, p$c, cbar)), what, shown)
+# shifted: P(A - a B + 1/2 < q) instead, the law at its lower end 0 to full relative precision in q.
+lincdf_groups <- function(q, pars, model, cbar, what, shown = c(a = "a", c = "c"), shifted = FALSE) {
+  g <- param_groups(q, pars, function(x, p) {
+    list(if (shifted) .Call(urq_r_lincdf_shifted, x, p$a, model, p$c, cbar)
+         else .Call(urq_r_lincdf, x, p$a, model, p$c, cbar))
+  }, what, shown)
   v <- gather_groups(g)
   warn_nan(v, g$x, what)
   list(values = v, x = shape_source(q, g$x))

@@ -327,6 +327,14 @@ void urq_gp_defaults(urq_gp_opts *opts);
 int urq_lincdf(int n, const double *b, double a, int model, double c, double cbar,
                const urq_gp_opts *opts, double *out, char *msg, size_t msglen);
 
+/* The same at shifted points: out[j] = P(A − a·B + 1/2 < x[j]) (a NaN: P(B < x[j])), with the arguments,
+ * checks, messages and values of urq_lincdf at b[j] = x[j] − 1/2. 2A + 1 is the squared end point, so
+ * x = 0 is the lower end of the law for a <= 0; a law close to it (case DG near cbar = 0, whose standard
+ * deviation goes like cbar²) is resolved here to full relative precision in x, where b near −1/2 is
+ * spaced by 5.6e-17. */
+int urq_lincdf_shifted(int n, const double *x, double a, int model, double c, double cbar,
+                       const urq_gp_opts *opts, double *out, char *msg, size_t msglen);
+
 /* out[j] = the Gaussian power envelope at size alpha and alternative cbar[j] < 0 (alpha for cbar >= 0,
  * NaN for NaN, and NaN for a law no node set carries), model 1 (DK, also DU) or 4 (DG). The critical value
  * is bisected on [-50, 50] to a width of 1e-13. Case DG with null options and |cbar| below 1e-5 gives

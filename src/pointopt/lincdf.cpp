@@ -356,7 +356,8 @@ double ray_sum(const urq_lin *s, double x) {
 constexpr double kTailSd = 12.0;
 constexpr int kTailRefine = 4;
 
-bool in_tail(const urq_lin *s, double b) { return std::fabs(b + s->shift - s->mean) > kTailSd * s->sd; }
+// The tests on the shifted point x = b + shift.
+bool in_tail(const urq_lin *s, double x) { return std::fabs(x - s->mean) > kTailSd * s->sd; }
 
 // Many points (null options): the bulk points, above the support and within kTailSd standard deviations
 // of the mean, are interpolated from the direct sums on a regular grid of step sd/64 over their range,
@@ -377,9 +378,9 @@ constexpr int kGridLevels = 3;
 
 // Below the support of L: B > 0, and A ≥ −1/2 (2A + 1 is J(1)² in case DK and the square of the
 // detrended end point in case DG), so L = A − aB > −1/2 when a ≤ 0.
-bool below_support(const urq_lin *s, double b) { return s->vflag ? b <= 0.0 : (s->a <= 0.0 && b + 0.5 <= 0.0); }
+bool below_support(const urq_lin *s, double x) { return x <= 0.0 && (s->vflag || s->a <= 0.0); }
 
-bool in_bulk(const urq_lin *s, double b) { return !below_support(s, b) && !in_tail(s, b); }
+bool in_bulk(const urq_lin *s, double x) { return !below_support(s, x) && !in_tail(s, x); }
 
 struct Grid {
     double x0 = 0.0, step = 0.0;  // x_k = x0 + k·step
@@ -537,7 +538,7 @@ void urq_lin_prepare(urq_lin *s, bool parallel) {
 double urq_lin_cdf(urq_lin *s, double b, bool parallel) { return urq_lin_cdf_shifted(s, b + s->shift, parallel); }
 
 double urq_lin_cdf_shifted(urq_lin *s, double x, bool parallel) {
-    if (s->vflag ? x <= 0.0 : (s->a <= 0.0 && x <= 0.0)) return 0.0;
+    if (below_support(s, x)) return 0.0;
     // Far from the law: the limit, not the aliased sum (never when sd is NaN).
     if (std::fabs(x - s->mean) > URQ_LIN_FAR * s->sd) return x > s->mean ? 1.0 : 0.0;
     const double b = x;  // the sums take the shifted point
@@ -560,16 +561,18 @@ namespace {
 // The points of one request: the checks, the answers at non-finite points, then one prepared state (and,
 // for far-tail points of null options, a second on finer nodes) for all finite points, the bulk of many
 // points interpolated from grids where that is cheaper than a sum per point. Every array is owned, so a
-// failed allocation (std::bad_alloc) leaves nothing behind.
+// failed allocation (std::bad_alloc) leaves nothing behind. shifted: the points are x = b + shift already
+// (b + 1/2 for L, b for B), which resolves a law narrower than the spacing of the doubles about −1/2.
 int lincdf_points(int n, const double *b, double a, int model, double c, double cbar, const urq_gp_opts *opts,
-                  double *out, char *msg, size_t msglen) {
+                  bool shifted, double *out, char *msg, size_t msglen) {
     if (model != 1 && model != 4) return urq_fail(msg, msglen, "the case must be DK (model 1) or DG (model 4)");
     if (!std::isfinite(c)) return urq_fail(msg, msglen, urq::kCFiniteMsg);
     int N = 0;
     double umax = 0.0;
     if (urq_lin_opts(opts, &N, &umax, msg, msglen)) return 1;
     if (n <= 0) return 0;
-    if (b == nullptr || out == nullptr) return urq_fail(msg, msglen, "b and out must not be null");
+    if (b == nullptr || out == nullptr)
+        return urq_fail(msg, msglen, shifted ? urq::kNullPointsMsg : "b and out must not be null");
     std::vector<int> idx;  // the finite points, by their index in b
     idx.reserve(static_cast<size_t>(n));
     for (int j = 0; j < n; ++j) {
@@ -596,10 +599,12 @@ int lincdf_points(int n, const double *b, double a, int model, double c, double 
     // Explicit options are honoured as given; on the nodes chosen for null options an aliased law takes
     // the ray (location_scale).
     if (!s.resolved) return all_nan(kUnresolvedMsg, s.sd);
+    std::vector<double> xs(static_cast<size_t>(nf));  // the shifted finite points, in the order of idx
+    for (int j = 0; j < nf; ++j) xs[j] = shifted ? b[idx[j]] : b[idx[j]] + s.shift;
     urq_lin tail;
     bool use_tail = false;
     if (!opts && s.scale >= 1.0)
-        for (int j = 0; j < nf && !use_tail; ++j) use_tail = in_tail(&s, b[idx[j]]);
+        for (int j = 0; j < nf && !use_tail; ++j) use_tail = in_tail(&s, xs[j]);
     if (use_tail) {
         urq_lin_setup_scaled(&tail, model, a, c, cbar, kTailRefine * (s.nnode - 1), kDefaultUmax * s.scale, s.scale);
         tail.fitted = true;
@@ -617,13 +622,13 @@ int lincdf_points(int n, const double *b, double a, int model, double c, double 
     // b, far below the grid step, so interpolated and direct values would differ at the noise level.
     if (!opts && nf > 1 && std::abs(s.phi[s.nnode - 1]) < 1e-10)
         for (int j = 0; j < nf; ++j)
-            if (in_bulk(&s, b[idx[j]])) pend.push_back(j);
+            if (in_bulk(&s, xs[j])) pend.push_back(j);
     for (int level = 0; level < kGridLevels && !pend.empty(); ++level) {
         const int npend = static_cast<int>(pend.size());
-        double lo = b[idx[pend[0]]], hi = lo;
+        double lo = xs[pend[0]], hi = lo;
         for (int k = 1; k < npend; ++k) {
-            lo = std::min(lo, b[idx[pend[k]]]);
-            hi = std::max(hi, b[idx[pend[k]]]);
+            lo = std::min(lo, xs[pend[k]]);
+            hi = std::max(hi, xs[pend[k]]);
         }
         const double step = std::ldexp(s.sd / kGridPerSd, -3 * level);
         // 4 grid points below the lowest point and 5 above the highest hold every stencil.
@@ -634,11 +639,11 @@ int lincdf_points(int n, const double *b, double a, int model, double c, double 
         grid.step = step;
         grid.n = static_cast<int>(cells) + 10;
         grid.f.resize(static_cast<size_t>(grid.n));
-        auto grid_point = [&](int k) { grid.f[static_cast<size_t>(k)] = urq_lin_cdf(&s, grid.x0 + k * grid.step, false); };
+        auto grid_point = [&](int k) { grid.f[static_cast<size_t>(k)] = urq_lin_cdf_shifted(&s, grid.x0 + k * grid.step, false); };
         urq::parfor(grid.n, grid_point);
         auto interpolate = [&](int k) {
             const int j = pend[static_cast<size_t>(k)];
-            const double v = grid_value(grid, b[idx[j]]);
+            const double v = grid_value(grid, xs[j]);
             if (std::isnan(v)) return;
             out[idx[j]] = v;
             done[static_cast<size_t>(j)] = 1;
@@ -648,14 +653,13 @@ int lincdf_points(int n, const double *b, double a, int model, double c, double 
                    pend.end());
     }
     if (nf == 1) {
-        const double x = b[idx[0]];
-        out[idx[0]] = urq_lin_cdf(state_for(x), x, true);
+        out[idx[0]] = urq_lin_cdf_shifted(state_for(xs[0]), xs[0], true);
     } else {
         // Each point not interpolated sums its blocks serially.
         auto point = [&](int j) {
             if (done[static_cast<size_t>(j)]) return;
             const int i = idx[static_cast<size_t>(j)];
-            out[i] = urq_lin_cdf(state_for(b[i]), b[i], false);
+            out[i] = urq_lin_cdf_shifted(state_for(xs[j]), xs[j], false);
         };
         urq::parfor(nf, point);
     }
@@ -677,7 +681,15 @@ void urq_gp_defaults(urq_gp_opts *opts) {
 int urq_lincdf(int n, const double *b, double a, int model, double c, double cbar, const urq_gp_opts *opts,
                double *out, char *msg, size_t msglen) {
     return urq::guarded(msg, msglen, [&] {
-        const int rc = lincdf_points(n, b, a, model, c, cbar, opts, out, msg, msglen);
+        const int rc = lincdf_points(n, b, a, model, c, cbar, opts, false, out, msg, msglen);
+        return rc != 0 ? rc : urq_check_interrupt(msg, msglen);
+    });
+}
+
+int urq_lincdf_shifted(int n, const double *x, double a, int model, double c, double cbar, const urq_gp_opts *opts,
+                       double *out, char *msg, size_t msglen) {
+    return urq::guarded(msg, msglen, [&] {
+        const int rc = lincdf_points(n, x, a, model, c, cbar, opts, true, out, msg, msglen);
         return rc != 0 ? rc : urq_check_interrupt(msg, msglen);
     });
 }

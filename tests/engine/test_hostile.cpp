@@ -417,13 +417,18 @@ TEST(HostilePointopt, Lincdf) {
         for (std::size_t j = 0; j < len; ++j) b[j] = d.pick(2) ? d.dbl() : d.moderate(-10, 10);
         const bool null_opts = d.pick(4) == 0;
         const urq_gp_opts opts = gp_draw(d);
+        // One draw in three asks the law at the shifted points x = b + 1/2.
+        const bool shifted = d.pick(3) == 0;
         guard::Array<double> out(len);
-        const std::string what = "urq_lincdf(n " + std::to_string(n) + ", a " + show(a) + ", model " +
+        const std::string what = std::string(shifted ? "urq_lincdf_shifted" : "urq_lincdf") + "(n " +
+                                 std::to_string(n) + ", a " + show(a) + ", model " +
                                  std::to_string(model) + ", c " + show(c) + ", cbar " + show(cbar) +
                                  (null_opts ? ", defaults)" : ", N " + std::to_string(opts.N) + ", umax " + show(opts.umax) + ")");
         const Outcome o = convention(
             [&](char *m, size_t l) {
-                return urq_lincdf(n, b.data(), a, model, c, cbar, null_opts ? nullptr : &opts, out.data(), m, l);
+                const urq_gp_opts *o = null_opts ? nullptr : &opts;
+                return shifted ? urq_lincdf_shifted(n, b.data(), a, model, c, cbar, o, out.data(), m, l)
+                               : urq_lincdf(n, b.data(), a, model, c, cbar, o, out.data(), m, l);
             },
             allowed, what, true, &warnings);
         EXPECT_TRUE(out.intact()) << what << ": write outside the outputs";

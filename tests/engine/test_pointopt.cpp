@@ -338,6 +338,62 @@ TEST(Lincdf, IntegratedSquareAndBridgeAgainstMpmath) {
     EXPECT_LT(worst, 1e-13) << "worst row: " << where << " error " << worst;
 }
 
+std::vector<double> lincdf_shifted(const std::vector<double> &x, double a, int model, double c, double cbar) {
+    std::vector<double> out(x.size(), -1.0);
+    char msg[512] = {0};
+    const int st = urq_lincdf_shifted(static_cast<int>(x.size()), x.data(), a, model, c, cbar, nullptr, out.data(),
+                                      msg, sizeof msg);
+    EXPECT_EQ(st, 0) << msg;
+    return out;
+}
+
+TEST(Lincdf, ShiftedPointsAreTheSameLaw) {
+    // At points x whose b = x − 1/2 is exact (x = b for B alone), urq_lincdf_shifted gives urq_lincdf's
+    // values bit for bit, alone and among many (the grid of many points runs in x for both).
+    struct Row {
+        int model;
+        double a, c, cbar;
+    } rows[] = {{1, -3.5, 0.0, 0.0}, {1, kNaN, -5.0, 0.0}, {4, -6.28, -13.5, -13.5}, {1, -1.0, 1.0, 0.0}};
+    for (const Row &r : rows) {
+        const double shift = std::isnan(r.a) ? 0.0 : 0.5;
+        std::vector<double> x = {0.25, 0.75, 1.5, 3.0};
+        for (int i = 0; i < 300; ++i) x.push_back(0.125 + i / 128.0);
+        std::vector<double> b;
+        for (double v : x) b.push_back(v - shift);
+        const std::vector<double> fs = lincdf_shifted(x, r.a, r.model, r.c, r.cbar), fb = lincdf(b, r.a, r.model, r.c, r.cbar);
+        for (size_t i = 0; i < x.size(); ++i) EXPECT_TRUE(same_bits(fs[i], fb[i])) << "x " << x[i] << " a " << r.a;
+        EXPECT_TRUE(same_bits(lincdf_shifted({0.75}, r.a, r.model, r.c, r.cbar)[0], fs[1]));
+    }
+}
+
+TEST(Lincdf, ShiftedPointsResolveTheGlsLawNearTheNull) {
+    // Case DG near cbar = 0 at c = 0, a = cbar²/(2(cbar − 1)): the P_T statistic is 2(1 − cbar)(L + 1/2), and
+    // P_T/cbar² = B_g + (1 − cbar)V(1)²/cbar² tends to the integrated squared Brownian bridge (V(1) is of
+    // order 1 − λ ~ cbar²/3, B_g differs from the bridge by O(cbar²)). Rows: P(L + 1/2 < cbar²·t/(2(1 −
+    // cbar))) against the mpmath series of the bridge law at t (fixture pointopt_laws.txt). The law is
+    // cbar²·0.1 wide, below the spacing 5.6e-17 of b = x − 1/2 for |cbar| under 2e-8. Tolerance 1e-10: the
+    // O(cbar²) terms at |cbar| = 1e-5 and the sums' 1e-13 (measured below 2e-12).
+    std::vector<LawRow> bridge;
+    for (const LawRow &r : read_laws())
+        if (r.law == "bridge" && r.x <= 0.5) bridge.push_back(r);
+    ASSERT_EQ(bridge.size(), 8u);
+    // (Below |cbar| near 1e-10 the law's sd, 1e-21, is past what the node sets reach: NaN with the reason.)
+    for (double cb : {-1e-5, -1e-7, -1e-9}) {
+        std::vector<double> x;
+        for (const LawRow &r : bridge) x.push_back(cb * cb * r.x / (2.0 * (1.0 - cb)));
+        const std::vector<double> f = lincdf_shifted(x, cb * cb / (2.0 * (cb - 1.0)), 4, 0.0, cb);
+        for (size_t i = 0; i < x.size(); ++i)
+            EXPECT_NEAR(f[i], bridge[i].f, 1e-10) << "cbar " << cb << " t " << bridge[i].x;
+    }
+    // a = 0 at cbar = −0.01: 2A + 1 = V(1)² ~ 0.2(1 − λ)²·χ²₁, so P(A + 1/2 < x) = erf(√(x/(0.2(1 − λ)²)));
+    // at x = 1e-10 (1.7 sd) to 1e-12, where b = x − 1/2 would carry 1e-6 of rounding.
+    const double oml = (0.01 * 0.01 / 3.0) / (0.01 * 0.01 / 3.0 + 1.01);
+    for (double x : {1e-11, 1e-10, 3e-10}) {
+        EXPECT_NEAR(lincdf_shifted({x}, 0.0, 4, 0.0, -0.01)[0], std::erf(std::sqrt(x / (0.2 * oml * oml))), 1e-12)
+            << "x " << x;
+    }
+}
+
 TEST(Lincdf, NumeratorAloneIsScaledChiSquare) {
     // a = 0 in case DK: L = A = (J(1)² − 1)/2 with J(1) ~ N(0, σ²), σ² = (e^{2c} − 1)/(2c), so
     // P(L < b) = erf(√((2b + 1)/(2σ²))). φ then decays only like u^{−1/2}; its tail beyond umax is taken

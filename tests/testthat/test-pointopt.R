@@ -83,11 +83,18 @@ test_that("the probabilities follow R's conventions: NA, clamping, tails and log
   expect_identical(pintsq(Inf, lower.tail = FALSE), 0)
 })
 
-test_that("NaN from finite points comes with a warning", {
-  # a law of two scales (c = 2) is refused point by point with NaN
-  expect_warning(p <- pintsq(c(1, NaN, 3), c = 2), "pintsq: NaN at 2 points (1, 3)", fixed = TRUE)
+test_that("NaN from finite points comes with a warning and the engine's reason", {
+  # a law wider than any node set (c = 20: sd 2e14) is NaN at every finite point
+  w <- character(0)
+  p <- withCallingHandlers(pintsq(c(1, NaN, 3), c = 20),
+                           warning = function(e) { w <<- c(w, conditionMessage(e)); invokeRestart("muffleWarning") })
   expect_true(all(is.nan(p)))
+  expect_identical(w, c("the law is beyond the node sets of the inversion (c = 20, a = nan, standard deviation 2.04627e+14): NaN",
+                        "pintsq: NaN at 2 points (1, 3)"))
   expect_silent(pintsq(NaN))
+  # a law of two scales (c = 2) is carried: a distribution function, without a warning
+  expect_silent(v <- pintsq(c(0.5, 3, 20, 200), c = 2))
+  expect_true(all(diff(v) > 0) && v[[1]] > 0 && v[[4]] < 1)
 })
 
 test_that("an alternative the engine refuses is NA with a warning, the others keep their values", {
@@ -127,6 +134,11 @@ test_that("the routines report the engine's messages", {
          ") in the bisection for the critical value at c = -13.5")
   )
   for (case in bad) expect_error(case[[1]](), case[[2]], fixed = TRUE)
+  expect_error(.Call(urquel:::urq_r_lincdf_shifted, 0.1, -3.5, 2L, 0, 0),
+               "the case must be DK (model 1) or DG (model 4)", fixed = TRUE)
+  # the shifted routine is the same law at x = b + 1/2
+  expect_identical(.Call(urquel:::urq_r_lincdf_shifted, c(0.25, 1.5), -3.5, 1L, 0, 0),
+                   lincdf_routine(c(-0.25, 1), -3.5, 1L, 0, 0))
   # The same engine messages through the user functions.
   expect_error(plincomb(0.1, a = -3.5, case = 2), 'case must be one of "DK", "DG"', fixed = TRUE)
   expect_error(power_envelope(-7, case = 3), 'case must be one of "DK", "DU", "DG"', fixed = TRUE)
@@ -140,6 +152,8 @@ test_that("the routines read their arguments in order with the shared rules", {
     list(function() lincdf_routine(0.1, 1L, 1L, 0, 0), "a must be a single number"),
     list(function() lincdf_routine(0.1, -3.5, 1L, c(0, 1), 0), "c must be a single number"),
     list(function() lincdf_routine(0.1, -3.5, 1L, 0, NULL), "cbar must be a single number"),
+    list(function() .Call(urquel:::urq_r_lincdf_shifted, 1L, -3.5, 1L, 0, 0), "x must be a double vector"),
+    list(function() .Call(urquel:::urq_r_lincdf_shifted, 0.1, -3.5, 1L, 0, NULL), "cbar must be a single number"),
     list(function() envelope_routine(-7L, 1L, 0.05), "c must be a double vector"),
     list(function() envelope_routine(-7, 1, 0.05), "model must be a single integer"),
     list(function() envelope_routine(-7, 1L, 1L), "alpha must be a single number")
@@ -194,9 +208,6 @@ test_that("strongly mean-reverting laws are probabilities with the closed-form m
   expect_equal(m, eb, tolerance = 1e-9)
   # below the support of A - aB (a <= 0) the value is exactly 0
   expect_identical(plincomb(-0.51, a = -2.5, c = -200), 0)
-  # a law of two scales (c = 2) is refused rather than answered with aliased sums
-  expect_warning(p <- pintsq(c(1, 3, 10), c = 2), "pintsq: NaN at 3 points")
-  expect_true(all(is.nan(p)))
 })
 
 test_that("the envelope reaches 1 far out without failing", {
