@@ -50,10 +50,11 @@ pt_model <- function(s) if (s$case == "DK") 1L else 4L
 pt_gls <- function(s) if (s$case == "DK" || pt_limit(s)) 0 else s$cbar
 
 # P(P_T <= q) at the points q recycled with the process parameter c; pt_law_x at the points x.
-pt_law <- function(q, s, c, what = "ppt") pt_law_x(pt_x(q, s), s, c, what)
-pt_law_x <- function(x, s, c, what) {
+# upper: P(P_T > q), from the engine's upper tail.
+pt_law <- function(q, s, c, what = "ppt", upper = FALSE) pt_law_x(pt_x(q, s), s, c, what, upper)
+pt_law_x <- function(x, s, c, what, upper = FALSE) {
   lincdf_groups(x, list(a = pt_a(s), c = as.vector(c)), pt_model(s), pt_gls(s), what, c(c = "c"),
-                shifted = TRUE)$values
+                shifted = TRUE, upper = upper)$values
 }
 
 # The scale of P_T: -cbar (DK) and cbar^2 (DG) as cbar -> 0, where P_T / scale tends to J(1)^2 and to the
@@ -66,8 +67,8 @@ ppt <- function(q, case = "DK", c = 0, cbar = NULL, lower.tail = TRUE, log.p = F
   c <- arg_points(c, "c")
   lower.tail <- arg_flag(lower.tail, "lower.tail")
   log.p <- arg_flag(log.p, "log.p")
-  v <- pt_law(q, s, c)
-  prob_out(v, shape_source(q, v), lower.tail, log.p)
+  v <- pt_law(q, s, c, upper = !lower.tail)
+  prob_out(v, shape_source(q, v), TRUE, log.p)
 }
 
 # Quantiles of all probabilities of one c together by the bracketing regula falsi of root_search: every
@@ -94,7 +95,7 @@ pt_quantile <- function(p, s, c, tol = 1e-11, what = "qpt") {
 }
 
 # The law at one point and one c, failing (not NA) when the engine refuses c.
-pt_law_strict <- function(q, s, c) .Call(urq_r_lincdf_shifted, pt_x(q, s), pt_a(s), pt_model(s), c, pt_gls(s))
+pt_law_strict <- function(q, s, c) .Call(urq_r_lincdf_shifted, pt_x(q, s), pt_a(s), pt_model(s), c, pt_gls(s), 0L)
 
 qpt <- function(p, case = "DK", c = 0, cbar = NULL, lower.tail = TRUE, log.p = FALSE) {
   p <- arg_points(p, "p")

@@ -331,8 +331,12 @@ int urq_lincdf(int n, const double *b, double a, int model, double c, double cba
  * checks, messages and values of urq_lincdf at b[j] = x[j] − 1/2. 2A + 1 is the squared end point, so
  * x = 0 is the lower end of the law for a <= 0; a law close to it (case DG near cbar = 0, whose standard
  * deviation goes like cbar²) is resolved here to full relative precision in x, where b near −1/2 is
- * spaced by 5.6e-17. */
-int urq_lincdf_shifted(int n, const double *x, double a, int model, double c, double cbar,
+ * spaced by 5.6e-17. upper 1 gives the upper tail P(A − a·B + 1/2 > x[j]) instead: more than one standard
+ * deviation above the mean by the inversion integral along Re s = σ of the moment generating function,
+ * σ at the saddle point, which keeps the relative accuracy (measured 5e-14 against closed forms and
+ * series down to tails of 1e-178), elsewhere 1 − F; upper other than 0 or 1 fails with "upper must be 0
+ * (P(L + 1/2 < x)) or 1 (P(L + 1/2 > x))". */
+int urq_lincdf_shifted(int n, const double *x, double a, int model, double c, double cbar, int upper,
                        const urq_gp_opts *opts, double *out, char *msg, size_t msglen);
 
 /* out[j] = the Gaussian power envelope at size alpha and alternative cbar[j] < 0 (alpha for cbar >= 0,

@@ -280,6 +280,18 @@ constexpr double kRayAngle = 0.7853981633974483;
 constexpr double kRayEnd = 46.0;
 constexpr int kRayOrder = 16;
 
+// log ψ at a complex node w, its phases followed from the previous node's (*p1, *p2) (the paths off the
+// real nodes: the ray and the tilted line).
+cplx tracked_log_psi(const urq_lin *s, cplx w, double lam, double *p1, double *p2) {
+    cplx lp, dp;
+    double ph1, ph2;
+    node_pieces(s, w, lam, &lp, &dp);
+    principal_phases(s->model, lp, dp, &ph1, &ph2);
+    *p1 = urq::phase_next(ph1, *p1);
+    if (s->model == 4) *p2 = urq::phase_next(ph2, *p2);
+    return log_phi(s, lp, dp, *p1, *p2);
+}
+
 double ray_tail(const urq_lin *s, double x, int last) {
     const double *w = nullptr;
     const double *nodes = urq_rule(kRayOrder, &w);
@@ -297,14 +309,8 @@ double ray_tail(const urq_lin *s, double x, int last) {
         for (int i = 0; i < kRayOrder; ++i) {
             const double r = (lo + h * nodes[i]) / rate;
             const cplx u = U + r * dir;
-            cplx lp, dp;
-            double ph1, ph2;
-            node_pieces(s, u, lam, &lp, &dp);
-            principal_phases(s->model, lp, dp, &ph1, &ph2);
-            p1 = urq::phase_next(ph1, p1);
-            if (s->model == 4) p2 = urq::phase_next(ph2, p2);
             // e^{−i(u − U)x}ψ(u)/u; the factor e^{−iUx} is applied once below.
-            const cplx f = std::exp(log_phi(s, lp, dp, p1, p2) - times_i(r * dir) * x) / u;
+            const cplx f = std::exp(tracked_log_psi(s, u, lam, &p1, &p2) - times_i(r * dir) * x) / u;
             panel += w[i] * f;
         }
         acc += panel * h;
@@ -345,6 +351,167 @@ double ray_sum(const urq_lin *s, double x) {
     }
     if (x == 0.0) return sum;  // no decay along any ray: the cut sum stands (the lower end of the support)
     return sum + ray_tail(s, x, ks);
+}
+
+// ---- the upper tail by a tilted contour ----
+//
+// Q(x) = P(L + shift > x) = (1/π)·Im ∫_Γ ψ(w)e^{−iwx}/w dw with Γ the line Im w = −σ, 0 < σ < s₁, from
+// w = −iσ to the right: in s = iw the inversion line Re s = σ of the moment generating function M(s) =
+// ψ(−is) = E e^{s(L + shift)}, inside its strip of convergence (s₁ = 1/(2λ_max), its first singularity;
+// ψ is analytic off the imaginary axis). Passing below the pole at w = 0 gives 1 − F, not 1/2 − F, and the
+// integrand no longer cancels against itself: with σ at the saddle point of log M(σ) − σx − log σ its
+// modulus is largest at w = −iσ, where it is M(σ)e^{−σx}/σ, of the size of Q itself, so the sum keeps the
+// relative accuracy of Q however small Q is, where 1 − F is lost below 1e-15.
+//
+// The line is summed by 16-point Gauss–Legendre panels of width ℓ/2, ℓ = 1/√(d²/dσ² log M) the width of
+// the saddle, until the integrand is below 1e-18 of its start (Gaussian decay, about 9ℓ) or, for a law
+// whose ψ decays slowly (a near 0, or a large eigenvalue), up to 64ℓ; from there a ray at −45° as in
+// ray_tail carries the rest, on which e^{−iwx} decays and ψ, far from the saddle, varies slowly.
+// The phases start from the real positive M(σ) at w = −iσ and are followed along the nodes.
+constexpr double kTiltFrom = 1.0;  // in sd above the mean: nearer, 1 − F is above 0.1 and as accurate
+constexpr double kTiltFallback = 1e-4;  // the smallest 1 − F that stands in for a failed tilted tail
+constexpr int kTiltOrder = 16;
+constexpr double kTiltWidth = 0.5;    // panel width in units of ℓ
+constexpr double kTiltTurn = 64.0;    // where the line turns into the ray, in units of ℓ
+constexpr double kTiltNegl = 1e-18;   // relative size of a panel that ends the line
+constexpr double kTiltRayEnd = 60.0;  // the ray's end in ρ = r·x·sin θ
+
+// log M(σ) = K(σ) for real σ > 0 from the pieces at w = −iσ; NaN outside the strip (where the product
+// that M^{−2} is formed from is not positive).
+double log_mgf(const urq_lin *s, double lam, double sigma) {
+    cplx lp, dp;
+    node_pieces(s, cplx(0.0, -sigma), lam, &lp, &dp);
+    const cplx lr = lp + std::log(dp);  // log of e^μ·Dk/2 (DK) or of D1·D2 (DG), real and positive inside
+    const double im = std::remainder(lr.imag(), kTwoPi);
+    if (!std::isfinite(lr.real()) || std::fabs(im) > 1e-6) return std::numeric_limits<double>::quiet_NaN();
+    return -0.5 * s->c - 0.5 * lr.real();
+}
+
+// Q(x) for x above the mean of L + shift; NaN when no saddle is found inside the strip.
+double tilted_tail(const urq_lin *s, double x) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double lam = s->model == 4 ? urq_lam_gls(s->cbar) : 0.0;
+    auto h = [&](double sg) { return log_mgf(s, lam, sg) - sg * x - std::log(sg); };
+    // Bracket the minimum of the convex h by walking σ up from 1/(64 sd) with steps of at most σ and
+    // 1/(4K'(σ)). M^{−2} = Π_j(1 − 2λ_jσ) has its first zero at s₁, and 1/(2K'(σ)) = 1/Σ_j 2λ_j/(1 −
+    // 2λ_jσ) is at most s₁ − σ when the λ_j are positive (a ≤ 0): the walk halves its distance to s₁ at
+    // worst and never passes it, where a coarser one could land beyond a second zero, in the next
+    // stretch where M^{−2} is positive again (those stretches are 0.07% of s₁ wide in case DK at c =
+    // −200). A point outside the strip (NaN) stands for +∞.
+    // The differences of K stay well inside the strip: near the saddle the distance to s₁ is about
+    // 1/(2x) in the far tail, so they take steps of σ/(1 + σx) times a small factor.
+    auto kprime = [&](double sg) {
+        const double d = 1e-7 * sg / (1.0 + sg * x);
+        return (log_mgf(s, lam, sg + d) - log_mgf(s, lam, sg)) / d;
+    };
+    double s0 = 1.0 / (64.0 * s->sd), h0 = h(s0);
+    if (!std::isfinite(h0)) return nan;
+    double sm = 0.0;  // the point before s0 (h is +∞ at 0)
+    double s1 = s0, h1 = h0;
+    for (int k = 0; k < 4000; ++k) {
+        // (With a > 0 some λ_j are negative, K' may be too, and the bound is no longer sure: the check of
+        // the strip below then has the last word.)
+        const double kp = kprime(s0);
+        if (std::isnan(kp)) return nan;
+        s1 = s0 + (kp > 0.0 ? std::min(s0, 0.25 / kp) : s0);
+        h1 = h(s1);
+        if (!std::isfinite(h1) || h1 >= h0) break;
+        sm = s0;
+        s0 = s1;
+        h0 = h1;
+    }
+    // Golden section on [sm, s1] with +∞ outside the strip.
+    double lo = sm, hi = s1;
+    const double g = 0.6180339887498949;
+    double a1 = hi - g * (hi - lo), a2 = lo + g * (hi - lo);
+    auto hv = [&](double sg) {
+        const double v = h(sg);
+        return std::isfinite(v) ? v : std::numeric_limits<double>::infinity();
+    };
+    double f1 = hv(a1), f2 = hv(a2);
+    for (int it = 0; it < 100 && hi - lo > 1e-10 * hi; ++it) {
+        if (f1 < f2) {
+            hi = a2;
+            a2 = a1;
+            f2 = f1;
+            a1 = hi - g * (hi - lo);
+            f1 = hv(a1);
+        } else {
+            lo = a1;
+            a1 = a2;
+            f1 = f2;
+            a2 = lo + g * (hi - lo);
+            f2 = hv(a2);
+        }
+    }
+    const double sigma = f1 < f2 ? a1 : a2;
+    // The strip must hold the whole segment [0, σ]: M finite and positive at 64 points along it (a jump
+    // of the doubling over a pair of singularities would otherwise go unseen).
+    for (int k = 1; k <= 64; ++k)
+        if (!std::isfinite(log_mgf(s, lam, sigma * k / 64.0))) return nan;
+    // The width of the saddle from the second difference of K.
+    const double eps = 1e-3 * sigma / (1.0 + sigma * x);
+    const double k0 = log_mgf(s, lam, sigma), kp = log_mgf(s, lam, sigma + eps), km = log_mgf(s, lam, sigma - eps);
+    const double k2 = (kp - 2.0 * k0 + km) / (eps * eps) + 1.0 / (sigma * sigma);
+    if (!(k2 > 0.0) || !std::isfinite(kp)) return nan;
+    const double ell = 1.0 / std::sqrt(k2);
+    // The start: phases making ψ real and positive at w = −iσ, taken a hair to the right of it. Inside
+    // the strip μ² = c² − 2t may be negative at w = −iσ (for σ above c²/(2|a|)), on the cut of the
+    // principal root, and every node of the line (u > 0) lies on one side of that cut: the pieces at the
+    // start must be those of that side, or the root would change sign between the start and the first
+    // node and the phases followed from it would be off by 2·Im μ.
+    cplx lp, dp;
+    node_pieces(s, cplx(1e-9 * ell, -sigma), lam, &lp, &dp);
+    double p1, p2;
+    principal_phases(s->model, lp, dp, &p1, &p2);
+    if (s->model == 1)
+        p1 -= kTwoPi * std::round((lp.imag() + p1) / kTwoPi);
+    else
+        p2 -= kTwoPi * std::round((p1 + p2) / kTwoPi);
+    // log of the integrand at w, with its modulus at the start (the saddle) taken out.
+    const double e0 = k0 - sigma * x - std::log(sigma);
+    auto logf = [&](cplx w) { return tracked_log_psi(s, w, lam, &p1, &p2) - times_i(w) * x - std::log(w) - e0; };
+    const double *gw = nullptr;
+    const double *gx = urq_rule(kTiltOrder, &gw);
+    if (!gx) return nan;
+    const double width = kTiltWidth * ell;
+    cplx acc = 0.0;
+    double u = 0.0;
+    bool decayed = false;
+    while (u < kTiltTurn * ell) {
+        cplx panel = 0.0;
+        double big = 0.0;
+        for (int i = 0; i < kTiltOrder; ++i) {
+            const cplx w(u + width * gx[i], -sigma);
+            const cplx f = std::exp(logf(w));
+            panel += gw[i] * f;
+            big = std::max(big, std::abs(f));
+        }
+        acc += width * panel;
+        u += width;
+        if (big < kTiltNegl) {
+            decayed = true;
+            break;
+        }
+    }
+    if (!decayed) {
+        // The ray w = W + r·e^{−iπ/4} from W = u − iσ, in ρ = r·x·sin θ: panels from width 1/4, doubling up
+        // to 8, to ρ = kTiltRayEnd.
+        const cplx dir(std::cos(kRayAngle), -std::sin(kRayAngle));
+        const double rate = x * std::sin(kRayAngle);
+        const cplx W(u, -sigma);
+        double lo2 = 0.0, hw = 0.25;
+        while (lo2 < kTiltRayEnd) {
+            cplx panel = 0.0;
+            for (int i = 0; i < kTiltOrder; ++i) panel += gw[i] * std::exp(logf(W + (lo2 + hw * gx[i]) / rate * dir));
+            acc += panel * (hw / rate) * dir;
+            lo2 += hw;
+            hw = std::min(2.0 * hw, 8.0);
+        }
+    }
+    const double q = acc.imag() / kPi;
+    if (!std::isfinite(q)) return nan;
+    return q * std::exp(e0);
 }
 
 // The far tail on the nodes of scale ≥ 1. There the local step (u + 1/scale)·dv resolves e^{−iub} up to
@@ -537,6 +704,18 @@ void urq_lin_prepare(urq_lin *s, bool parallel) {
 
 double urq_lin_cdf(urq_lin *s, double b, bool parallel) { return urq_lin_cdf_shifted(s, b + s->shift, parallel); }
 
+double urq_lin_upper_shifted(urq_lin *s, double x, bool parallel) {
+    if (below_support(s, x)) return 1.0;
+    if (std::isfinite(s->sd) && x > s->mean + kTiltFrom * s->sd) {
+        const double q = tilted_tail(s, x);
+        if (q >= 0.0 && q <= 1.0) return q;
+        // No saddle found: 1 − F where its absolute error of about 1e-15 is still 1e-11 of the tail.
+        const double r = 1.0 - urq_lin_cdf_shifted(s, x, parallel);
+        return r >= kTiltFallback ? r : std::numeric_limits<double>::quiet_NaN();
+    }
+    return 1.0 - urq_lin_cdf_shifted(s, x, parallel);
+}
+
 double urq_lin_cdf_shifted(urq_lin *s, double x, bool parallel) {
     if (below_support(s, x)) return 0.0;
     // Far from the law: the limit, not the aliased sum (never when sd is NaN).
@@ -563,8 +742,10 @@ namespace {
 // points interpolated from grids where that is cheaper than a sum per point. Every array is owned, so a
 // failed allocation (std::bad_alloc) leaves nothing behind. shifted: the points are x = b + shift already
 // (b + 1/2 for L, b for B), which resolves a law narrower than the spacing of the doubles about −1/2.
+// upper: P(L > b) instead, by the tilted contour above the mean (urq_lin_upper_shifted), and without the
+// interpolation of many points, whose absolute error of 1e-12 would not keep a small tail.
 int lincdf_points(int n, const double *b, double a, int model, double c, double cbar, const urq_gp_opts *opts,
-                  bool shifted, double *out, char *msg, size_t msglen) {
+                  bool shifted, bool upper, double *out, char *msg, size_t msglen) {
     if (model != 1 && model != 4) return urq_fail(msg, msglen, "the case must be DK (model 1) or DG (model 4)");
     if (!std::isfinite(c)) return urq_fail(msg, msglen, urq::kCFiniteMsg);
     int N = 0;
@@ -579,7 +760,7 @@ int lincdf_points(int n, const double *b, double a, int model, double c, double 
         if (std::isfinite(b[j]))
             idx.push_back(j);
         else
-            out[j] = urq::nonfinite_value(2, b[j]);
+            out[j] = upper ? 1.0 - urq::nonfinite_value(2, b[j]) : urq::nonfinite_value(2, b[j]);
     }
     if (idx.empty()) return 0;
     const int nf = static_cast<int>(idx.size());
@@ -615,12 +796,16 @@ int lincdf_points(int n, const double *b, double a, int model, double c, double 
     }
     // The state that sums point x: the finer one in the far tail.
     auto state_for = [&](double x) { return use_tail && in_tail(&s, x) ? &tail : &s; };
+    // The value at one point: F, or the upper tail.
+    auto value = [&](double x, bool parallel) {
+        return upper ? urq_lin_upper_shifted(state_for(x), x, parallel) : urq_lin_cdf_shifted(state_for(x), x, parallel);
+    };
     // done[j]: point j already interpolated; pend: the bulk points still to be interpolated.
     std::vector<unsigned char> done(static_cast<size_t>(nf), 0);
     std::vector<int> pend;
     // Not for a φ still above 1e-10 at umax (a ≈ 0): its sums carry truncation noise of period 2π/umax in
     // b, far below the grid step, so interpolated and direct values would differ at the noise level.
-    if (!opts && nf > 1 && std::abs(s.phi[s.nnode - 1]) < 1e-10)
+    if (!opts && !upper && nf > 1 && std::abs(s.phi[s.nnode - 1]) < 1e-10)
         for (int j = 0; j < nf; ++j)
             if (in_bulk(&s, xs[j])) pend.push_back(j);
     for (int level = 0; level < kGridLevels && !pend.empty(); ++level) {
@@ -653,15 +838,22 @@ int lincdf_points(int n, const double *b, double a, int model, double c, double 
                    pend.end());
     }
     if (nf == 1) {
-        out[idx[0]] = urq_lin_cdf_shifted(state_for(xs[0]), xs[0], true);
+        out[idx[0]] = value(xs[0], true);
     } else {
         // Each point not interpolated sums its blocks serially.
         auto point = [&](int j) {
             if (done[static_cast<size_t>(j)]) return;
             const int i = idx[static_cast<size_t>(j)];
-            out[i] = urq_lin_cdf_shifted(state_for(xs[j]), xs[j], false);
+            out[i] = value(xs[j], false);
         };
         urq::parfor(nf, point);
+    }
+    if (upper) {
+        int lost = 0;
+        for (int j : idx) lost += std::isnan(out[j]) ? 1 : 0;
+        if (lost > 0)
+            urq_failf(msg, msglen, "no saddle point of the moment generating function was found for the upper tail "
+                      "at %d point%s (c = %g, a = %g): NaN", lost, lost > 1 ? "s" : "", c, a);
     }
     return 0;
 }
@@ -681,15 +873,17 @@ void urq_gp_defaults(urq_gp_opts *opts) {
 int urq_lincdf(int n, const double *b, double a, int model, double c, double cbar, const urq_gp_opts *opts,
                double *out, char *msg, size_t msglen) {
     return urq::guarded(msg, msglen, [&] {
-        const int rc = lincdf_points(n, b, a, model, c, cbar, opts, false, out, msg, msglen);
+        const int rc = lincdf_points(n, b, a, model, c, cbar, opts, false, false, out, msg, msglen);
         return rc != 0 ? rc : urq_check_interrupt(msg, msglen);
     });
 }
 
-int urq_lincdf_shifted(int n, const double *x, double a, int model, double c, double cbar, const urq_gp_opts *opts,
-                       double *out, char *msg, size_t msglen) {
+int urq_lincdf_shifted(int n, const double *x, double a, int model, double c, double cbar, int upper,
+                       const urq_gp_opts *opts, double *out, char *msg, size_t msglen) {
     return urq::guarded(msg, msglen, [&] {
-        const int rc = lincdf_points(n, x, a, model, c, cbar, opts, true, out, msg, msglen);
+        if (upper != 0 && upper != 1)
+            return urq_fail(msg, msglen, "upper must be 0 (P(L + 1/2 < x)) or 1 (P(L + 1/2 > x))");
+        const int rc = lincdf_points(n, x, a, model, c, cbar, opts, true, upper == 1, out, msg, msglen);
         return rc != 0 ? rc : urq_check_interrupt(msg, msglen);
     });
 }

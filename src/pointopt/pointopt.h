@@ -87,6 +87,11 @@ double urq_lin_cdf(urq_lin *s, double b, bool parallel);
 // the support where b itself cannot resolve a narrow law.
 double urq_lin_cdf_shifted(urq_lin *s, double x, bool parallel);
 
+// P(L + shift > x) for finite x: above the mean by more than one sd by the tilted contour of
+// tilted_tail in lincdf.cpp, which keeps the relative accuracy of small tails, else (or where no saddle
+// is found) 1 − urq_lin_cdf_shifted.
+double urq_lin_upper_shifted(urq_lin *s, double x, bool parallel);
+
 // The option check shared by urq_lincdf and urq_power_envelope: fills N, umax from opts (null: those of
 // the default node set, unused, since the callers then fit the node set to each law); returns 1 with the
 // message when they are invalid.

@@ -41,11 +41,11 @@ Job lincdf_job(int model, double a, double c, double cbar, std::vector<double> b
 }
 
 // The same law at shifted points x = b + 1/2.
-Job shifted_job(int model, double a, double c, double cbar, std::vector<double> x) {
+Job shifted_job(int model, double a, double c, double cbar, std::vector<double> x, int upper = 0) {
     return {"urq_lincdf_shifted(model " + std::to_string(model) + ", a " + std::to_string(a) + ")", [=] {
                 std::vector<double> out(x.size(), -1.0);
                 char msg[512] = {0};
-                const int st = urq_lincdf_shifted(static_cast<int>(x.size()), x.data(), a, model, c, cbar, nullptr,
+                const int st = urq_lincdf_shifted(static_cast<int>(x.size()), x.data(), a, model, c, cbar, upper, nullptr,
                                                   out.data(), msg, sizeof msg);
                 out.push_back(st);
                 return out;
@@ -85,6 +85,9 @@ std::vector<Job> jobs() {
         lincdf_job(4, -6.28, -1000.0, -13.5, {-0.4972, -0.4966, -0.4962}),
         // the GLS law at cbar = −1e-6, 1e-13 wide above 0, at shifted points
         shifted_job(4, 1e-12 / (2.0 * (-1e-6 - 1.0)), 0.0, -1e-6, {1e-15, 1.8e-14, 4e-14, 1e-13}),
+        // upper tails by the tilted contour (∫W² to 4e-22, the DG law of P_T), and one below the mean
+        shifted_job(1, kNaN, 0.0, 0.0, {0.2, 5.0, 20.0, 40.0}, 1),
+        shifted_job(4, -6.28, 0.0, -13.5, {0.3, 1.0, 3.0, 8.0}, 1),
         // the widened bracket (cbar = −2000 in DK) and a narrow pair of laws near cbar = 0 in DG
         envelope_job(1, {-2000.0, -5.0}),
         envelope_job(4, {-0.1}),

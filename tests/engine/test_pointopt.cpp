@@ -302,9 +302,9 @@ struct LawRow {
     double x, f;
 };
 
-std::vector<LawRow> read_laws() {
+std::vector<LawRow> read_laws(const char *file = "pointopt_laws.txt") {
     std::vector<LawRow> rows;
-    for (const std::string &line : fixture_lines("pointopt_laws.txt")) {
+    for (const std::string &line : fixture_lines(file)) {
         std::istringstream ls(line);
         LawRow r;
         ls >> r.law >> r.x >> r.f;
@@ -338,11 +338,12 @@ TEST(Lincdf, IntegratedSquareAndBridgeAgainstMpmath) {
     EXPECT_LT(worst, 1e-13) << "worst row: " << where << " error " << worst;
 }
 
-std::vector<double> lincdf_shifted(const std::vector<double> &x, double a, int model, double c, double cbar) {
+std::vector<double> lincdf_shifted(const std::vector<double> &x, double a, int model, double c, double cbar,
+                                   int upper = 0) {
     std::vector<double> out(x.size(), -1.0);
     char msg[512] = {0};
-    const int st = urq_lincdf_shifted(static_cast<int>(x.size()), x.data(), a, model, c, cbar, nullptr, out.data(),
-                                      msg, sizeof msg);
+    const int st = urq_lincdf_shifted(static_cast<int>(x.size()), x.data(), a, model, c, cbar, upper, nullptr,
+                                      out.data(), msg, sizeof msg);
     EXPECT_EQ(st, 0) << msg;
     return out;
 }
@@ -392,6 +393,85 @@ TEST(Lincdf, ShiftedPointsResolveTheGlsLawNearTheNull) {
         EXPECT_NEAR(lincdf_shifted({x}, 0.0, 4, 0.0, -0.01)[0], std::erf(std::sqrt(x / (0.2 * oml * oml))), 1e-12)
             << "x " << x;
     }
+}
+
+TEST(Lincdf, UpperTailsKeepTheirRelativeAccuracy) {
+    // urq_lincdf_shifted with upper = 1: P(L + shift > x) by the tilted contour, relative to the tail.
+    // References: the mpmath series of ∫W² and of the bridge (fixture pointopt_tails.txt, tails 3e-2 to
+    // 3e-23), and the closed form erfc(√(x/σ²)) of a = 0 in case DK (2A + 1 = J(1)² ~ σ²χ²₁; tails to
+    // 1e-178, also at c = 1 where the law has two scales). Tolerance 1e-12 relative: measured below 5e-14;
+    // 1 − F, which the call gave before, is off by 2e-1 at ∫W² > 20 and 1 at tails below 1e-16.
+    struct Row {
+        const char *what;
+        int model;
+        double a, c, cbar, x, ref;
+    };
+    std::vector<Row> rows;
+    for (const LawRow &r : read_laws("pointopt_tails.txt")) {
+        if (r.law == "intsq") rows.push_back({"intsq", 1, kNaN, 0.0, 0.0, r.x, r.f});
+        else rows.push_back({"bridge", 4, -1.0, 0.0, 0.0, r.x, r.f});
+    }
+    ASSERT_EQ(rows.size(), 13u) << "fixture pointopt_tails.txt";
+    for (double c : {0.0, -5.0, 1.0}) {
+        const double s2 = c == 0.0 ? 1.0 : std::expm1(2.0 * c) / (2.0 * c);
+        for (double x : {2.0, 10.0, 40.0, 60.0, 200.0}) {
+            const double ref = std::erfc(std::sqrt(x / s2));
+            if (ref > 1e-300) rows.push_back({"a = 0", 1, 0.0, c, 0.0, x, ref});
+        }
+    }
+    for (const Row &r : rows) {
+        const double got = lincdf_shifted({r.x}, r.a, r.model, r.c, r.cbar, 1)[0];
+        EXPECT_NEAR(got / r.ref, 1.0, 1e-12) << r.what << " c " << r.c << " x " << r.x << " got " << got;
+    }
+}
+
+TEST(Lincdf, UpperTailsAgreeWithOneMinusFWhereThatHolds) {
+    // The two computations of the upper tail where 1 − F still has 12 digits (tails above 1e-3): the P_T
+    // laws of both cases at c = 0 and c = cbar, a narrow law (c = −200), a law of two scales (c = 2) and
+    // one with eigenvalues of both signs (a = 2);
+    // the points from the mean to about 3 sd. Tolerance 1e-11 relative; below the mean both are 1 − F.
+    struct Row {
+        int model;
+        double a, c, cbar;
+    } rows[] = {{1, -3.5, 0.0, 0.0}, {1, -3.5, -7.0, 0.0}, {4, -6.28, 0.0, -13.5}, {4, -6.28, -13.5, -13.5},
+                {1, -2.5, -200.0, 0.0}, {1, kNaN, 2.0, 0.0}, {1, 2.0, -25.0, 0.0}};
+    for (const Row &r : rows) {
+        std::vector<double> x;
+        for (double k = 0.0; k <= 40.0; k += 1.0) x.push_back(k);
+        // a grid that spans each law: 41 points from its lower end to where F passes 1 − 1e-3, found on a
+        // geometric grid in one call
+        std::vector<double> probe;
+        for (int k = 0; k < 80; ++k) probe.push_back(1e-3 * std::pow(1.2, k));
+        const std::vector<double> fp = lincdf_shifted(probe, r.a, r.model, r.c, r.cbar);
+        double hi = probe.back();
+        for (size_t k = 0; k < probe.size(); ++k)
+            if (fp[k] >= 0.999) {
+                hi = probe[k];
+                break;
+            }
+        for (double &v : x) v *= hi / 40.0;
+        const std::vector<double> up = lincdf_shifted(x, r.a, r.model, r.c, r.cbar, 1);
+        const std::vector<double> f = lincdf_shifted(x, r.a, r.model, r.c, r.cbar, 0);
+        int compared = 0;
+        for (size_t j = 0; j < x.size(); ++j) {
+            if (1.0 - f[j] < 1e-3) continue;
+            ++compared;
+            EXPECT_NEAR(up[j] / (1.0 - f[j]), 1.0, 1e-11)
+                << "a " << r.a << " c " << r.c << " x " << x[j] << " " << up[j] << " " << 1.0 - f[j];
+        }
+        EXPECT_GE(compared, 5) << "a " << r.a << " c " << r.c;
+    }
+    // upper outside {0, 1}
+    double out = 0.0, x = 1.0;
+    char msg[512] = {0};
+    EXPECT_EQ(urq_lincdf_shifted(1, &x, -3.5, 1, 0.0, 0.0, 2, nullptr, &out, msg, sizeof msg), 1);
+    EXPECT_STREQ(msg, "upper must be 0 (P(L + 1/2 < x)) or 1 (P(L + 1/2 > x))");
+    // non-finite points: the complements of the limits
+    const std::vector<double> nf = lincdf_shifted({-kInf, kInf, kNaN, -1.0}, -3.5, 1, 0.0, 0.0, 1);
+    EXPECT_EQ(nf[0], 1.0);
+    EXPECT_EQ(nf[1], 0.0);
+    EXPECT_TRUE(std::isnan(nf[2]));
+    EXPECT_EQ(nf[3], 1.0);
 }
 
 TEST(Lincdf, NumeratorAloneIsScaledChiSquare) {

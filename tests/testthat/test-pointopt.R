@@ -134,10 +134,12 @@ test_that("the routines report the engine's messages", {
          ") in the bisection for the critical value at c = -13.5")
   )
   for (case in bad) expect_error(case[[1]](), case[[2]], fixed = TRUE)
-  expect_error(.Call(urquel:::urq_r_lincdf_shifted, 0.1, -3.5, 2L, 0, 0),
+  expect_error(.Call(urquel:::urq_r_lincdf_shifted, 0.1, -3.5, 2L, 0, 0, 0L),
                "the case must be DK (model 1) or DG (model 4)", fixed = TRUE)
+  expect_error(.Call(urquel:::urq_r_lincdf_shifted, 0.1, -3.5, 1L, 0, 0, 2L),
+               "upper must be 0 (P(L + 1/2 < x)) or 1 (P(L + 1/2 > x))", fixed = TRUE)
   # the shifted routine is the same law at x = b + 1/2
-  expect_identical(.Call(urquel:::urq_r_lincdf_shifted, c(0.25, 1.5), -3.5, 1L, 0, 0),
+  expect_identical(.Call(urquel:::urq_r_lincdf_shifted, c(0.25, 1.5), -3.5, 1L, 0, 0, 0L),
                    lincdf_routine(c(-0.25, 1), -3.5, 1L, 0, 0))
   # The same engine messages through the user functions.
   expect_error(plincomb(0.1, a = -3.5, case = 2), 'case must be one of "DK", "DG"', fixed = TRUE)
@@ -152,8 +154,9 @@ test_that("the routines read their arguments in order with the shared rules", {
     list(function() lincdf_routine(0.1, 1L, 1L, 0, 0), "a must be a single number"),
     list(function() lincdf_routine(0.1, -3.5, 1L, c(0, 1), 0), "c must be a single number"),
     list(function() lincdf_routine(0.1, -3.5, 1L, 0, NULL), "cbar must be a single number"),
-    list(function() .Call(urquel:::urq_r_lincdf_shifted, 1L, -3.5, 1L, 0, 0), "x must be a double vector"),
-    list(function() .Call(urquel:::urq_r_lincdf_shifted, 0.1, -3.5, 1L, 0, NULL), "cbar must be a single number"),
+    list(function() .Call(urquel:::urq_r_lincdf_shifted, 1L, -3.5, 1L, 0, 0, 0L), "x must be a double vector"),
+    list(function() .Call(urquel:::urq_r_lincdf_shifted, 0.1, -3.5, 1L, 0, NULL, 0L), "cbar must be a single number"),
+    list(function() .Call(urquel:::urq_r_lincdf_shifted, 0.1, -3.5, 1L, 0, 0, 1), "upper must be a single integer"),
     list(function() envelope_routine(-7L, 1L, 0.05), "c must be a double vector"),
     list(function() envelope_routine(-7, 1, 0.05), "model must be a single integer"),
     list(function() envelope_routine(-7, 1L, 1L), "alpha must be a single number")
@@ -228,4 +231,30 @@ test_that("the laws near a = 0 and the GLS laws near cbar = 0", {
   # the envelope tends to alpha as cbar -> 0 (DK: alpha + 0.024967 |cbar|, DG: alpha + 3.432e-3 cbar^2)
   expect_equal(power_envelope(c(-1e-300, -1e-12, -1e-8), "DG"), rep(0.05, 3), tolerance = 1e-13)
   expect_lt(abs(power_envelope(-1e-12, "DK") - 0.05), 1e-12)
+})
+
+test_that("upper tails keep their relative accuracy, in every user function", {
+  # P(int W^2 > x) from its series at 80 digits (tests/engine/fixtures/pointopt_tails.txt); A alone (a = 0)
+  # has the closed form P(J(1)^2 > 2q + 1); P_T of case DK at cbar = -7, c = 0, against one minus its law
+  # where that still has 12 digits (q = 40: tail 0.25). Relative 1e-12 (measured below 5e-14); one minus
+  # the lower tail was off by 0.24 at x = 20 and 1 below tails of 1e-16.
+  x <- c(5, 20, 40)
+  ref <- c(0.000505645390360470457779092122553, 0.00000000000242462093585745606131695962032,
+           0.0000000000000000000000332596913641031010608159814497)
+  expect_equal(pintsq(x, lower.tail = FALSE), ref, tolerance = 1e-12)
+  expect_equal(pintsq(x, lower.tail = FALSE, log.p = TRUE), log(ref), tolerance = 1e-12)
+  b <- c(2, 25, 300)
+  expect_equal(plincomb(b, a = 0, lower.tail = FALSE), pchisq(2 * b + 1, 1, lower.tail = FALSE),
+               tolerance = 1e-12)
+  # (at c = -5 the tail at b = 80 is 1e-351: it underflows, and its log is -Inf)
+  b5 <- c(2, 25, 60)
+  expect_equal(plincomb(b5, a = 0, c = -5, lower.tail = FALSE, log.p = TRUE),
+               pchisq((2 * b5 + 1) / (-expm1(-10) / 10), 1, lower.tail = FALSE, log.p = TRUE), tolerance = 1e-12)
+  expect_equal(ppt(c(10, 40), "DK", lower.tail = FALSE), 1 - ppt(c(10, 40), "DK"), tolerance = 1e-12)
+  # far out the P_T tails are positive, decreasing and finite on the log scale
+  lp <- ppt(c(100, 1000, 3000), "DG", c = -5, lower.tail = FALSE, log.p = TRUE)
+  expect_true(all(is.finite(lp)) && all(diff(lp) < 0))
+  # the limits and NA keep their conventions
+  expect_identical(pintsq(c(-1, Inf, NA), lower.tail = FALSE), c(1, 0, NA))
+  expect_identical(ppt(c(a = 0, b = Inf), "DK", lower.tail = FALSE), c(a = 1, b = 0))
 })

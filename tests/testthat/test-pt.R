@@ -81,14 +81,15 @@ test_that("quantiles and probabilities are continuous to their limits as cbar ->
   }
   for (cb in c(-1e-12, -1e-100))
     expect_equal(qpt(p, "DK", cbar = cb) / -cb, q0, tolerance = 1e-11, info = paste("cbar", cb))
-  expect_equal(ppt(-1e-9 * q0, "DK", cbar = -1e-9), p, tolerance = 1e-8)
+  expect_equal(ppt(1e-9 * q0, "DK", cbar = -1e-9), p, tolerance = 1e-8)
   # DG: P_T / cbar^2 tends to the integrated squared Brownian bridge, with O(cbar^2) corrections; against
   # its series (mpmath, tests/engine/fixtures/pointopt_laws.txt): P(. < 0.02) = 0.0030006143016018782,
-  # P(. < 0.05) = 0.12371906895865101, P(. < 0.1) = 0.41512656159320509. Relative 1e-10 on the quantile
-  # from |cbar| = 1e-4 (3e-11 measured) to 1e-300, where cbar^2 underflows and the quantile is 0.
+  # P(. < 0.05) = 0.12371906895865101, P(. < 0.1) = 0.41512656159320509. Relative 1e-10 from |cbar| =
+  # 1e-5 (the O(cbar^2) terms: 5e-12 on the quantile, 1.3e-11 on the probability; 5e-10 and 1.3e-9 at
+  # 1e-4) down to 1e-100; at 1e-300 cbar^2 underflows and the quantile is 0.
   t <- c(0.02, 0.05, 0.1)
   f <- c(0.0030006143016018782, 0.12371906895865101, 0.41512656159320509)
-  for (cb in c(-1e-4, -1e-5, -3e-6, -1e-9, -1e-12, -1e-100)) {
+  for (cb in c(-1e-5, -3e-6, -1e-9, -1e-12, -1e-100)) {
     expect_equal(qpt(f, "DG", cbar = cb) / cb^2, t, tolerance = 1e-10, info = paste("cbar", cb))
     expect_equal(ppt(cb^2 * t, "DG", cbar = cb), f, tolerance = 1e-10, info = paste("cbar", cb))
   }
