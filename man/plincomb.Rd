@@ -79,18 +79,21 @@ deviations). A law wider than every node set (standard deviation above \eqn{10^{
 \code{pintsq} from \eqn{c}{c} near 15) gives \code{NaN} at its finite points, with the engine's reason
 as a warning.
 
-\emph{Tails.} With \code{lower.tail = FALSE} the upper tail is computed directly, not as one minus the
-distribution function: more than one standard deviation above the mean by the inversion integral along
-\eqn{\Re s = \sigma}{Re s = sigma} of the moment generating function, \eqn{\sigma}{sigma} at the saddle
-point, whose integrand is of the size of the tail itself. It keeps a relative accuracy of about
-\eqn{10^{-14}}{1e-14} however small the tail (against the series of \code{pintsq} at \eqn{c = 0}{c = 0}
-down to \eqn{3 \cdot 10^{-23}}{3e-23}, and the closed form of \eqn{a = 0}{a = 0} down to
-\eqn{10^{-178}}{1e-178}), so \code{log.p = TRUE} gives the logarithm of a small p-value to that relative
-accuracy until the tail underflows (below about \eqn{10^{-308}}{1e-308}). One minus the lower tail would
-have an absolute error near \eqn{10^{-15}}{1e-15}, a relative accuracy of \eqn{10^{-10}}{1e-10} only for
-upper tails above about \eqn{10^{-5}}{1e-5}. The lower tail \eqn{P(X \le q)}{P(X <= q)} keeps that
-absolute error of about \eqn{10^{-15}}{1e-15}: small lower tails (near the lower end of the law) have
-absolute, not relative, accuracy.
+\emph{Tails.} Both tails are computed directly, the upper one (\code{lower.tail = FALSE}) not as one
+minus the distribution function: more than one standard deviation above the mean, and (lower tail)
+anywhere between 0 and the mean, by the inversion integral along \eqn{\Re s = \sigma}{Re s = sigma} of
+the moment generating function, \eqn{\sigma}{sigma} at the saddle point, whose integrand is of the size
+of the tail itself. This keeps a relative accuracy of about \eqn{10^{-14}}{1e-14} however small the tail
+(against the series of \code{pintsq} at \eqn{c = 0}{c = 0}: upper tails down to
+\eqn{3 \cdot 10^{-23}}{3e-23}, lower tails down to \eqn{2 \cdot 10^{-12}}{2e-12}; against the closed form
+of \eqn{a = 0}{a = 0}: upper tails down to \eqn{10^{-265}}{1e-265}), so \code{log.p = TRUE} gives the
+logarithm of a small p-value to that relative accuracy until the tail underflows (below about
+\eqn{10^{-308}}{1e-308}; a tail whose Chernoff bound is below the least double is 0). Each such value is
+computed on two contours, which must agree to \eqn{10^{-10}}{1e-10}; where they do not (tails below about
+\eqn{10^{-250}}{1e-250} of some laws), the Gil-Pelaez sums stand in with their absolute error of about
+\eqn{10^{-15}}{1e-15} where that is still relative \eqn{10^{-11}}{1e-11} or the Chernoff bound is below it,
+and the value is \code{NaN} with a warning otherwise. Before, one minus the lower tail had that absolute
+error, a relative accuracy of \eqn{10^{-10}}{1e-10} only for upper tails above about \eqn{10^{-5}}{1e-5}.
 
 In case DK the point-optimal statistic \eqn{P_T}{P_T} of the constant case with alternative
 \eqn{\bar c}{cbar} has the limit \eqn{\bar c^2 B - \bar c J(1)^2}{cbar^2 B - cbar J(1)^2}, so

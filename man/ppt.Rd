@@ -46,10 +46,9 @@ squared detrended process, which it matches to \eqn{O(\bar c^2)}{O(cbar^2)} (\eq
 \eqn{\min(1, \bar c^2)}{min(1, cbar^2)} (DG) of the law, all probabilities of a call together, so that
 \code{qpt} is continuous to its limits as \eqn{\bar c \to 0}{cbar -> 0}: \eqn{-\bar c}{-cbar} times the
 chi-square(1) quantile in case DK, and \eqn{\bar c^2}{cbar^2} times the quantile of the Cramer-von Mises
-law in case DG at \eqn{c = 0}{c = 0}. With \code{lower.tail = FALSE}, \code{ppt} computes the upper tail
-directly, to a relative accuracy of about \eqn{10^{-14}}{1e-14} however small (see \sQuote{Tails} in
-\code{\link{plincomb}}); the lower tail, the test's p-value, has an absolute accuracy of about
-\eqn{10^{-15}}{1e-15}. The test rejects for small values; its
+law in case DG at \eqn{c = 0}{c = 0}. Both tails of \code{ppt}, the lower one (the test's p-value) and with
+\code{lower.tail = FALSE} the upper one, are computed directly to a relative accuracy of about
+\eqn{10^{-14}}{1e-14} however small (see \emph{Tails} in \code{\link{plincomb}}). The test rejects for small values; its
 local power is \eqn{P_c(P_T < k)}{P_c(P_T < k)} with \eqn{k}{k} the \eqn{\alpha}{alpha}-quantile at
 \eqn{c = 0}{c = 0}. At \eqn{c = \bar c}{c = cbar} the power is the Gaussian power envelope
 (\code{\link{power_envelope}}), which the test touches there and nowhere else.

@@ -2,6 +2,9 @@
 // Gil-Pelaez inversion: P(L < b) = 1/2 − (1/π)∫_0^∞ Im(e^{−iub}·φ(u))/u du, with the trapezoid rule in
 // v = asinh(u) on N + 1 nodes up to umax. φ is computed once per call (in parallel over blocks of nodes,
 // phases unwrapped serially along the nodes) and each point b then costs N + 1 sines and cosines.
+// Small tails (the upper one above the mean + 1 sd, the lower one below the mean) come instead from the
+// inversion line Re s = σ of the moment generating function through its saddle point (tilted_tail),
+// which keeps their relative accuracy down to 1e-300.
 // Points beyond 60 standard deviations of L take the limit 0 or 1, points below the support 0; a law the
 // nodes cannot carry gives NaN, with its reason in the message buffer and status 0. Null options fit the
 // node set to the law's standard deviation (kSdLo).
@@ -370,6 +373,9 @@ double ray_sum(const urq_lin *s, double x) {
 // The phases start from the real positive M(σ) at w = −iσ and are followed along the nodes.
 constexpr double kTiltFrom = 1.0;  // in sd above the mean: nearer, 1 − F is above 0.1 and as accurate
 constexpr double kTiltFallback = 1e-4;  // the smallest 1 − F that stands in for a failed tilted tail
+constexpr double kLogTiny = -745.2;     // log of the least positive double (4.9e-324)
+constexpr double kTiltAgree = 1e-10;    // relative agreement of the two contours
+constexpr double kTiltAbs = 1e-15;      // the absolute accuracy of the direct sums
 constexpr int kTiltOrder = 16;
 constexpr double kTiltWidth = 0.5;    // panel width in units of ℓ
 constexpr double kTiltTurn = 64.0;    // where the line turns into the ray, in units of ℓ
@@ -387,74 +393,13 @@ double log_mgf(const urq_lin *s, double lam, double sigma) {
     return -0.5 * s->c - 0.5 * lr.real();
 }
 
-// Q(x) for x above the mean of L + shift; NaN when no saddle is found inside the strip.
-double tilted_tail(const urq_lin *s, double x) {
+// The integral of tilted_tail on the line Im w = −σ, σ = side·τ (inside the strip), with panels of the
+// saddle's width ℓ; the tail, or NaN.
+double tilted_line(const urq_lin *s, double lam, double x, int side, double tau, double ell) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double lam = s->model == 4 ? urq_lam_gls(s->cbar) : 0.0;
-    auto h = [&](double sg) { return log_mgf(s, lam, sg) - sg * x - std::log(sg); };
-    // Bracket the minimum of the convex h by walking σ up from 1/(64 sd) with steps of at most σ and
-    // 1/(4K'(σ)). M^{−2} = Π_j(1 − 2λ_jσ) has its first zero at s₁, and 1/(2K'(σ)) = 1/Σ_j 2λ_j/(1 −
-    // 2λ_jσ) is at most s₁ − σ when the λ_j are positive (a ≤ 0): the walk halves its distance to s₁ at
-    // worst and never passes it, where a coarser one could land beyond a second zero, in the next
-    // stretch where M^{−2} is positive again (those stretches are 0.07% of s₁ wide in case DK at c =
-    // −200). A point outside the strip (NaN) stands for +∞.
-    // The differences of K stay well inside the strip: near the saddle the distance to s₁ is about
-    // 1/(2x) in the far tail, so they take steps of σ/(1 + σx) times a small factor.
-    auto kprime = [&](double sg) {
-        const double d = 1e-7 * sg / (1.0 + sg * x);
-        return (log_mgf(s, lam, sg + d) - log_mgf(s, lam, sg)) / d;
-    };
-    double s0 = 1.0 / (64.0 * s->sd), h0 = h(s0);
-    if (!std::isfinite(h0)) return nan;
-    double sm = 0.0;  // the point before s0 (h is +∞ at 0)
-    double s1 = s0, h1 = h0;
-    for (int k = 0; k < 4000; ++k) {
-        // (With a > 0 some λ_j are negative, K' may be too, and the bound is no longer sure: the check of
-        // the strip below then has the last word.)
-        const double kp = kprime(s0);
-        if (std::isnan(kp)) return nan;
-        s1 = s0 + (kp > 0.0 ? std::min(s0, 0.25 / kp) : s0);
-        h1 = h(s1);
-        if (!std::isfinite(h1) || h1 >= h0) break;
-        sm = s0;
-        s0 = s1;
-        h0 = h1;
-    }
-    // Golden section on [sm, s1] with +∞ outside the strip.
-    double lo = sm, hi = s1;
-    const double g = 0.6180339887498949;
-    double a1 = hi - g * (hi - lo), a2 = lo + g * (hi - lo);
-    auto hv = [&](double sg) {
-        const double v = h(sg);
-        return std::isfinite(v) ? v : std::numeric_limits<double>::infinity();
-    };
-    double f1 = hv(a1), f2 = hv(a2);
-    for (int it = 0; it < 100 && hi - lo > 1e-10 * hi; ++it) {
-        if (f1 < f2) {
-            hi = a2;
-            a2 = a1;
-            f2 = f1;
-            a1 = hi - g * (hi - lo);
-            f1 = hv(a1);
-        } else {
-            lo = a1;
-            a1 = a2;
-            f1 = f2;
-            a2 = lo + g * (hi - lo);
-            f2 = hv(a2);
-        }
-    }
-    const double sigma = f1 < f2 ? a1 : a2;
-    // The strip must hold the whole segment [0, σ]: M finite and positive at 64 points along it (a jump
-    // of the doubling over a pair of singularities would otherwise go unseen).
-    for (int k = 1; k <= 64; ++k)
-        if (!std::isfinite(log_mgf(s, lam, sigma * k / 64.0))) return nan;
-    // The width of the saddle from the second difference of K.
-    const double eps = 1e-3 * sigma / (1.0 + sigma * x);
-    const double k0 = log_mgf(s, lam, sigma), kp = log_mgf(s, lam, sigma + eps), km = log_mgf(s, lam, sigma - eps);
-    const double k2 = (kp - 2.0 * k0 + km) / (eps * eps) + 1.0 / (sigma * sigma);
-    if (!(k2 > 0.0) || !std::isfinite(kp)) return nan;
-    const double ell = 1.0 / std::sqrt(k2);
+    const double sigma = side * tau;
+    const double k0 = log_mgf(s, lam, sigma);
+    if (!std::isfinite(k0)) return nan;
     // The start: phases making ψ real and positive at w = −iσ, taken a hair to the right of it. Inside
     // the strip μ² = c² − 2t may be negative at w = −iσ (for σ above c²/(2|a|)), on the cut of the
     // principal root, and every node of the line (u > 0) lies on one side of that cut: the pieces at the
@@ -469,7 +414,7 @@ double tilted_tail(const urq_lin *s, double x) {
     else
         p2 -= kTwoPi * std::round((p1 + p2) / kTwoPi);
     // log of the integrand at w, with its modulus at the start (the saddle) taken out.
-    const double e0 = k0 - sigma * x - std::log(sigma);
+    const double e0 = k0 - sigma * x - std::log(tau);
     auto logf = [&](cplx w) { return tracked_log_psi(s, w, lam, &p1, &p2) - times_i(w) * x - std::log(w) - e0; };
     const double *gw = nullptr;
     const double *gx = urq_rule(kTiltOrder, &gw);
@@ -509,9 +454,105 @@ double tilted_tail(const urq_lin *s, double x) {
             hw = std::min(2.0 * hw, 8.0);
         }
     }
-    const double q = acc.imag() / kPi;
+    const double q = side * acc.imag() / kPi;
     if (!std::isfinite(q)) return nan;
     return q * std::exp(e0);
+}
+
+// Q(x) for x above the mean of L + shift (side +1), or F(x) for 0 < x below it (side −1: the line Im w =
+// τ above the pole at w = 0, which passing gives −F); NaN when no saddle is found inside the strip.
+double tilted_tail(const urq_lin *s, double x, int side, double *bound) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double lam = s->model == 4 ? urq_lam_gls(s->cbar) : 0.0;
+    // In τ = |σ| > 0, σ = side·τ.
+    auto mgf = [&](double t) { return log_mgf(s, lam, side * t); };
+    // Chernoff: the tail is at most M(σ)e^{−σx} at every σ of the strip on its side, so once that is
+    // below the least double the tail is 0 exactly (in the far tails the walk may then end where M
+    // overflows, short of the saddle).
+    bool underflow = false;
+    double least = 0.0;  // the least log M(σ)e^{−σx} seen: the tail is below its exponential
+    *bound = 1.0;
+    auto h = [&](double t) {
+        const double chern = mgf(t) - side * t * x;
+        if (chern < kLogTiny) underflow = true;
+        if (chern < least) {
+            least = chern;
+            *bound = std::exp(chern);
+        }
+        return chern - std::log(t);
+    };
+    // Bracket the minimum of the convex h by walking τ up from 1/(64 sd) with steps of at most τ and
+    // 1/(4·d/dτ K(σ)) where that is positive. M^{−2} = Π_j(1 − 2λ_jσ) has its first zero at s₁, and 1/(2K'(σ)) = 1/Σ_j 2λ_j/(1 −
+    // 2λ_jσ) is at most s₁ − σ when the λ_j are positive (a ≤ 0): the walk halves its distance to s₁ at
+    // worst and never passes it, where a coarser one could land beyond a second zero, in the next
+    // stretch where M^{−2} is positive again (those stretches are 0.07% of s₁ wide in case DK at c =
+    // −200). Below 0 there is no zero when a ≤ 0. A point outside the strip (NaN) stands for +∞.
+    // The differences of K stay well inside the strip: near the saddle the distance to s₁ is about
+    // 1/(2x) in the far tail, so they take steps of τ/(1 + τ|x|) times a small factor.
+    auto kprime = [&](double t) {
+        const double d = 1e-7 * t / (1.0 + t * std::fabs(x));
+        return (mgf(t + d) - mgf(t)) / d;
+    };
+    double s0 = 1.0 / (64.0 * s->sd), h0 = h(s0);
+    if (!std::isfinite(h0)) return nan;
+    double sm = 0.0;  // the point before s0 (h is +∞ at 0)
+    double s1 = s0, h1 = h0;
+    for (int k = 0; k < 4000 && !underflow; ++k) {
+        // (With a > 0 some λ_j are negative, K' may be too, and the bound is no longer sure: the check of
+        // the strip below then has the last word.)
+        const double kp = kprime(s0);  // d/dτ log M(side·τ): the approach to the zero on this side
+        if (std::isnan(kp)) return nan;
+        s1 = s0 + (kp > 0.0 ? std::min(s0, 0.25 / kp) : s0);
+        h1 = h(s1);
+        if (!std::isfinite(h1) || h1 >= h0) break;
+        sm = s0;
+        s0 = s1;
+        h0 = h1;
+    }
+    // Golden section on [sm, s1] with +∞ outside the strip.
+    double lo = sm, hi = s1;
+    const double g = 0.6180339887498949;
+    double a1 = hi - g * (hi - lo), a2 = lo + g * (hi - lo);
+    auto hv = [&](double sg) {
+        const double v = h(sg);
+        return std::isfinite(v) ? v : std::numeric_limits<double>::infinity();
+    };
+    double f1 = hv(a1), f2 = hv(a2);
+    for (int it = 0; it < 100 && hi - lo > 1e-10 * hi; ++it) {
+        if (f1 < f2) {
+            hi = a2;
+            a2 = a1;
+            f2 = f1;
+            a1 = hi - g * (hi - lo);
+            f1 = hv(a1);
+        } else {
+            lo = a1;
+            a1 = a2;
+            f1 = f2;
+            a2 = lo + g * (hi - lo);
+            f2 = hv(a2);
+        }
+    }
+    if (underflow) return 0.0;
+    const double tau = f1 < f2 ? a1 : a2;
+    // The strip must hold the whole segment [0, σ]: M finite and positive at 64 points along it (a jump
+    // of the walk over a pair of singularities would otherwise go unseen).
+    for (int k = 1; k <= 64; ++k)
+        if (!std::isfinite(mgf(tau * k / 64.0))) return nan;
+    // The width of the saddle from the second difference of K.
+    const double eps = 1e-3 * tau / (1.0 + tau * std::fabs(x));
+    const double k0 = mgf(tau), kp = mgf(tau + eps), km = mgf(tau - eps);
+    const double k2 = (kp - 2.0 * k0 + km) / (eps * eps) + 1.0 / (tau * tau);
+    if (!(k2 > 0.0) || !std::isfinite(kp)) return nan;
+    const double ell = 1.0 / std::sqrt(k2);
+    // Two contours: the saddle's, and one nearer to 0 where h is larger by about 1 (σ moved by √(2/h''),
+    // at most half way to 0). The integral is the same on both; they must agree to 1e-10, or the sum
+    // has lost digits (in far tails of extreme laws the pieces at |w| of 1e7 lose theirs) and the point
+    // is not answered from it.
+    const double tau2 = std::max(0.5 * tau, tau - std::sqrt(2.0) * ell);
+    const double q1 = tilted_line(s, lam, x, side, tau, ell), q2 = tilted_line(s, lam, x, side, tau2, ell);
+    if (!(std::fabs(q1 - q2) <= kTiltAgree * std::fabs(q1))) return nan;
+    return q1;
 }
 
 // The far tail on the nodes of scale ≥ 1. There the local step (u + 1/scale)·dv resolves e^{−iub} up to
@@ -548,6 +589,32 @@ constexpr int kGridLevels = 3;
 bool below_support(const urq_lin *s, double x) { return x <= 0.0 && (s->vflag || s->a <= 0.0); }
 
 bool in_bulk(const urq_lin *s, double x) { return !below_support(s, x) && !in_tail(s, x); }
+
+// The lower tail by the tilted contour: 0 < x below the mean (x > 0 is what its ray relies on). The laws
+// with a ≤ 0 are skewed to the right, with the mean often within one sd of the lower end 0.
+bool tilted_below(const urq_lin *s, double x) { return x > 0.0 && std::isfinite(s->sd) && x < s->mean; }
+
+// The tail on one side (+1: P(L + shift > x), −1: P(L + shift < x)) by the tilted contour where it
+// applies, with the mean and sd of the law's own state `law`; the sums of 1 − F or F elsewhere on `sums`
+// (the finer nodes in the far tail), and also where no saddle is found, as long as the tail is above
+// kTiltFallback, where their absolute error of about 1e-15 is still 1e-11 of it, or the Chernoff bound of
+// the tail is below that error; NaN otherwise.
+double lin_tail(const urq_lin *law, urq_lin *sums, double x, int side, bool parallel) {
+    const bool tilt = side > 0 ? !below_support(law, x) && std::isfinite(law->sd) && x > law->mean + kTiltFrom * law->sd
+                               : tilted_below(law, x);
+    auto direct = [&] {
+        const double f = urq_lin_cdf_shifted(sums, x, parallel);
+        return side > 0 ? 1.0 - f : f;
+    };
+    if (!tilt) return direct();
+    double bound = 1.0;
+    const double q = tilted_tail(law, x, side, &bound);
+    if (q >= 0.0 && q <= 1.0) return q;
+    // The sums, within the Chernoff bound: still relative where the tail is above kTiltFallback, and
+    // within the sums' absolute 1e-15 where the bound is below that; else NaN.
+    const double r = std::min(direct(), bound);
+    return r >= kTiltFallback || bound <= kTiltAbs ? r : std::numeric_limits<double>::quiet_NaN();
+}
 
 struct Grid {
     double x0 = 0.0, step = 0.0;  // x_k = x0 + k·step
@@ -704,17 +771,9 @@ void urq_lin_prepare(urq_lin *s, bool parallel) {
 
 double urq_lin_cdf(urq_lin *s, double b, bool parallel) { return urq_lin_cdf_shifted(s, b + s->shift, parallel); }
 
-double urq_lin_upper_shifted(urq_lin *s, double x, bool parallel) {
-    if (below_support(s, x)) return 1.0;
-    if (std::isfinite(s->sd) && x > s->mean + kTiltFrom * s->sd) {
-        const double q = tilted_tail(s, x);
-        if (q >= 0.0 && q <= 1.0) return q;
-        // No saddle found: 1 − F where its absolute error of about 1e-15 is still 1e-11 of the tail.
-        const double r = 1.0 - urq_lin_cdf_shifted(s, x, parallel);
-        return r >= kTiltFallback ? r : std::numeric_limits<double>::quiet_NaN();
-    }
-    return 1.0 - urq_lin_cdf_shifted(s, x, parallel);
-}
+double urq_lin_upper_shifted(urq_lin *s, double x, bool parallel) { return lin_tail(s, s, x, 1, parallel); }
+
+double urq_lin_lower_shifted(urq_lin *s, double x, bool parallel) { return lin_tail(s, s, x, -1, parallel); }
 
 double urq_lin_cdf_shifted(urq_lin *s, double x, bool parallel) {
     if (below_support(s, x)) return 0.0;
@@ -796,10 +855,8 @@ int lincdf_points(int n, const double *b, double a, int model, double c, double 
     }
     // The state that sums point x: the finer one in the far tail.
     auto state_for = [&](double x) { return use_tail && in_tail(&s, x) ? &tail : &s; };
-    // The value at one point: F, or the upper tail.
-    auto value = [&](double x, bool parallel) {
-        return upper ? urq_lin_upper_shifted(state_for(x), x, parallel) : urq_lin_cdf_shifted(state_for(x), x, parallel);
-    };
+    // The value at one point: F (by the tilted contour in the lower tail), or the upper tail.
+    auto value = [&](double x, bool parallel) { return lin_tail(&s, state_for(x), x, upper ? 1 : -1, parallel); };
     // done[j]: point j already interpolated; pend: the bulk points still to be interpolated.
     std::vector<unsigned char> done(static_cast<size_t>(nf), 0);
     std::vector<int> pend;
@@ -807,7 +864,7 @@ int lincdf_points(int n, const double *b, double a, int model, double c, double 
     // b, far below the grid step, so interpolated and direct values would differ at the noise level.
     if (!opts && !upper && nf > 1 && std::abs(s.phi[s.nnode - 1]) < 1e-10)
         for (int j = 0; j < nf; ++j)
-            if (in_bulk(&s, xs[j])) pend.push_back(j);
+            if (in_bulk(&s, xs[j]) && !tilted_below(&s, xs[j])) pend.push_back(j);
     for (int level = 0; level < kGridLevels && !pend.empty(); ++level) {
         const int npend = static_cast<int>(pend.size());
         double lo = xs[pend[0]], hi = lo;
@@ -848,12 +905,12 @@ int lincdf_points(int n, const double *b, double a, int model, double c, double 
         };
         urq::parfor(nf, point);
     }
-    if (upper) {
+    {
         int lost = 0;
         for (int j : idx) lost += std::isnan(out[j]) ? 1 : 0;
         if (lost > 0)
-            urq_failf(msg, msglen, "no saddle point of the moment generating function was found for the upper tail "
-                      "at %d point%s (c = %g, a = %g): NaN", lost, lost > 1 ? "s" : "", c, a);
+            urq_failf(msg, msglen, "no saddle point of the moment generating function was found for the %s tail "
+                      "at %d point%s (c = %g, a = %g): NaN", upper ? "upper" : "lower", lost, lost > 1 ? "s" : "", c, a);
     }
     return 0;
 }

@@ -367,6 +367,10 @@ Messages lincdf_warnings() {
                      "no saddle point of the moment generating function was found for the upper tail at %g point (c = "
                      "%g, a = %g): NaN",
                      "no saddle point of the moment generating function was found for the upper tail at %g points (c = "
+                     "%g, a = %g): NaN",
+                     "no saddle point of the moment generating function was found for the lower tail at %g point (c = "
+                     "%g, a = %g): NaN",
+                     "no saddle point of the moment generating function was found for the lower tail at %g points (c = "
                      "%g, a = %g): NaN"});
 }
 

@@ -395,41 +395,47 @@ TEST(Lincdf, ShiftedPointsResolveTheGlsLawNearTheNull) {
     }
 }
 
-TEST(Lincdf, UpperTailsKeepTheirRelativeAccuracy) {
-    // urq_lincdf_shifted with upper = 1: P(L + shift > x) by the tilted contour, relative to the tail.
-    // References: the mpmath series of ∫W² and of the bridge (fixture pointopt_tails.txt, tails 3e-2 to
-    // 3e-23), and the closed form erfc(√(x/σ²)) of a = 0 in case DK (2A + 1 = J(1)² ~ σ²χ²₁; tails to
-    // 1e-178, also at c = 1 where the law has two scales). Tolerance 1e-12 relative: measured below 5e-14;
-    // 1 − F, which the call gave before, is off by 2e-1 at ∫W² > 20 and 1 at tails below 1e-16.
+TEST(Lincdf, TailsKeepTheirRelativeAccuracy) {
+    // Small tails by the tilted contour, relative to the tail: upper tails from urq_lincdf_shifted with
+    // upper = 1, lower tails (below the mean) from the plain call. References: the mpmath series of ∫W²
+    // and of the bridge (fixture pointopt_tails.txt: upper tails 3e-2 to 3e-23, lower tails 4e-14 to
+    // 5e-3), and the closed form of a = 0 in case DK, 2A + 1 = J(1)² ~ σ²χ²₁: P(A + 1/2 > x) =
+    // erfc(√(x/σ²)) down to 1e-265, also at c = 1 where the law has two scales, and P(A + 1/2 < x) =
+    // erf(√(x/σ²)) down to x = 1e-12. Tolerance 1e-12 relative: measured below 5e-14. The sums alone
+    // (1 − F) were off by 2.4e-1 at ∫W² > 20 and 7e-2 at the bridge above 6 (absolute errors of 1e-15).
     struct Row {
         const char *what;
         int model;
         double a, c, cbar, x, ref;
+        int upper;
     };
     std::vector<Row> rows;
     for (const LawRow &r : read_laws("pointopt_tails.txt")) {
-        if (r.law == "intsq") rows.push_back({"intsq", 1, kNaN, 0.0, 0.0, r.x, r.f});
-        else rows.push_back({"bridge", 4, -1.0, 0.0, 0.0, r.x, r.f});
+        const bool lower = r.law.find("_lower") != std::string::npos;
+        const bool bridge = r.law.rfind("bridge", 0) == 0;
+        rows.push_back({bridge ? "bridge" : "intsq", bridge ? 4 : 1, bridge ? -1.0 : kNaN, 0.0, 0.0, r.x, r.f, lower ? 0 : 1});
     }
-    ASSERT_EQ(rows.size(), 13u) << "fixture pointopt_tails.txt";
+    ASSERT_EQ(rows.size(), 19u) << "fixture pointopt_tails.txt";
     for (double c : {0.0, -5.0, 1.0}) {
         const double s2 = c == 0.0 ? 1.0 : std::expm1(2.0 * c) / (2.0 * c);
         for (double x : {2.0, 10.0, 40.0, 60.0, 200.0}) {
             const double ref = std::erfc(std::sqrt(x / s2));
-            if (ref > 1e-300) rows.push_back({"a = 0", 1, 0.0, c, 0.0, x, ref});
+            if (ref > 1e-300) rows.push_back({"a = 0, upper", 1, 0.0, c, 0.0, x, ref, 1});
         }
+        for (double x : {1e-12, 1e-6, 1e-3}) rows.push_back({"a = 0, lower", 1, 0.0, c, 0.0, x, std::erf(std::sqrt(x / s2)), 0});
     }
     for (const Row &r : rows) {
-        const double got = lincdf_shifted({r.x}, r.a, r.model, r.c, r.cbar, 1)[0];
-        EXPECT_NEAR(got / r.ref, 1.0, 1e-12) << r.what << " c " << r.c << " x " << r.x << " got " << got;
+        const double got = lincdf_shifted({r.x}, r.a, r.model, r.c, r.cbar, r.upper)[0];
+        EXPECT_NEAR(got / r.ref, 1.0, 1e-12) << r.what << " c " << r.c << " x " << r.x << " upper " << r.upper << " got " << got;
     }
 }
 
-TEST(Lincdf, UpperTailsAgreeWithOneMinusFWhereThatHolds) {
-    // The two computations of the upper tail where 1 − F still has 12 digits (tails above 1e-3): the P_T
-    // laws of both cases at c = 0 and c = cbar, a narrow law (c = −200), a law of two scales (c = 2) and
-    // one with eigenvalues of both signs (a = 2);
-    // the points from the mean to about 3 sd. Tolerance 1e-11 relative; below the mean both are 1 − F.
+TEST(Lincdf, TailsAgreeWithTheSumsWhereThoseHold) {
+    // The tilted contour against the Gil-Pelaez sums where these still have 12 digits (tails above 1e-3):
+    // the P_T laws of both cases at c = 0 and c = cbar, a narrow law (c = −200), a law of two scales (c = 2)
+    // and one with eigenvalues of both signs (a = 2). Above the mean + 1 sd the upper tail (upper = 1) is
+    // tilted and 1 − F the sums; below the mean F (upper = 0) is tilted and 1 − (upper tail) the sums.
+    // Tolerance 1e-11 relative.
     struct Row {
         int model;
         double a, c, cbar;
@@ -454,10 +460,12 @@ TEST(Lincdf, UpperTailsAgreeWithOneMinusFWhereThatHolds) {
         const std::vector<double> f = lincdf_shifted(x, r.a, r.model, r.c, r.cbar, 0);
         int compared = 0;
         for (size_t j = 0; j < x.size(); ++j) {
-            if (1.0 - f[j] < 1e-3) continue;
+            if (1.0 - f[j] < 1e-3 || f[j] < 1e-3) continue;
             ++compared;
             EXPECT_NEAR(up[j] / (1.0 - f[j]), 1.0, 1e-11)
                 << "a " << r.a << " c " << r.c << " x " << x[j] << " " << up[j] << " " << 1.0 - f[j];
+            EXPECT_NEAR(f[j] / (1.0 - up[j]), 1.0, 1e-11)
+                << "a " << r.a << " c " << r.c << " x " << x[j] << " " << f[j] << " " << 1.0 - up[j];
         }
         EXPECT_GE(compared, 5) << "a " << r.a << " c " << r.c;
     }

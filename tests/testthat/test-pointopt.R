@@ -76,8 +76,9 @@ test_that("the probabilities follow R's conventions: NA, clamping, tails and log
   expect_true(all(upper[c(1, 3, 5)] >= 0 & upper[c(1, 3, 5)] <= 1))
   expect_equal(upper[c(1, 3)], 1 - p[c(1, 3)], tolerance = 1e-15)
   expect_identical(plincomb(q, a = -3.5, log.p = TRUE), log(p))
-  expect_identical(pintsq(c(0.5, NA), log.p = TRUE, lower.tail = FALSE),
-                   log(1 - pintsq(c(0.5, NA))))
+  # the upper tail is computed on its own (not as 1 - P): the same to rounding in the bulk
+  expect_equal(pintsq(c(0.5, NA), log.p = TRUE, lower.tail = FALSE), log(1 - pintsq(c(0.5, NA))),
+               tolerance = 1e-14)
   expect_identical(pintsq(c(a = NA_real_)), c(a = NA_real_))
   expect_identical(pintsq(-1), 0)
   expect_identical(pintsq(Inf, lower.tail = FALSE), 0)
@@ -206,7 +207,8 @@ test_that("strongly mean-reverting laws are probabilities with the closed-form m
   p <- pintsq(q, c = c)
   expect_true(all(p >= 0 & p <= 1))
   expect_true(all(diff(p) >= -1e-13))  # non-decreasing up to the rounding of the sum (1e-15)
-  expect_identical(pintsq(0.2 * eb, c = c), 0)
+  # 5.4 sd below the mean the lower tail of B is far below 1e-30 (by the tilted contour: 2e-33)
+  expect_lt(pintsq(0.2 * eb, c = c), 1e-30)
   m <- q[1] + sum((1 - p[-1] + 1 - p[-length(p)]) / 2) * h
   expect_equal(m, eb, tolerance = 1e-9)
   # below the support of A - aB (a <= 0) the value is exactly 0
