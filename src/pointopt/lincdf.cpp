@@ -335,6 +335,9 @@ constexpr double kRayStep = 0.1;
 constexpr double kGregory[6] = {1.0 / 12.0, 1.0 / 24.0, 19.0 / 720.0, 3.0 / 160.0, 863.0 / 60480.0, 275.0 / 24192.0};
 
 double ray_sum(const urq_lin *s, double x) {
+    // Below 1e-290 the ray's length 46/(|x| sin θ) would overflow (x denormal); F there is F(0) to far
+    // below rounding, and x = 0 is summed as such.
+    if (std::fabs(x) < 1e-290) x = 0.0;
     const int last = s->nnode - 1;
     int ks = 7;
     while (ks < last && (s->u[ks + 1] - s->u[ks]) * std::fabs(x) <= kRayStep) ++ks;
@@ -469,17 +472,27 @@ double tilted_tail(const urq_lin *s, double x, int side, double *bound) {
     // Chernoff: the tail is at most M(σ)e^{−σx} at every σ of the strip on its side, so once that is
     // below the least double the tail is 0 exactly (in the far tails the walk may then end where M
     // overflows, short of the saddle).
+    // A bound counts only where the strip is checked to hold [0, σ] (M finite and positive at 64 points
+    // along it): a jump of the walk over a pair of zeros of M^{−2} would otherwise go unseen.
+    auto strip_holds = [&](double t) {
+        for (int k = 1; k <= 64; ++k)
+            if (!std::isfinite(mgf(t * k / 64.0))) return false;
+        return true;
+    };
     bool underflow = false;
-    double least = 0.0;  // the least log M(σ)e^{−σx} seen: the tail is below its exponential
+    double least = 0.0, t_least = 0.0;  // the least log M(σ)e^{−σx} seen, and where
     *bound = 1.0;
     auto h = [&](double t) {
         const double chern = mgf(t) - side * t * x;
         if (chern < kLogTiny) underflow = true;
         if (chern < least) {
             least = chern;
-            *bound = std::exp(chern);
+            t_least = t;
         }
         return chern - std::log(t);
+    };
+    auto settle_bound = [&] {
+        if (t_least > 0.0 && strip_holds(t_least)) *bound = std::exp(least);
     };
     // Bracket the minimum of the convex h by walking τ up from 1/(64 sd) with steps of at most τ and
     // 1/(4·d/dτ K(σ)) where that is positive. M^{−2} = Π_j(1 − 2λ_jσ) has its first zero at s₁, and 1/(2K'(σ)) = 1/Σ_j 2λ_j/(1 −
@@ -533,12 +546,11 @@ double tilted_tail(const urq_lin *s, double x, int side, double *bound) {
             f2 = hv(a2);
         }
     }
-    if (underflow) return 0.0;
+    settle_bound();
+    if (underflow) return *bound < 1.0 ? 0.0 : nan;
     const double tau = f1 < f2 ? a1 : a2;
-    // The strip must hold the whole segment [0, σ]: M finite and positive at 64 points along it (a jump
-    // of the walk over a pair of singularities would otherwise go unseen).
-    for (int k = 1; k <= 64; ++k)
-        if (!std::isfinite(mgf(tau * k / 64.0))) return nan;
+    // The strip must hold the whole segment [0, σ].
+    if (!strip_holds(tau)) return nan;
     // The width of the saddle from the second difference of K.
     const double eps = 1e-3 * tau / (1.0 + tau * std::fabs(x));
     const double k0 = mgf(tau), kp = mgf(tau + eps), km = mgf(tau - eps);
@@ -590,9 +602,12 @@ bool below_support(const urq_lin *s, double x) { return x <= 0.0 && (s->vflag ||
 
 bool in_bulk(const urq_lin *s, double x) { return !below_support(s, x) && !in_tail(s, x); }
 
-// The lower tail by the tilted contour: 0 < x below the mean (x > 0 is what its ray relies on). The laws
-// with a ≤ 0 are skewed to the right, with the mean often within one sd of the lower end 0.
-bool tilted_below(const urq_lin *s, double x) { return x > 0.0 && std::isfinite(s->sd) && x < s->mean; }
+// The lower tail by the tilted contour: 0 < x below the mean (x > 0 is what its ray relies on), for the
+// laws with a ≤ 0, bounded below by 0 and skewed to the right, the mean often within one sd of 0 (with
+// a > 0 the law reaches −∞, and below the mean its σ < 0 would meet the zeros of the negative λ_j).
+bool tilted_below(const urq_lin *s, double x) {
+    return x > 0.0 && std::isfinite(s->sd) && x < s->mean && (s->vflag || s->a <= 0.0);
+}
 
 // The tail on one side (+1: P(L + shift > x), −1: P(L + shift < x)) by the tilted contour where it
 // applies, with the mean and sd of the law's own state `law`; the sums of 1 − F or F elsewhere on `sums`

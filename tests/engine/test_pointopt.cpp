@@ -474,6 +474,12 @@ TEST(Lincdf, TailsAgreeWithTheSumsWhereThoseHold) {
     char msg[512] = {0};
     EXPECT_EQ(urq_lincdf_shifted(1, &x, -3.5, 1, 0.0, 0.0, 2, nullptr, &out, msg, sizeof msg), 1);
     EXPECT_STREQ(msg, "upper must be 0 (P(L + 1/2 < x)) or 1 (P(L + 1/2 > x))");
+    // a law reaching −∞ (a = 0.5, on the ray at c = 1) at the tiniest x: F(0), also at the denormal 5e-324
+    // (whose ray would be 1e324 long)
+    const std::vector<double> tiny = lincdf_shifted({5e-324, 1e-300, 0.0}, 0.5, 1, 1.0, 0.0);
+    EXPECT_NEAR(tiny[0], tiny[2], 1e-15);
+    EXPECT_NEAR(tiny[1], tiny[2], 1e-15);
+    EXPECT_TRUE(tiny[2] > 0.2 && tiny[2] < 0.21) << tiny[2];
     // non-finite points: the complements of the limits
     const std::vector<double> nf = lincdf_shifted({-kInf, kInf, kNaN, -1.0}, -3.5, 1, 0.0, 0.0, 1);
     EXPECT_EQ(nf[0], 1.0);
