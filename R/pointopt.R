@@ -22,13 +22,23 @@ plincomb <- function(q, a, c = 0, case = "DK", cbar = -13.5, lower.tail = TRUE, 
   cbar <- if (cs$model == 4L) arg_cbar(cbar) else 0
   lower.tail <- arg_flag(lower.tail, "lower.tail")
   log.p <- arg_flag(log.p, "log.p")
-  p <- lincdf_groups(q, list(a = as.vector(a), c = as.vector(c)), cs$model, cbar, "plincomb")
-  prob_out(p$values, p$x, lower.tail, log.p)
+  # The upper tail comes from the engine directly (at q + 1/2, the point the engine forms from q itself),
+  # not as 1 - P, so that small tails keep their relative accuracy.
+  p <- if (lower.tail) lincdf_groups(q, list(a = as.vector(a), c = as.vector(c)), cs$model, cbar, "plincomb")
+       else lincdf_groups(q + 0.5, list(a = as.vector(a), c = as.vector(c)), cs$model, cbar, "plincomb",
+                          shifted = TRUE, upper = TRUE)
+  prob_out(p$values, p$x, TRUE, log.p)
 }
 
 # P(A - a B < q) (a NaN: P(B < q)) at the points q recycled with a and c, one engine call per (a, c).
-lincdf_groups <- function(q, pars, model, cbar, what, shown = c(a = "a", c = "c")) {
-  g <- param_groups(q, pars, function(x, p) list(.Call(urq_r_lincdf, x, p$a, model, p$c, cbar)), what, shown)
+# shifted: P(A - a B + 1/2 < q) instead, the law at its lower end 0 to full relative precision in q;
+# upper (with shifted): the upper tail P(A - a B + 1/2 > q), to its relative accuracy however small.
+lincdf_groups <- function(q, pars, model, cbar, what, shown = c(a = "a", c = "c"), shifted = FALSE,
+                          upper = FALSE) {
+  g <- param_groups(q, pars, function(x, p) {
+    list(if (shifted) .Call(urq_r_lincdf_shifted, x, p$a, model, p$c, cbar, if (upper) 1L else 0L)
+         else .Call(urq_r_lincdf, x, p$a, model, p$c, cbar))
+  }, what, shown)
   v <- gather_groups(g)
   warn_nan(v, g$x, what)
   list(values = v, x = shape_source(q, g$x))
@@ -39,11 +49,13 @@ pintsq <- function(q, c = 0, lower.tail = TRUE, log.p = FALSE) {
   c <- arg_points(c, "c")
   lower.tail <- arg_flag(lower.tail, "lower.tail")
   log.p <- arg_flag(log.p, "log.p")
-  g <- param_groups(q, list(c = as.vector(c)), function(x, p) list(.Call(urq_r_lincdf, x, NaN, 1L, p$c, 0)),
-                    "pintsq", c(c = "c"))
+  # B alone has no shift: the upper tail is asked at q itself, from the engine directly (not 1 - P)
+  law <- if (lower.tail) function(x, p) list(.Call(urq_r_lincdf, x, NaN, 1L, p$c, 0))
+         else function(x, p) list(.Call(urq_r_lincdf_shifted, x, NaN, 1L, p$c, 0, 1L))
+  g <- param_groups(q, list(c = as.vector(c)), law, "pintsq", c(c = "c"))
   v <- gather_groups(g)
   warn_nan(v, g$x, "pintsq")
-  prob_out(v, shape_source(q, g$x), lower.tail, log.p)
+  prob_out(v, shape_source(q, g$x), TRUE, log.p)
 }
 
 # The envelope at the finite alternatives c in one engine call (they share the workers); if the engine

@@ -20,15 +20,46 @@ pt_setting <- function(case, cbar) {
   list(case = case, cbar = arg_cbar(cbar))
 }
 
-# P(P_T <= q) at the points q recycled with the process parameter c.
-pt_law <- function(q, s, c, what = "ppt") {
-  cb <- s$cbar
-  if (s$case == "DK")
-    lincdf_groups((q + cb) / (-2 * cb), list(a = cb / 2, c = as.vector(c)), 1L, 0, what, c(c = "c"))$values
-  else
-    lincdf_groups((q - 1 + cb) / (2 * (1 - cb)), list(a = cb^2 / (2 * (cb - 1)), c = as.vector(c)), 4L, cb,
-                  what, c(c = "c"))$values
+# The law is asked at x = L + 1/2 = P_T / (-2 cbar) (DK) or P_T / (2 (1 - cbar)) (DG), a product of q
+# with one rounding: forming b = x - 1/2 instead would space the points by 5.6e-17, coarser than the law
+# itself in case DG near cbar = 0 (its width goes like cbar^2: 4e-12 at cbar = -1e-5).
+# Case DG with |cbar| below pt_dg_small: P_T / cbar^2 = B_g + (1 - cbar) V(1)^2 / cbar^2 differs from the
+# law of B_g at cbar = 0 (the combination a = -1 with the GLS constant 0, where V(1) = 0) by O(cbar^2),
+# 2e-12 at |cbar| = 1e-5; that limit stands in for the law, whose own width (cbar^2) passes the engine's
+# reach below |cbar| near 1e-10.
+pt_dg_small <- 1e-5
+pt_limit <- function(s) s$case == "DG" && s$cbar > -pt_dg_small
+# x of the points q, and of the points z = q / pt_scale(s) of the quantile search (exact when the scale
+# cancels, and free of the underflow of cbar^2 for |cbar| below 1e-154).
+pt_x <- function(q, s) {
+  if (s$case == "DK") return(q / (-2 * s$cbar))
+  if (!pt_limit(s)) return(q / (2 * (1 - s$cbar)))
+  x <- q / s$cbar^2
+  x[!is.na(q) & q == 0] <- 0
+  x
 }
+pt_xz <- function(z, s) {
+  sc <- pt_scale(s)
+  if (s$case == "DK") return(if (sc < 1) z / 2 else z / (-2 * s$cbar))
+  if (pt_limit(s)) z else z * sc / (2 * (1 - s$cbar))
+}
+pt_a <- function(s) {
+  if (s$case == "DK") s$cbar / 2 else if (pt_limit(s)) -1 else s$cbar^2 / (2 * (s$cbar - 1))
+}
+pt_model <- function(s) if (s$case == "DK") 1L else 4L
+pt_gls <- function(s) if (s$case == "DK" || pt_limit(s)) 0 else s$cbar
+
+# P(P_T <= q) at the points q recycled with the process parameter c; pt_law_x at the points x.
+# upper: P(P_T > q), from the engine's upper tail.
+pt_law <- function(q, s, c, what = "ppt", upper = FALSE) pt_law_x(pt_x(q, s), s, c, what, upper)
+pt_law_x <- function(x, s, c, what, upper = FALSE) {
+  lincdf_groups(x, list(a = pt_a(s), c = as.vector(c)), pt_model(s), pt_gls(s), what, c(c = "c"),
+                shifted = TRUE, upper = upper)$values
+}
+
+# The scale of P_T: -cbar (DK) and cbar^2 (DG) as cbar -> 0, where P_T / scale tends to J(1)^2 and to the
+# integrated square of the detrended process; 1 from |cbar| = 1 on.
+pt_scale <- function(s) if (s$case == "DK") min(1, -s$cbar) else min(1, s$cbar^2)
 
 ppt <- function(q, case = "DK", c = 0, cbar = NULL, lower.tail = TRUE, log.p = FALSE) {
   q <- arg_points(q, "q")
@@ -36,16 +67,18 @@ ppt <- function(q, case = "DK", c = 0, cbar = NULL, lower.tail = TRUE, log.p = F
   c <- arg_points(c, "c")
   lower.tail <- arg_flag(lower.tail, "lower.tail")
   log.p <- arg_flag(log.p, "log.p")
-  v <- pt_law(q, s, c)
-  prob_out(v, shape_source(q, v), lower.tail, log.p)
+  v <- pt_law(q, s, c, upper = !lower.tail)
+  prob_out(v, shape_source(q, v), TRUE, log.p)
 }
 
 # Quantiles of all probabilities of one c together by the bracketing regula falsi of root_search: every
 # round is one call of the law at all the open points, so the characteristic function is prepared once
-# per round rather than once per point and round. The law is accurate to about 1e-13, so a bracket of
-# 1e-11 in q leaves an error below the law's own for any density above 0.01. The law is 0 below 0, where
-# the search's first bracket lies. p is recycled with c.
+# per round rather than once per point and round. The search runs in q / pt_scale(s), so that the law has
+# a width of order one there however near cbar is to 0. The law is accurate to about 1e-13, so a bracket
+# of 1e-11 leaves an error below the law's own for any density (of q / scale) above 0.01. The law is 0
+# below 0, where the search's first bracket lies. p is recycled with c.
 pt_quantile <- function(p, s, c, tol = 1e-11, what = "qpt") {
+  sc <- pt_scale(s)
   g <- param_groups(p, list(c = as.vector(c)), function(pi, par) {
     q <- rep(NA_real_, length(pi))
     q[!is.na(pi) & pi <= 0] <- 0
@@ -54,7 +87,7 @@ pt_quantile <- function(p, s, c, tol = 1e-11, what = "qpt") {
     if (length(inner)) {
       # a refused c fails on the first call of the law, before the search
       pt_law_strict(0.5, s, par$c)
-      q[inner] <- root_search(function(x) pt_law(x, s, par$c, what), pi[inner], tol)$x
+      q[inner] <- sc * root_search(function(z) pt_law_x(pt_xz(z, s), s, par$c, what), pi[inner], tol)$x
     }
     list(q)
   }, what, c(c = "c"))
@@ -62,11 +95,7 @@ pt_quantile <- function(p, s, c, tol = 1e-11, what = "qpt") {
 }
 
 # The law at one point and one c, failing (not NA) when the engine refuses c.
-pt_law_strict <- function(q, s, c) {
-  cb <- s$cbar
-  if (s$case == "DK") .Call(urq_r_lincdf, (q + cb) / (-2 * cb), cb / 2, 1L, c, 0)
-  else .Call(urq_r_lincdf, (q - 1 + cb) / (2 * (1 - cb)), cb^2 / (2 * (cb - 1)), 4L, c, cb)
-}
+pt_law_strict <- function(q, s, c) .Call(urq_r_lincdf_shifted, pt_x(q, s), pt_a(s), pt_model(s), c, pt_gls(s), 0L)
 
 qpt <- function(p, case = "DK", c = 0, cbar = NULL, lower.tail = TRUE, log.p = FALSE) {
   p <- arg_points(p, "p")

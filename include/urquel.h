@@ -333,14 +333,35 @@ void urq_gp_defaults(urq_gp_opts *opts);
  * sd (the default nodes for sd in [0.05, 10], nodes rescaled to the law outside), a finer second set for
  * points beyond 12 sd, the bulk of many points interpolated from a grid of direct sums, and for a
  * characteristic function not decayed by umax (a near 0) the rest of the integral along a ray in the
- * complex plane, so that a = 0 and small |a| keep full accuracy; NaN for a law
- * of two scales whose sums alias. opts given: exactly its nodes (so with a urq_gp_defaults record
+ * complex plane, so that a = 0 and small |a| keep full accuracy; so does a law of two scales (c > 0,
+ * where the default step would alias), its sums cut where the step still resolves e^{−iub}. opts given:
+ * exactly its nodes (so with a urq_gp_defaults record
  * P(B < 0.005) at c = −100, a law too narrow for umax = 4000, is NaN, and 0.5422 with null). Non-finite
- * b[j] give 1, 0 or NaN; finite b[j] give exactly 0 or 1 beyond 60 standard deviations of the law, and NaN
+ * b[j] give 1, 0 or NaN; finite b[j] give exactly 1 beyond 60 standard deviations above the law (0 below it
+ * where b + 1/2 <= 0; the lower tail above that comes from the tilted contour below), and NaN
  * when the nodes plainly cannot carry the law (its characteristic function not decayed by umax, or gone
- * within the first few nodes). */
+ * within the first few nodes; with null options a standard deviation above 1e11, ∫J² from c near 15).
+ * Such a NaN comes with status 0 and its reason in msg ("the law is beyond the node sets of the inversion
+ * (c = %g, a = %g, standard deviation %g): NaN" or "the nodes of the inversion do not carry the law (…)"):
+ * the one success that writes the buffer. */
 int urq_lincdf(int n, const double *b, double a, int model, double c, double cbar,
                const urq_gp_opts *opts, double *out, char *msg, size_t msglen);
+
+/* The same at shifted points: out[j] = P(A − a·B + 1/2 < x[j]) (a NaN: P(B < x[j])), with the arguments,
+ * checks, messages and values of urq_lincdf at b[j] = x[j] − 1/2. 2A + 1 is the squared end point, so
+ * x = 0 is the lower end of the law for a <= 0; a law close to it (case DG near cbar = 0, whose standard
+ * deviation goes like cbar²) is resolved here to full relative precision in x, where b near −1/2 is
+ * spaced by 5.6e-17. upper 1 gives the upper tail P(A − a·B + 1/2 > x[j]) instead; upper other than 0
+ * or 1 fails with "upper must be 0 (P(L + 1/2 < x)) or 1 (P(L + 1/2 > x))". Both entry points compute
+ * small tails directly: the upper tail more than one standard deviation above the mean, and the lower
+ * tail (of a law with a <= 0) between 0 and the mean, by the inversion integral along Re s = σ of the
+ * moment generating function, σ at the saddle point, on two contours that must agree to 1e-10; this keeps
+ * the relative accuracy (measured 5e-14 against closed forms and series down to tails of 1e-265).
+ * Where the contours disagree the sums stand in if their absolute 1e-15 is relative 1e-11 or the
+ * Chernoff bound is below 1e-15; else NaN, with status 0 and "no saddle point of the moment generating
+ * function was found for the upper (lower) tail at %d point(s) (c = %g, a = %g): NaN" in msg. */
+int urq_lincdf_shifted(int n, const double *x, double a, int model, double c, double cbar, int upper,
+                       const urq_gp_opts *opts, double *out, char *msg, size_t msglen);
 
 /* out[j] = the Gaussian power envelope at size alpha and alternative cbar[j] < 0 (alpha for cbar >= 0,
  * NaN for NaN, and NaN for a law no node set carries), model 1 (DK, also DU) or 4 (DG). The critical value

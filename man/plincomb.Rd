@@ -63,20 +63,37 @@ upper tails are never negative), exactly 0 below the support (\eqn{q \le 0}{q <=
 beyond 60 standard deviations from the mean. The absolute error is about \eqn{10^{-13}}{1e-13} (the mean
 and variance recovered from the distribution function match their closed forms to
 \eqn{10^{-10}}{1e-10} for \eqn{c}{c} from 0 down to -1000); points more than 12 standard deviations from
-the mean are summed on a second node set of a quarter of the step, at four times the cost. For
-\eqn{a = 0}{a = 0}, and more generally when \eqn{|a|}{|a|} is below about
-\eqn{0.02\sqrt{|c|}}{0.02 sqrt(|c|)} (for example \eqn{a = -2.5}{a = -2.5} with \eqn{c}{c} below about
-\eqn{-10^5}{-1e5}), the numerator's chi-square part dominates, the characteristic function decays slowly
-and the error is about \eqn{10^{-5}}{1e-5}, and larger within 0.01 of \eqn{q = -1/2}{q = -1/2}, where the
-law has a square-root edge (\eqn{10^{-3}}{1e-3} at \eqn{c = 0}{c = 0}, \eqn{7 \cdot 10^{-3}}{7e-3} at
-\eqn{c = -20}{c = -20}).
+the mean are summed on a second node set of a quarter of the step, at four times the cost.
+
+For \eqn{a = 0}{a = 0}, and more generally when \eqn{|a|}{|a|} is small against \eqn{\sqrt{|c|}}{sqrt(|c|)},
+the numerator's chi-square part dominates and the characteristic function decays slowly; the rest of
+its integral beyond \eqn{u = 4000}{u = 4000} is taken along a ray in the complex plane, and the error
+stays about \eqn{10^{-14}}{1e-14} (against the closed form of \eqn{a = 0}{a = 0} at \eqn{c = 0}{c = 0}
+and \eqn{-20}{-20}, also next to the square-root edge at \eqn{q = -1/2}{q = -1/2}).
 
 For positive \eqn{c}{c} the laws have two scales, a spread of order \eqn{e^{2c}/c^2}{exp(2c)/c^2} and a
-fine structure of order \eqn{1/c^2}{1/c^2}, which no node set of this kind resolves together; where the
-sum would be aliased beyond about \eqn{10^{-9}}{1e-9} the finite points give \code{NaN}, with a warning:
-typically for \eqn{c}{c} above about 1.5 (for example \code{pintsq} and \code{plincomb(q, a = -2.5)} at
-\eqn{c = 2}{c = 2}, and model 4 with \eqn{a = -6.28}{a = -6.28} at \eqn{c = 5}{c = 5}). Every
-\eqn{c \le 0}{c <= 0} is carried.
+fine structure of order \eqn{1/c^2}{1/c^2}, which no node set of this kind resolves together. There the
+sum runs only as far as its step resolves the point and the rest of the integral runs along the ray,
+with the same accuracy (against nodes 16 times finer: \eqn{10^{-14}}{1e-14} within 8 standard
+deviations). A law wider than every node set (standard deviation above \eqn{10^{11}}{1e11}, as for
+\code{pintsq} from \eqn{c}{c} near 15) gives \code{NaN} at its finite points, with the engine's reason
+as a warning.
+
+\emph{Tails.} Both tails are computed directly, the upper one (\code{lower.tail = FALSE}) not as one
+minus the distribution function: more than one standard deviation above the mean, and (lower tail)
+anywhere between 0 and the mean, by the inversion integral along \eqn{\Re s = \sigma}{Re s = sigma} of
+the moment generating function, \eqn{\sigma}{sigma} at the saddle point, whose integrand is of the size
+of the tail itself. This keeps a relative accuracy of about \eqn{10^{-14}}{1e-14} however small the tail
+(against the series of \code{pintsq} at \eqn{c = 0}{c = 0}: upper tails down to
+\eqn{3 \cdot 10^{-23}}{3e-23}, lower tails down to \eqn{2 \cdot 10^{-12}}{2e-12}; against the closed form
+of \eqn{a = 0}{a = 0}: upper tails down to \eqn{10^{-265}}{1e-265}), so \code{log.p = TRUE} gives the
+logarithm of a small p-value to that relative accuracy until the tail underflows (below about
+\eqn{10^{-308}}{1e-308}; a tail whose Chernoff bound is below the least double is 0). Each such value is
+computed on two contours, which must agree to \eqn{10^{-10}}{1e-10}; where they do not (tails below about
+\eqn{10^{-250}}{1e-250} of some laws), the Gil-Pelaez sums stand in with their absolute error of about
+\eqn{10^{-15}}{1e-15} where that is still relative \eqn{10^{-11}}{1e-11} or the Chernoff bound is below it,
+and the value is \code{NaN} with a warning otherwise. Before, one minus the lower tail had that absolute
+error, a relative accuracy of \eqn{10^{-10}}{1e-10} only for upper tails above about \eqn{10^{-5}}{1e-5}.
 
 In case DK the point-optimal statistic \eqn{P_T}{P_T} of the constant case with alternative
 \eqn{\bar c}{cbar} has the limit \eqn{\bar c^2 B - \bar c J(1)^2}{cbar^2 B - cbar J(1)^2}, so

@@ -35,8 +35,20 @@ formula \eqn{J(1)^2 = 2A + 1}{J(1)^2 = 2A + 1} with \eqn{A = \int J\,dJ}{A = int
 \deqn{P_T = -2\bar c L - \bar c, \quad a = \bar c/2 \quad \textrm{(constant)},}{P_T = -2 cbar L - cbar, a = cbar/2 (constant),}
 \deqn{P_T = 2(1 - \bar c) L + (1 - \bar c), \quad a = \bar c^2 / (2(\bar c - 1)) \quad \textrm{(trend)},}{P_T = 2 (1 - cbar) L + (1 - cbar), a = cbar^2 / (2 (cbar - 1)) (trend),}
 so \eqn{P(P_T \le q)}{P(P_T <= q)} is the law of \eqn{L}{L} from \code{\link{plincomb}} (accurate to about
-\eqn{10^{-13}}{1e-13}). The statistic is non-negative. Quantiles are found by regula falsi (Illinois) to
-\eqn{10^{-11}}{1e-11}, all probabilities of a call together. The test rejects for small values; its
+\eqn{10^{-13}}{1e-13}), asked at \eqn{L + 1/2}{L + 1/2}, a multiple of \eqn{q}{q}: as
+\eqn{\bar c \to 0}{cbar -> 0} the law is \eqn{O(|\bar c|)}{O(|cbar|)} wide in case DK and
+\eqn{O(\bar c^2)}{O(cbar^2)} wide in case DG, narrower than the spacing of the doubles about
+\eqn{L = -1/2}{L = -1/2}. In case DG with \eqn{|\bar c| < 10^{-5}}{|cbar| < 1e-5} the law of
+\eqn{P_T/\bar c^2}{P_T / cbar^2} is taken as its limit at \eqn{\bar c = 0}{cbar = 0}, the integrated
+squared detrended process, which it matches to \eqn{O(\bar c^2)}{O(cbar^2)} (\eqn{2 \cdot
+10^{-12}}{2e-12} at the switch). The statistic is non-negative. Quantiles are found by regula falsi
+(Illinois) to \eqn{10^{-11}}{1e-11} times the scale \eqn{\min(1, |\bar c|)}{min(1, |cbar|)} (DK) or
+\eqn{\min(1, \bar c^2)}{min(1, cbar^2)} (DG) of the law, all probabilities of a call together, so that
+\code{qpt} is continuous to its limits as \eqn{\bar c \to 0}{cbar -> 0}: \eqn{-\bar c}{-cbar} times the
+chi-square(1) quantile in case DK, and \eqn{\bar c^2}{cbar^2} times the quantile of the Cramer-von Mises
+law in case DG at \eqn{c = 0}{c = 0}. Both tails of \code{ppt}, the lower one (the test's p-value) and with
+\code{lower.tail = FALSE} the upper one, are computed directly to a relative accuracy of about
+\eqn{10^{-14}}{1e-14} however small (see \emph{Tails} in \code{\link{plincomb}}). The test rejects for small values; its
 local power is \eqn{P_c(P_T < k)}{P_c(P_T < k)} with \eqn{k}{k} the \eqn{\alpha}{alpha}-quantile at
 \eqn{c = 0}{c = 0}. At \eqn{c = \bar c}{c = cbar} the power is the Gaussian power envelope
 (\code{\link{power_envelope}}), which the test touches there and nowhere else.

@@ -13,6 +13,7 @@ static const R_CallMethodDef call_methods[] = {
     CALLDEF(urq_r_adfmax, 6),
     CALLDEF(urq_r_region, 5),
     CALLDEF(urq_r_lincdf, 5),
+    CALLDEF(urq_r_lincdf_shifted, 6),
     CALLDEF(urq_r_envelope, 3),
     CALLDEF(urq_r_threads, 1),
     CALLDEF(urq_r_icdf_tail, 11),

@@ -2,8 +2,12 @@
 // Gil-Pelaez inversion: P(L < b) = 1/2 − (1/π)∫_0^∞ Im(e^{−iub}·φ(u))/u du, with the trapezoid rule in
 // v = asinh(u) on N + 1 nodes up to umax. φ is computed once per call (in parallel over blocks of nodes,
 // phases unwrapped serially along the nodes) and each point b then costs N + 1 sines and cosines.
+// Small tails (the upper one above the mean + 1 sd, the lower one below the mean) come instead from the
+// inversion line Re s = σ of the moment generating function through its saddle point (tilted_tail),
+// which keeps their relative accuracy down to 1e-300.
 // Points beyond 60 standard deviations of L take the limit 0 or 1, points below the support 0; a law the
-// nodes cannot carry gives NaN. Null options fit the node set to the law's standard deviation (kSdLo).
+// nodes cannot carry gives NaN, with its reason in the message buffer and status 0. Null options fit the
+// node set to the law's standard deviation (kSdLo).
 // Measured against mpmath series (∫W², the Brownian-bridge law of case DG at cbar = 0): 8e-16 near the
 // bulk; the far tail (beyond 12 sd) is summed on a second node set of a quarter of the step (kTailSd).
 // With a ≈ 0 the slowly decaying φ has its tail beyond umax along a ray (ray_tail): a = 0 against the
@@ -35,6 +39,9 @@ using urq::kTwoPi;
 constexpr double kFirstNode = 1e-7;
 
 const char *const kOptsMsg = "N must be a positive integer and umax a positive number";
+// The reasons for a law answered NaN (status 0), written into the message buffer.
+const char *const kTooWideMsg = "the law is beyond the node sets of the inversion";
+const char *const kUnresolvedMsg = "the nodes of the inversion do not carry the law";
 
 // The default node set: N = 60000 steps in v = asinh u up to umax = 4000.
 constexpr int kDefaultN = 60000;
@@ -194,6 +201,10 @@ void second_pass(urq_lin *s, int blk) {
 // wide for the spacing: at sd·Δv = 0.24 the values are garbage, at 0.05 the error is 1e-4. Measured
 // against 1.5e6 nodes to umax = 4e4.
 constexpr double kRayFrom = 1e-13;  // |φ(umax)| above which the ray is added
+// |φ| beyond the node whose step stops resolving e^{−iub} at 60 sd, above which the ray is taken although
+// the law is not refused as aliased: ∫J² and A + 2.5B at c = 1 (3e-4 and 8e-4 there) then recover their
+// variance from F to 3e-9 relative, as on the ray, and their far tails no longer fall between neighbours.
+constexpr double kRayAlias = 1e-4;
 
 void location_scale(urq_lin *s) {
     constexpr double kInvE = 0.36787944117144233;  // e^{-1}
@@ -218,9 +229,6 @@ void location_scale(urq_lin *s) {
     s->sd = std::sqrt(2.0 * lm) / s->u[ks];
     const double umax = s->u[s->nnode - 1];
     const double cut = std::abs(s->phi[s->nnode - 1]) / (kPi * umax * s->sd);
-    // A φ not decayed by umax gets its tail along the ray (null options, see ray_tail): no cut then.
-    s->ray = s->fitted && std::abs(s->phi[s->nnode - 1]) > kRayFrom;
-    s->resolved = (s->ray || cut <= 3e-3) && s->sd * s->dv / s->scale <= 0.1;
     // Aliasing. The trapezoid rule resolves e^{−iub} for |b − mean| up to K standard deviations only as
     // long as the local step u_{k+1} − u_k stays below π/(K·sd). A law whose φ is still sizeable past that
     // node, yet decays fast further out, has two scales (∫J² and its combinations for c above about 1.5:
@@ -239,6 +247,13 @@ void location_scale(urq_lin *s) {
         if (s->u[k + 1] - s->u[k] > step12) alias12 = std::max(alias12, m);
     }
     s->aliased = (alias12 > 3e-5 || alias60 > 1e-3) && std::abs(s->phi[s->nnode - 1]) < 1e-6;
+    // A φ not decayed by umax gets its tail along the ray (null options, see ray_tail): no cut then. So
+    // does an aliased law: the sums then stop at the node where the step still resolves e^{−iux}
+    // (ray_sum), and the ray, on which e^{−iux} decays, carries the rest of the integral whatever the node
+    // spacing beyond. Measured for ∫J² at c = 2 and 4 and A + B at c = 1 against 16 and 32 times finer
+    // nodes: 1e-14 within 8 sd, 3e-13 at 20 sd, where the finer nodes are themselves aliased at c = 4.
+    s->ray = s->fitted && (std::abs(s->phi[s->nnode - 1]) > kRayFrom || s->aliased || alias60 > kRayAlias);
+    s->resolved = (s->ray || cut <= 3e-3) && s->sd * s->dv / s->scale <= 0.1;
 }
 
 // Σ_k w_k·Im(e^{−iu_k·x}ψ_k)/u_k over one block, x = b + shift.
@@ -268,6 +283,18 @@ constexpr double kRayAngle = 0.7853981633974483;
 constexpr double kRayEnd = 46.0;
 constexpr int kRayOrder = 16;
 
+// log ψ at a complex node w, its phases followed from the previous node's (*p1, *p2) (the paths off the
+// real nodes: the ray and the tilted line).
+cplx tracked_log_psi(const urq_lin *s, cplx w, double lam, double *p1, double *p2) {
+    cplx lp, dp;
+    double ph1, ph2;
+    node_pieces(s, w, lam, &lp, &dp);
+    principal_phases(s->model, lp, dp, &ph1, &ph2);
+    *p1 = urq::phase_next(ph1, *p1);
+    if (s->model == 4) *p2 = urq::phase_next(ph2, *p2);
+    return log_phi(s, lp, dp, *p1, *p2);
+}
+
 double ray_tail(const urq_lin *s, double x, int last) {
     const double *w = nullptr;
     const double *nodes = urq_rule(kRayOrder, &w);
@@ -285,14 +312,8 @@ double ray_tail(const urq_lin *s, double x, int last) {
         for (int i = 0; i < kRayOrder; ++i) {
             const double r = (lo + h * nodes[i]) / rate;
             const cplx u = U + r * dir;
-            cplx lp, dp;
-            double ph1, ph2;
-            node_pieces(s, u, lam, &lp, &dp);
-            principal_phases(s->model, lp, dp, &ph1, &ph2);
-            p1 = urq::phase_next(ph1, p1);
-            if (s->model == 4) p2 = urq::phase_next(ph2, p2);
             // e^{−i(u − U)x}ψ(u)/u; the factor e^{−iUx} is applied once below.
-            const cplx f = std::exp(log_phi(s, lp, dp, p1, p2) - times_i(r * dir) * x) / u;
+            const cplx f = std::exp(tracked_log_psi(s, u, lam, &p1, &p2) - times_i(r * dir) * x) / u;
             panel += w[i] * f;
         }
         acc += panel * h;
@@ -314,6 +335,9 @@ constexpr double kRayStep = 0.1;
 constexpr double kGregory[6] = {1.0 / 12.0, 1.0 / 24.0, 19.0 / 720.0, 3.0 / 160.0, 863.0 / 60480.0, 275.0 / 24192.0};
 
 double ray_sum(const urq_lin *s, double x) {
+    // Below 1e-290 the ray's length 46/(|x| sin θ) would overflow (x denormal); F there is F(0) to far
+    // below rounding, and x = 0 is summed as such.
+    if (std::fabs(x) < 1e-290) x = 0.0;
     const int last = s->nnode - 1;
     int ks = 7;
     while (ks < last && (s->u[ks + 1] - s->u[ks]) * std::fabs(x) <= kRayStep) ++ks;
@@ -335,6 +359,214 @@ double ray_sum(const urq_lin *s, double x) {
     return sum + ray_tail(s, x, ks);
 }
 
+// ---- the upper tail by a tilted contour ----
+//
+// Q(x) = P(L + shift > x) = (1/π)·Im ∫_Γ ψ(w)e^{−iwx}/w dw with Γ the line Im w = −σ, 0 < σ < s₁, from
+// w = −iσ to the right: in s = iw the inversion line Re s = σ of the moment generating function M(s) =
+// ψ(−is) = E e^{s(L + shift)}, inside its strip of convergence (s₁ = 1/(2λ_max), its first singularity;
+// ψ is analytic off the imaginary axis). Passing below the pole at w = 0 gives 1 − F, not 1/2 − F, and the
+// integrand no longer cancels against itself: with σ at the saddle point of log M(σ) − σx − log σ its
+// modulus is largest at w = −iσ, where it is M(σ)e^{−σx}/σ, of the size of Q itself, so the sum keeps the
+// relative accuracy of Q however small Q is, where 1 − F is lost below 1e-15.
+//
+// The line is summed by 16-point Gauss–Legendre panels of width ℓ/2, ℓ = 1/√(d²/dσ² log M) the width of
+// the saddle, until the integrand is below 1e-18 of its start (Gaussian decay, about 9ℓ) or, for a law
+// whose ψ decays slowly (a near 0, or a large eigenvalue), up to 64ℓ; from there a ray at −45° as in
+// ray_tail carries the rest, on which e^{−iwx} decays and ψ, far from the saddle, varies slowly.
+// The phases start from the real positive M(σ) at w = −iσ and are followed along the nodes.
+constexpr double kTiltFrom = 1.0;  // in sd above the mean: nearer, 1 − F is above 0.1 and as accurate
+constexpr double kTiltFallback = 1e-4;  // the smallest 1 − F that stands in for a failed tilted tail
+constexpr double kLogTiny = -745.2;     // log of the least positive double (4.9e-324)
+constexpr double kTiltAgree = 1e-10;    // relative agreement of the two contours
+constexpr double kTiltAbs = 1e-15;      // the absolute accuracy of the direct sums
+constexpr int kTiltOrder = 16;
+constexpr double kTiltWidth = 0.5;    // panel width in units of ℓ
+constexpr double kTiltTurn = 64.0;    // where the line turns into the ray, in units of ℓ
+constexpr double kTiltNegl = 1e-18;   // relative size of a panel that ends the line
+constexpr double kTiltRayEnd = 60.0;  // the ray's end in ρ = r·x·sin θ
+
+// log M(σ) = K(σ) for real σ > 0 from the pieces at w = −iσ; NaN outside the strip (where the product
+// that M^{−2} is formed from is not positive).
+double log_mgf(const urq_lin *s, double lam, double sigma) {
+    cplx lp, dp;
+    node_pieces(s, cplx(0.0, -sigma), lam, &lp, &dp);
+    const cplx lr = lp + std::log(dp);  // log of e^μ·Dk/2 (DK) or of D1·D2 (DG), real and positive inside
+    const double im = std::remainder(lr.imag(), kTwoPi);
+    if (!std::isfinite(lr.real()) || std::fabs(im) > 1e-6) return std::numeric_limits<double>::quiet_NaN();
+    return -0.5 * s->c - 0.5 * lr.real();
+}
+
+// The integral of tilted_tail on the line Im w = −σ, σ = side·τ (inside the strip), with panels of the
+// saddle's width ℓ; the tail, or NaN.
+double tilted_line(const urq_lin *s, double lam, double x, int side, double tau, double ell) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double sigma = side * tau;
+    const double k0 = log_mgf(s, lam, sigma);
+    if (!std::isfinite(k0)) return nan;
+    // The start: phases making ψ real and positive at w = −iσ, taken a hair to the right of it. Inside
+    // the strip μ² = c² − 2t may be negative at w = −iσ (for σ above c²/(2|a|)), on the cut of the
+    // principal root, and every node of the line (u > 0) lies on one side of that cut: the pieces at the
+    // start must be those of that side, or the root would change sign between the start and the first
+    // node and the phases followed from it would be off by 2·Im μ.
+    cplx lp, dp;
+    node_pieces(s, cplx(1e-9 * ell, -sigma), lam, &lp, &dp);
+    double p1, p2;
+    principal_phases(s->model, lp, dp, &p1, &p2);
+    if (s->model == 1)
+        p1 -= kTwoPi * std::round((lp.imag() + p1) / kTwoPi);
+    else
+        p2 -= kTwoPi * std::round((p1 + p2) / kTwoPi);
+    // log of the integrand at w, with its modulus at the start (the saddle) taken out.
+    const double e0 = k0 - sigma * x - std::log(tau);
+    auto logf = [&](cplx w) { return tracked_log_psi(s, w, lam, &p1, &p2) - times_i(w) * x - std::log(w) - e0; };
+    const double *gw = nullptr;
+    const double *gx = urq_rule(kTiltOrder, &gw);
+    if (!gx) return nan;
+    const double width = kTiltWidth * ell;
+    cplx acc = 0.0;
+    double u = 0.0;
+    bool decayed = false;
+    while (u < kTiltTurn * ell) {
+        cplx panel = 0.0;
+        double big = 0.0;
+        for (int i = 0; i < kTiltOrder; ++i) {
+            const cplx w(u + width * gx[i], -sigma);
+            const cplx f = std::exp(logf(w));
+            panel += gw[i] * f;
+            big = std::max(big, std::abs(f));
+        }
+        acc += width * panel;
+        u += width;
+        if (big < kTiltNegl) {
+            decayed = true;
+            break;
+        }
+    }
+    if (!decayed) {
+        // The ray w = W + r·e^{−iπ/4} from W = u − iσ, in ρ = r·x·sin θ: panels from width 1/4, doubling up
+        // to 8, to ρ = kTiltRayEnd.
+        const cplx dir(std::cos(kRayAngle), -std::sin(kRayAngle));
+        const double rate = x * std::sin(kRayAngle);
+        const cplx W(u, -sigma);
+        double lo2 = 0.0, hw = 0.25;
+        while (lo2 < kTiltRayEnd) {
+            cplx panel = 0.0;
+            for (int i = 0; i < kTiltOrder; ++i) panel += gw[i] * std::exp(logf(W + (lo2 + hw * gx[i]) / rate * dir));
+            acc += panel * (hw / rate) * dir;
+            lo2 += hw;
+            hw = std::min(2.0 * hw, 8.0);
+        }
+    }
+    const double q = side * acc.imag() / kPi;
+    if (!std::isfinite(q)) return nan;
+    return q * std::exp(e0);
+}
+
+// Q(x) for x above the mean of L + shift (side +1), or F(x) for 0 < x below it (side −1: the line Im w =
+// τ above the pole at w = 0, which passing gives −F); NaN when no saddle is found inside the strip.
+double tilted_tail(const urq_lin *s, double x, int side, double *bound) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double lam = s->model == 4 ? urq_lam_gls(s->cbar) : 0.0;
+    // In τ = |σ| > 0, σ = side·τ.
+    auto mgf = [&](double t) { return log_mgf(s, lam, side * t); };
+    // Chernoff: the tail is at most M(σ)e^{−σx} at every σ of the strip on its side, so once that is
+    // below the least double the tail is 0 exactly (in the far tails the walk may then end where M
+    // overflows, short of the saddle).
+    // A bound counts only where the strip is checked to hold [0, σ] (M finite and positive at 64 points
+    // along it): a jump of the walk over a pair of zeros of M^{−2} would otherwise go unseen.
+    auto strip_holds = [&](double t) {
+        for (int k = 1; k <= 64; ++k)
+            if (!std::isfinite(mgf(t * k / 64.0))) return false;
+        return true;
+    };
+    bool underflow = false;
+    double least = 0.0, t_least = 0.0;  // the least log M(σ)e^{−σx} seen, and where
+    *bound = 1.0;
+    auto h = [&](double t) {
+        const double chern = mgf(t) - side * t * x;
+        if (chern < kLogTiny) underflow = true;
+        if (chern < least) {
+            least = chern;
+            t_least = t;
+        }
+        return chern - std::log(t);
+    };
+    auto settle_bound = [&] {
+        if (t_least > 0.0 && strip_holds(t_least)) *bound = std::exp(least);
+    };
+    // Bracket the minimum of the convex h by walking τ up from 1/(64 sd) with steps of at most τ and
+    // 1/(4·d/dτ K(σ)) where that is positive. M^{−2} = Π_j(1 − 2λ_jσ) has its first zero at s₁, and 1/(2K'(σ)) = 1/Σ_j 2λ_j/(1 −
+    // 2λ_jσ) is at most s₁ − σ when the λ_j are positive (a ≤ 0): the walk halves its distance to s₁ at
+    // worst and never passes it, where a coarser one could land beyond a second zero, in the next
+    // stretch where M^{−2} is positive again (those stretches are 0.07% of s₁ wide in case DK at c =
+    // −200). Below 0 there is no zero when a ≤ 0. A point outside the strip (NaN) stands for +∞.
+    // The differences of K stay well inside the strip: near the saddle the distance to s₁ is about
+    // 1/(2x) in the far tail, so they take steps of τ/(1 + τ|x|) times a small factor.
+    auto kprime = [&](double t) {
+        const double d = 1e-7 * t / (1.0 + t * std::fabs(x));
+        return (mgf(t + d) - mgf(t)) / d;
+    };
+    double s0 = 1.0 / (64.0 * s->sd), h0 = h(s0);
+    if (!std::isfinite(h0)) return nan;
+    double sm = 0.0;  // the point before s0 (h is +∞ at 0)
+    double s1 = s0, h1 = h0;
+    for (int k = 0; k < 4000 && !underflow; ++k) {
+        // (With a > 0 some λ_j are negative, K' may be too, and the bound is no longer sure: the check of
+        // the strip below then has the last word.)
+        const double kp = kprime(s0);  // d/dτ log M(side·τ): the approach to the zero on this side
+        if (std::isnan(kp)) return nan;
+        s1 = s0 + (kp > 0.0 ? std::min(s0, 0.25 / kp) : s0);
+        h1 = h(s1);
+        if (!std::isfinite(h1) || h1 >= h0) break;
+        sm = s0;
+        s0 = s1;
+        h0 = h1;
+    }
+    // Golden section on [sm, s1] with +∞ outside the strip.
+    double lo = sm, hi = s1;
+    const double g = 0.6180339887498949;
+    double a1 = hi - g * (hi - lo), a2 = lo + g * (hi - lo);
+    auto hv = [&](double sg) {
+        const double v = h(sg);
+        return std::isfinite(v) ? v : std::numeric_limits<double>::infinity();
+    };
+    double f1 = hv(a1), f2 = hv(a2);
+    for (int it = 0; it < 100 && hi - lo > 1e-10 * hi; ++it) {
+        if (f1 < f2) {
+            hi = a2;
+            a2 = a1;
+            f2 = f1;
+            a1 = hi - g * (hi - lo);
+            f1 = hv(a1);
+        } else {
+            lo = a1;
+            a1 = a2;
+            f1 = f2;
+            a2 = lo + g * (hi - lo);
+            f2 = hv(a2);
+        }
+    }
+    settle_bound();
+    if (underflow) return *bound < 1.0 ? 0.0 : nan;
+    const double tau = f1 < f2 ? a1 : a2;
+    // The strip must hold the whole segment [0, σ].
+    if (!strip_holds(tau)) return nan;
+    // The width of the saddle from the second difference of K.
+    const double eps = 1e-3 * tau / (1.0 + tau * std::fabs(x));
+    const double k0 = mgf(tau), kp = mgf(tau + eps), km = mgf(tau - eps);
+    const double k2 = (kp - 2.0 * k0 + km) / (eps * eps) + 1.0 / (tau * tau);
+    if (!(k2 > 0.0) || !std::isfinite(kp)) return nan;
+    const double ell = 1.0 / std::sqrt(k2);
+    // Two contours: the saddle's, and one nearer to 0 where h is larger by about 1 (σ moved by √(2/h''),
+    // at most half way to 0). The integral is the same on both; they must agree to 1e-10, or the sum
+    // has lost digits (in far tails of extreme laws the pieces at |w| of 1e7 lose theirs) and the point
+    // is not answered from it.
+    const double tau2 = std::max(0.5 * tau, tau - std::sqrt(2.0) * ell);
+    const double q1 = tilted_line(s, lam, x, side, tau, ell), q2 = tilted_line(s, lam, x, side, tau2, ell);
+    if (!(std::fabs(q1 - q2) <= kTiltAgree * std::fabs(q1))) return nan;
+    return q1;
+}
+
 // The far tail on the nodes of scale ≥ 1. There the local step (u + 1/scale)·dv resolves e^{−iub} up to
 // about 20 standard deviations from the mean; further out, where φ of laws such as ∫W² (decaying like
 // e^{−√u/2}) is still 1e-8 at the step that aliases, F carries noise of 1e-10 (the variance recovered
@@ -344,7 +576,8 @@ double ray_sum(const urq_lin *s, double x) {
 constexpr double kTailSd = 12.0;
 constexpr int kTailRefine = 4;
 
-bool in_tail(const urq_lin *s, double b) { return std::fabs(b + s->shift - s->mean) > kTailSd * s->sd; }
+// The tests on the shifted point x = b + shift.
+bool in_tail(const urq_lin *s, double x) { return std::fabs(x - s->mean) > kTailSd * s->sd; }
 
 // Many points (null options): the bulk points, above the support and within kTailSd standard deviations
 // of the mean, are interpolated from the direct sums on a regular grid of step sd/64 over their range,
@@ -365,9 +598,38 @@ constexpr int kGridLevels = 3;
 
 // Below the support of L: B > 0, and A ≥ −1/2 (2A + 1 is J(1)² in case DK and the square of the
 // detrended end point in case DG), so L = A − aB > −1/2 when a ≤ 0.
-bool below_support(const urq_lin *s, double b) { return s->vflag ? b <= 0.0 : (s->a <= 0.0 && b + 0.5 <= 0.0); }
+bool below_support(const urq_lin *s, double x) { return x <= 0.0 && (s->vflag || s->a <= 0.0); }
 
-bool in_bulk(const urq_lin *s, double b) { return !below_support(s, b) && !in_tail(s, b); }
+bool in_bulk(const urq_lin *s, double x) { return !below_support(s, x) && !in_tail(s, x); }
+
+// The lower tail by the tilted contour: 0 < x below the mean (x > 0 is what its ray relies on), for the
+// laws with a ≤ 0, bounded below by 0 and skewed to the right, the mean often within one sd of 0 (with
+// a > 0 the law reaches −∞, and below the mean its σ < 0 would meet the zeros of the negative λ_j).
+bool tilted_below(const urq_lin *s, double x) {
+    return x > 0.0 && std::isfinite(s->sd) && x < s->mean && (s->vflag || s->a <= 0.0);
+}
+
+// The tail on one side (+1: P(L + shift > x), −1: P(L + shift < x)) by the tilted contour where it
+// applies, with the mean and sd of the law's own state `law`; the sums of 1 − F or F elsewhere on `sums`
+// (the finer nodes in the far tail), and also where no saddle is found, as long as the tail is above
+// kTiltFallback, where their absolute error of about 1e-15 is still 1e-11 of it, or the Chernoff bound of
+// the tail is below that error; NaN otherwise.
+double lin_tail(const urq_lin *law, urq_lin *sums, double x, int side, bool parallel) {
+    const bool tilt = side > 0 ? !below_support(law, x) && std::isfinite(law->sd) && x > law->mean + kTiltFrom * law->sd
+                               : tilted_below(law, x);
+    auto direct = [&] {
+        const double f = urq_lin_cdf_shifted(sums, x, parallel);
+        return side > 0 ? 1.0 - f : f;
+    };
+    if (!tilt) return direct();
+    double bound = 1.0;
+    const double q = tilted_tail(law, x, side, &bound);
+    if (q >= 0.0 && q <= 1.0) return q;
+    // The sums, within the Chernoff bound: still relative where the tail is above kTiltFallback, and
+    // within the sums' absolute 1e-15 where the bound is below that; else NaN.
+    const double r = std::min(direct(), bound);
+    return r >= kTiltFallback || bound <= kTiltAbs ? r : std::numeric_limits<double>::quiet_NaN();
+}
 
 struct Grid {
     double x0 = 0.0, step = 0.0;  // x_k = x0 + k·step
@@ -524,8 +786,12 @@ void urq_lin_prepare(urq_lin *s, bool parallel) {
 
 double urq_lin_cdf(urq_lin *s, double b, bool parallel) { return urq_lin_cdf_shifted(s, b + s->shift, parallel); }
 
+double urq_lin_upper_shifted(urq_lin *s, double x, bool parallel) { return lin_tail(s, s, x, 1, parallel); }
+
+double urq_lin_lower_shifted(urq_lin *s, double x, bool parallel) { return lin_tail(s, s, x, -1, parallel); }
+
 double urq_lin_cdf_shifted(urq_lin *s, double x, bool parallel) {
-    if (s->vflag ? x <= 0.0 : (s->a <= 0.0 && x <= 0.0)) return 0.0;
+    if (below_support(s, x)) return 0.0;
     // Far from the law: the limit, not the aliased sum (never when sd is NaN).
     if (std::fabs(x - s->mean) > URQ_LIN_FAR * s->sd) return x > s->mean ? 1.0 : 0.0;
     const double b = x;  // the sums take the shifted point
@@ -548,63 +814,78 @@ namespace {
 // The points of one request: the checks, the answers at non-finite points, then one prepared state (and,
 // for far-tail points of null options, a second on finer nodes) for all finite points, the bulk of many
 // points interpolated from grids where that is cheaper than a sum per point. Every array is owned, so a
-// failed allocation (std::bad_alloc) leaves nothing behind.
+// failed allocation (std::bad_alloc) leaves nothing behind. shifted: the points are x = b + shift already
+// (b + 1/2 for L, b for B), which resolves a law narrower than the spacing of the doubles about −1/2.
+// upper: P(L > b) instead, by the tilted contour above the mean (urq_lin_upper_shifted), and without the
+// interpolation of many points, whose absolute error of 1e-12 would not keep a small tail.
 int lincdf_points(int n, const double *b, double a, int model, double c, double cbar, const urq_gp_opts *opts,
-                  double *out, char *msg, size_t msglen) {
+                  bool shifted, bool upper, double *out, char *msg, size_t msglen) {
     if (model != 1 && model != 4) return urq_fail(msg, msglen, "the case must be DK (model 1) or DG (model 4)");
     if (!std::isfinite(c)) return urq_fail(msg, msglen, urq::kCFiniteMsg);
     int N = 0;
     double umax = 0.0;
     if (urq_lin_opts(opts, &N, &umax, msg, msglen)) return 1;
     if (n <= 0) return 0;
-    if (b == nullptr || out == nullptr) return urq_fail(msg, msglen, "b and out must not be null");
+    if (b == nullptr || out == nullptr)
+        return urq_fail(msg, msglen, shifted ? urq::kNullPointsMsg : "b and out must not be null");
     std::vector<int> idx;  // the finite points, by their index in b
     idx.reserve(static_cast<size_t>(n));
     for (int j = 0; j < n; ++j) {
         if (std::isfinite(b[j]))
             idx.push_back(j);
         else
-            out[j] = urq::nonfinite_value(2, b[j]);
+            out[j] = upper ? 1.0 - urq::nonfinite_value(2, b[j]) : urq::nonfinite_value(2, b[j]);
     }
     if (idx.empty()) return 0;
     const int nf = static_cast<int>(idx.size());
-    const auto all_nan = [&] {
+    // NaN at every finite point, with the reason in the buffer and status 0: the values are not failures
+    // (the call itself was valid), but a caller must be able to tell them from a NaN point.
+    const auto all_nan = [&](const char *why, double sd) {
         for (int j : idx) out[j] = std::numeric_limits<double>::quiet_NaN();
+        urq_failf(msg, msglen, "%s (c = %g, a = %g, standard deviation %g): NaN", why, c, a, sd);
         return 0;
     };
     urq_lin s;
     if (opts)
         urq_lin_setup(&s, model, a, c, cbar, N, umax);
     else if (!urq_lin_setup_auto(&s, model, a, c, cbar))
-        return all_nan();  // a law no node set of bounded size carries: NaN, as for an unresolved one
+        return all_nan(kTooWideMsg, law_sd(model, a, c, cbar));
     urq_lin_prepare(&s, true);
-    // Explicit options are honoured as given; the nodes chosen for null options also refuse an aliased law.
-    if (!s.resolved || (!opts && s.aliased)) return all_nan();
+    // Explicit options are honoured as given; on the nodes chosen for null options an aliased law takes
+    // the ray (location_scale).
+    if (!s.resolved) return all_nan(kUnresolvedMsg, s.sd);
+    std::vector<double> xs(static_cast<size_t>(nf));  // the shifted finite points, in the order of idx
+    for (int j = 0; j < nf; ++j) xs[j] = shifted ? b[idx[j]] : b[idx[j]] + s.shift;
     urq_lin tail;
     bool use_tail = false;
     if (!opts && s.scale >= 1.0)
-        for (int j = 0; j < nf && !use_tail; ++j) use_tail = in_tail(&s, b[idx[j]]);
+        for (int j = 0; j < nf && !use_tail; ++j) use_tail = in_tail(&s, xs[j]);
     if (use_tail) {
         urq_lin_setup_scaled(&tail, model, a, c, cbar, kTailRefine * (s.nnode - 1), kDefaultUmax * s.scale, s.scale);
         tail.fitted = true;
         urq_lin_prepare(&tail, true);
+        // A law on the ray keeps it on the finer nodes: their step may pass the aliasing test there and
+        // yet leave errors of 1e-8 in the far tail of a law of two scales (A + 2.5B at c = 2).
+        tail.ray = tail.ray || s.ray;
     }
     // The state that sums point x: the finer one in the far tail.
     auto state_for = [&](double x) { return use_tail && in_tail(&s, x) ? &tail : &s; };
+    // The value at one point: F (by the tilted contour in the lower tail), or the upper tail.
+    auto value = [&](double x, bool parallel) { return lin_tail(&s, state_for(x), x, upper ? 1 : -1, parallel); };
     // done[j]: point j already interpolated; pend: the bulk points still to be interpolated.
     std::vector<unsigned char> done(static_cast<size_t>(nf), 0);
     std::vector<int> pend;
     // Not for a φ still above 1e-10 at umax (a ≈ 0): its sums carry truncation noise of period 2π/umax in
     // b, far below the grid step, so interpolated and direct values would differ at the noise level.
-    if (!opts && nf > 1 && std::abs(s.phi[s.nnode - 1]) < 1e-10)
+    if (!opts && !upper && nf > 1 && std::abs(s.phi[s.nnode - 1]) < 1e-10)
         for (int j = 0; j < nf; ++j)
-            if (in_bulk(&s, b[idx[j]])) pend.push_back(j);
+            if (in_bulk(&s, xs[j]) && !tilted_below(&s, xs[j])) pend.push_back(j);
     for (int level = 0; level < kGridLevels && !pend.empty(); ++level) {
         const int npend = static_cast<int>(pend.size());
-        double lo = b[idx[pend[0]]], hi = lo;
+        double lo = xs[pend[0]], hi = lo;
         for (int k = 1; k < npend; ++k) {
-            lo = std::min(lo, b[idx[pend[k]]]);
-            hi = std::max(hi, b[idx[pend[k]]]);
+            lo = std::min(lo, xs[pend[k]]);
+            hi = std::max(hi, xs[pend[k]]);
         }
         const double step = std::ldexp(s.sd / kGridPerSd, -3 * level);
         // 4 grid points below the lowest point and 5 above the highest hold every stencil.
@@ -615,11 +896,11 @@ int lincdf_points(int n, const double *b, double a, int model, double c, double 
         grid.step = step;
         grid.n = static_cast<int>(cells) + 10;
         grid.f.resize(static_cast<size_t>(grid.n));
-        auto grid_point = [&](int k) { grid.f[static_cast<size_t>(k)] = urq_lin_cdf(&s, grid.x0 + k * grid.step, false); };
+        auto grid_point = [&](int k) { grid.f[static_cast<size_t>(k)] = urq_lin_cdf_shifted(&s, grid.x0 + k * grid.step, false); };
         urq::parfor(grid.n, grid_point);
         auto interpolate = [&](int k) {
             const int j = pend[static_cast<size_t>(k)];
-            const double v = grid_value(grid, b[idx[j]]);
+            const double v = grid_value(grid, xs[j]);
             if (std::isnan(v)) return;
             out[idx[j]] = v;
             done[static_cast<size_t>(j)] = 1;
@@ -629,16 +910,22 @@ int lincdf_points(int n, const double *b, double a, int model, double c, double 
                    pend.end());
     }
     if (nf == 1) {
-        const double x = b[idx[0]];
-        out[idx[0]] = urq_lin_cdf(state_for(x), x, true);
+        out[idx[0]] = value(xs[0], true);
     } else {
         // Each point not interpolated sums its blocks serially.
         auto point = [&](int j) {
             if (done[static_cast<size_t>(j)]) return;
             const int i = idx[static_cast<size_t>(j)];
-            out[i] = urq_lin_cdf(state_for(b[i]), b[i], false);
+            out[i] = value(xs[j], false);
         };
         urq::parfor(nf, point);
+    }
+    {
+        int lost = 0;
+        for (int j : idx) lost += std::isnan(out[j]) ? 1 : 0;
+        if (lost > 0)
+            urq_failf(msg, msglen, "no saddle point of the moment generating function was found for the %s tail "
+                      "at %d point%s (c = %g, a = %g): NaN", upper ? "upper" : "lower", lost, lost > 1 ? "s" : "", c, a);
     }
     return 0;
 }
@@ -658,7 +945,17 @@ void urq_gp_defaults(urq_gp_opts *opts) {
 int urq_lincdf(int n, const double *b, double a, int model, double c, double cbar, const urq_gp_opts *opts,
                double *out, char *msg, size_t msglen) {
     return urq::guarded(msg, msglen, [&] {
-        const int rc = lincdf_points(n, b, a, model, c, cbar, opts, out, msg, msglen);
+        const int rc = lincdf_points(n, b, a, model, c, cbar, opts, false, false, out, msg, msglen);
+        return rc != 0 ? rc : urq_check_interrupt(msg, msglen);
+    });
+}
+
+int urq_lincdf_shifted(int n, const double *x, double a, int model, double c, double cbar, int upper,
+                       const urq_gp_opts *opts, double *out, char *msg, size_t msglen) {
+    return urq::guarded(msg, msglen, [&] {
+        if (upper != 0 && upper != 1)
+            return urq_fail(msg, msglen, "upper must be 0 (P(L + 1/2 < x)) or 1 (P(L + 1/2 > x))");
+        const int rc = lincdf_points(n, x, a, model, c, cbar, opts, true, upper == 1, out, msg, msglen);
         return rc != 0 ? rc : urq_check_interrupt(msg, msglen);
     });
 }

@@ -87,6 +87,14 @@ double urq_lin_cdf(urq_lin *s, double b, bool parallel);
 // the support where b itself cannot resolve a narrow law.
 double urq_lin_cdf_shifted(urq_lin *s, double x, bool parallel);
 
+// P(L + shift > x) for finite x: above the mean by more than one sd by the tilted contour of
+// tilted_tail in lincdf.cpp, which keeps the relative accuracy of small tails, else 1 −
+// urq_lin_cdf_shifted (also where no saddle is found and that is above 1e-4; NaN below).
+double urq_lin_upper_shifted(urq_lin *s, double x, bool parallel);
+// P(L + shift < x) the same way: for 0 < x more than one sd below the mean by the tilted contour, else
+// (or, where the tail is below 1e-4, NaN where no saddle is found) urq_lin_cdf_shifted.
+double urq_lin_lower_shifted(urq_lin *s, double x, bool parallel);
+
 // The option check shared by urq_lincdf and urq_power_envelope: fills N, umax from opts (null: those of
 // the default node set, unused, since the callers then fit the node set to each law); returns 1 with the
 // message when they are invalid.

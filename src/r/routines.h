@@ -36,6 +36,7 @@ SEXP urq_r_moments(SEXP p, SEXP model, SEXP c, SEXP c0, SEXP g0, SEXP stat);
 SEXP urq_r_adfmax(SEXP kind, SEXP x, SEXP model, SEXP c, SEXP stat, SEXP exact);
 SEXP urq_r_region(SEXP type, SEXP par, SEXP v0, SEXP brks, SEXP c);
 SEXP urq_r_lincdf(SEXP b, SEXP a, SEXP model, SEXP c, SEXP cbar);
+SEXP urq_r_lincdf_shifted(SEXP x, SEXP a, SEXP model, SEXP c, SEXP cbar, SEXP upper);
 SEXP urq_r_envelope(SEXP c, SEXP model, SEXP alpha);
 SEXP urq_r_threads(SEXP n);
 

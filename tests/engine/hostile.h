@@ -166,7 +166,9 @@ inline Messages check_args_messages() {
 // Runs call(msg, msglen) with a 512-byte buffer and, when it fails, again with capacities 0, 1 and 7 and
 // with a null buffer of capacity 0; checks the convention: the status is the same each time; success leaves
 // the buffer untouched; failure writes one allowed, nonempty message truncated exactly as snprintf does;
-// nothing is written outside the buffer. Returns the status and the full message.
+// nothing is written outside the buffer. Returns the status and the full message. An entry point that may
+// give a reason with success (urq_lincdf, for a law it answers NaN) passes those texts as `warnings`: a
+// success then leaves the buffer untouched or holds one of them, under the same truncation rules.
 struct Outcome {
     int status;
     std::string msg;
@@ -174,16 +176,17 @@ struct Outcome {
 
 template <class Call>
 Outcome convention(const Call &call, const Messages &allowed, const std::string &what,
-                   bool repeat_on_failure = true) {
+                   bool repeat_on_failure = true, const Messages *warnings = nullptr) {
     guard::Msg full(512);
     Outcome o{call(full.data(), full.len()), ""};
     EXPECT_TRUE(full.intact()) << what << ": write outside the 512-byte message buffer";
-    if (o.status == 0) {
+    if (o.status == 0 && (warnings == nullptr || full.untouched())) {
         EXPECT_TRUE(full.untouched()) << what << ": success wrote into the message buffer";
         return o;
     }
     o.msg = full.text();
-    EXPECT_TRUE(!o.msg.empty() && allowed.allowed(o.msg)) << what << ": unexpected message \"" << o.msg << "\"";
+    const Messages &texts = o.status == 0 ? *warnings : allowed;
+    EXPECT_TRUE(!o.msg.empty() && texts.allowed(o.msg)) << what << ": unexpected message \"" << o.msg << "\"";
     if (!repeat_on_failure) return o;
     for (std::size_t cap : {std::size_t{0}, std::size_t{1}, std::size_t{7}}) {
         guard::Msg small(cap);

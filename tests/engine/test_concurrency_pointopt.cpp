@@ -1,6 +1,6 @@
 // Concurrent callers of the point-optimal laws on the node sets chosen for null options: the rescaled
 // narrow law, the default nodes with their far-tail node set, the wide law, many points interpolated from
-// a grid, a refused law and the envelope
+// a grid, a law of two scales on the ray, a law too wide for any node set and the envelope
 // with its widened bracket and a narrow law near cbar = 0, all at once on 3 workers each, and then serially
 // on 1 worker; every value must agree bit for bit (no value may depend on which thread ran a loop body,
 // nor on the worker count). Run under ThreadSanitizer by scripts/sanitize.
@@ -40,6 +40,18 @@ Job lincdf_job(int model, double a, double c, double cbar, std::vector<double> b
             }};
 }
 
+// The same law at shifted points x = b + 1/2.
+Job shifted_job(int model, double a, double c, double cbar, std::vector<double> x, int upper = 0) {
+    return {"urq_lincdf_shifted(model " + std::to_string(model) + ", a " + std::to_string(a) + ")", [=] {
+                std::vector<double> out(x.size(), -1.0);
+                char msg[512] = {0};
+                const int st = urq_lincdf_shifted(static_cast<int>(x.size()), x.data(), a, model, c, cbar, upper, nullptr,
+                                                  out.data(), msg, sizeof msg);
+                out.push_back(st);
+                return out;
+            }};
+}
+
 Job envelope_job(int model, std::vector<double> cbar) {
     return {"urq_power_envelope(model " + std::to_string(model) + ")", [=] {
                 std::vector<double> out(cbar.size(), -1.0);
@@ -65,9 +77,17 @@ std::vector<Job> jobs() {
             for (int i = 0; i < 400; ++i) b[i] = 0.2 + 3.0 * i / 399.0;
             return b;
         }()),
-        // refused (two scales): NaN
-        lincdf_job(1, kNaN, 4.0, 0.0, {1.0, 50.0}),
+        // two scales: sums cut where the step still resolves e^{−iub}, the rest along the ray, with far
+        // points (beyond 12 sd of 65) on the finer node set, also on the ray
+        lincdf_job(1, kNaN, 4.0, 0.0, {1.0, 50.0, 1500.0}),
+        // too wide for any node set: NaN with the reason
+        lincdf_job(1, -3.5, 20.0, 0.0, {1.0, 50.0}),
         lincdf_job(4, -6.28, -1000.0, -13.5, {-0.4972, -0.4966, -0.4962}),
+        // the GLS law at cbar = −1e-6, 1e-13 wide above 0, at shifted points
+        shifted_job(4, 1e-12 / (2.0 * (-1e-6 - 1.0)), 0.0, -1e-6, {1e-15, 1.8e-14, 4e-14, 1e-13}),
+        // upper tails by the tilted contour (∫W² to 4e-22, the DG law of P_T), and one below the mean
+        shifted_job(1, kNaN, 0.0, 0.0, {0.2, 5.0, 20.0, 40.0}, 1),
+        shifted_job(4, -6.28, 0.0, -13.5, {0.3, 1.0, 3.0, 8.0}, 1),
         // the widened bracket (cbar = −2000 in DK) and a narrow pair of laws near cbar = 0 in DG
         envelope_job(1, {-2000.0, -5.0}),
         envelope_job(4, {-0.1}),

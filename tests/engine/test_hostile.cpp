@@ -356,7 +356,22 @@ TEST(HostileMoments, ArgumentsOrdersAndOutputs) {
 
 Messages lincdf_messages() {
     return Messages({"the case must be DK (model 1) or DG (model 4)", "c must be a finite real scalar",
-                     "N must be a positive integer and umax a positive number", "out of memory"});
+                     "N must be a positive integer and umax a positive number", "out of memory",
+                     "upper must be 0 (P(L + 1/2 < x)) or 1 (P(L + 1/2 > x))"});
+}
+
+// The reasons urq_lincdf gives with status 0 for a law it answers NaN.
+Messages lincdf_warnings() {
+    return Messages({"the law is beyond the node sets of the inversion (c = %g, a = %g, standard deviation %g): NaN",
+                     "the nodes of the inversion do not carry the law (c = %g, a = %g, standard deviation %g): NaN",
+                     "no saddle point of the moment generating function was found for the upper tail at %g point (c = "
+                     "%g, a = %g): NaN",
+                     "no saddle point of the moment generating function was found for the upper tail at %g points (c = "
+                     "%g, a = %g): NaN",
+                     "no saddle point of the moment generating function was found for the lower tail at %g point (c = "
+                     "%g, a = %g): NaN",
+                     "no saddle point of the moment generating function was found for the lower tail at %g points (c = "
+                     "%g, a = %g): NaN"});
 }
 
 urq_gp_opts gp_draw(Draw &d) {
@@ -396,6 +411,7 @@ TEST(HostilePointopt, DefaultsRecord) {
 
 TEST(HostilePointopt, Lincdf) {
     const Messages allowed = lincdf_messages();
+    const Messages warnings = lincdf_warnings();
     Draw d(30);
     Tally tally("urq_lincdf");
     for (int k = 0; k < 150; ++k, ++tally) {
@@ -410,17 +426,34 @@ TEST(HostilePointopt, Lincdf) {
         for (std::size_t j = 0; j < len; ++j) b[j] = d.pick(2) ? d.dbl() : d.moderate(-10, 10);
         const bool null_opts = d.pick(4) == 0;
         const urq_gp_opts opts = gp_draw(d);
+        // One draw in three asks the law at the shifted points x = b + 1/2, with upper 0, 1 or absurd.
+        const bool shifted = d.pick(3) == 0;
+        const int uppers[] = {0, 1, 1, -1, 2, INT_MIN};
+        const int upper = shifted ? uppers[d.pick(6)] : 0;
         guard::Array<double> out(len);
-        const std::string what = "urq_lincdf(n " + std::to_string(n) + ", a " + show(a) + ", model " +
+        const std::string what = std::string(shifted ? "urq_lincdf_shifted" : "urq_lincdf") + "(n " +
+                                 std::to_string(n) + (shifted ? ", upper " + std::to_string(upper) : "") + ", a " +
+                                 show(a) + ", model " +
                                  std::to_string(model) + ", c " + show(c) + ", cbar " + show(cbar) +
                                  (null_opts ? ", defaults)" : ", N " + std::to_string(opts.N) + ", umax " + show(opts.umax) + ")");
         const Outcome o = convention(
             [&](char *m, size_t l) {
-                return urq_lincdf(n, b.data(), a, model, c, cbar, null_opts ? nullptr : &opts, out.data(), m, l);
+                const urq_gp_opts *o = null_opts ? nullptr : &opts;
+                return shifted ? urq_lincdf_shifted(n, b.data(), a, model, c, cbar, upper, o, out.data(), m, l)
+                               : urq_lincdf(n, b.data(), a, model, c, cbar, o, out.data(), m, l);
             },
-            allowed, what);
+            allowed, what, true, &warnings);
         EXPECT_TRUE(out.intact()) << what << ": write outside the outputs";
         if (o.status != 0) continue;
+        // A reason for the law comes with NaN at every finite point (one for the upper tail with NaN at
+        // some).
+        if (!o.msg.empty() && o.msg.rfind("no saddle point", 0) != 0) {
+            for (std::size_t j = 0; j < len; ++j) {
+                if (std::isfinite(b[j])) {
+                    EXPECT_TRUE(std::isnan(out[j])) << what << ": reason with a value at " << j;
+                }
+            }
+        }
         for (std::size_t j = 0; j < len; ++j) {
             EXPECT_FALSE(out.untouched(j)) << what << ": point " << j << " not written";
         }

@@ -67,6 +67,10 @@ TEST(HostileNulls, EntryPointsRefuseNullArrays) {
          [&](char *msg, size_t len) { return urq_lincdf(1, nullptr, -3.5, 1, 0.0, -7.0, nullptr, &out, msg, len); }},
         {"urq_lincdf out", "b and out must not be null",
          [&](char *msg, size_t len) { return urq_lincdf(1, &b, -3.5, 4, -5.0, -13.5, nullptr, nullptr, msg, len); }},
+        {"urq_lincdf_shifted x", "x and out must not be null",
+         [&](char *msg, size_t len) { return urq_lincdf_shifted(1, nullptr, -3.5, 1, 0.0, -7.0, 0, nullptr, &out, msg, len); }},
+        {"urq_lincdf_shifted out", "x and out must not be null",
+         [&](char *msg, size_t len) { return urq_lincdf_shifted(1, &b, -3.5, 4, -5.0, -13.5, 1, nullptr, nullptr, msg, len); }},
         {"urq_power_envelope cbar", "cbar and out must not be null",
          [&](char *msg, size_t len) { return urq_power_envelope(2, nullptr, 1, 0.05, nullptr, &out, msg, len); }},
         {"urq_power_envelope out", "cbar and out must not be null",
@@ -91,6 +95,7 @@ TEST(HostileNulls, EntryPointsRefuseNullArrays) {
     // n = 0 needs no arrays.
     char msg[512] = {0};
     EXPECT_EQ(urq_lincdf(0, nullptr, -3.5, 1, 0.0, -7.0, nullptr, nullptr, msg, sizeof msg), 0);
+    EXPECT_EQ(urq_lincdf_shifted(0, nullptr, -3.5, 1, 0.0, -7.0, 1, nullptr, nullptr, msg, sizeof msg), 0);
     EXPECT_EQ(urq_power_envelope(0, nullptr, 1, 0.05, nullptr, nullptr, msg, sizeof msg), 0);
     EXPECT_EQ(urq_contour(2, 0, nullptr, 2, -5.0, 0.0, 0.5, 0, nullptr, nullptr, nullptr, nullptr, msg, sizeof msg), 0);
     EXPECT_EQ(urq_moments(2, 0.0, 0.0, 0.0, 0, 0, nullptr, nullptr, msg, sizeof msg), 0);

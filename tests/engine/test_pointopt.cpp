@@ -228,16 +228,60 @@ TEST(Lincdf, LawsTheNodeSetCannotCarryAreNaN) {
     const std::vector<double> h = lincdf({46.0}, kNaN, 1, 4.0, 0.0, &fixed);
     EXPECT_TRUE(h[0] > 0.3 && h[0] < 0.9) << h[0];
     // Null options choose the nodes to suit the law: the narrow law at c = −550 is carried (its value at
-    // the mean is near 1/2: the law is nearly normal there), while the laws of two scales at c = 4 and 8
-    // (spread e^{2c}/c², structure on 1/c²), whose sums alias, are refused.
+    // the mean is near 1/2: the law is nearly normal there).
     const double m550 = (std::expm1(-1100.0) + 1100.0) / (4.0 * 550.0 * 550.0);
     const std::vector<double> n550 = lincdf({m550}, kNaN, 1, -550.0, 0.0);
     EXPECT_TRUE(n550[0] > 0.45 && n550[0] < 0.6) << n550[0];
-    for (double c : {4.0, 8.0}) {
-        const std::vector<double> f = lincdf({-kInf, 1.0, 46.0, kInf}, kNaN, 1, c, 0.0);
-        EXPECT_EQ(f[0], 0.0) << "c = " << c;
-        EXPECT_TRUE(std::isnan(f[1]) && std::isnan(f[2])) << "c = " << c;
-        EXPECT_EQ(f[3], 1.0) << "c = " << c;
+}
+
+TEST(Lincdf, LawsBeyondTheNodeSetsAreNaNWithTheReason) {
+    // Null options, a law wider than any node set (sd above 1e11: ∫J² and A + 3.5B at c = 20, the DG
+    // combination at c = 20): NaN at every finite point, status 0, and the reason in the buffer; the
+    // limits at ±∞ stay. A law that is carried leaves the buffer empty.
+    struct Row {
+        int model;
+        double a, c, cbar;
+    } rows[] = {{1, kNaN, 20.0, 0.0}, {1, -3.5, 20.0, 0.0}, {4, -6.28, 20.0, -13.5}};
+    const double b[] = {-kInf, 0.5, 1e9, kInf};
+    for (const Row &r : rows) {
+        double out[4];
+        char msg[512] = {0};
+        ASSERT_EQ(urq_lincdf(4, b, r.a, r.model, r.c, r.cbar, nullptr, out, msg, sizeof msg), 0);
+        EXPECT_EQ(out[0], 0.0);
+        EXPECT_TRUE(std::isnan(out[1]) && std::isnan(out[2])) << out[1] << " " << out[2];
+        EXPECT_EQ(out[3], 1.0);
+        EXPECT_EQ(std::string(msg).rfind("the law is beyond the node sets of the inversion (c = 20, a = ", 0), 0u) << msg;
+    }
+    double out = 0.0;
+    char msg[512] = {0};
+    const double mid = 1.0;
+    ASSERT_EQ(urq_lincdf(1, &mid, -3.5, 1, 4.0, 0.0, nullptr, &out, msg, sizeof msg), 0);
+    EXPECT_TRUE(out > 0.0 && out < 1.0) << out;
+    EXPECT_EQ(msg[0], '\0') << msg;
+}
+
+TEST(Lincdf, LawsOfTwoScalesAgreeWithFinerNodes) {
+    // For c > 0 the laws have two scales: one eigenvalue of order e^{2c}/c² and the rest of order 1/c², so
+    // φ is still sizeable where the default step stops resolving e^{−iub} a few sd from the mean. With
+    // null options the sums stop where the step still resolves it and the rest runs along a ray in the
+    // complex plane. Reference: the trapezoid sum on explicit nodes 16 times finer (N = 960000 to
+    // umax = 4000), whose step resolves these points (its own comparison with 32 times finer nodes: 1e-15).
+    // Points from the lower end of the law to 8 sd above its mean. Tolerance 1e-12: measured below 1.5e-14.
+    struct Row {
+        int model;
+        double a, c, cbar;
+        double mean, sd;  // of L + 1/2 (of B for a = NaN), to place the points
+    } rows[] = {{1, kNaN, 2.0, 0.0, 3.1, 4.25},   {1, -1.0, 1.0, 0.0, 2.69, 3.62}, {1, 0.5, 1.0, 0.0, 1.05, 1.61},
+                {1, -3.5, 2.0, 0.0, 17.5, 24.2}, {1, 1.0, 2.0, 0.0, 3.6, 5.32}};
+    const urq_gp_opts fine{960000, 4000.0};
+    for (const Row &r : rows) {
+        const double shift = std::isnan(r.a) ? 0.0 : 0.5;
+        std::vector<double> b;
+        for (double k : {-0.6, -0.3, 0.0, 0.5, 1.0, 2.0, 4.0, 8.0}) b.push_back(r.mean + k * r.sd - shift);
+        const std::vector<double> got = lincdf(b, r.a, r.model, r.c, r.cbar);
+        const std::vector<double> ref = lincdf(b, r.a, r.model, r.c, r.cbar, &fine);
+        for (size_t j = 0; j < b.size(); ++j)
+            EXPECT_NEAR(got[j], ref[j], 1e-12) << "a " << r.a << " c " << r.c << " b " << b[j];
     }
 }
 
@@ -258,9 +302,9 @@ struct LawRow {
     double x, f;
 };
 
-std::vector<LawRow> read_laws() {
+std::vector<LawRow> read_laws(const char *file = "pointopt_laws.txt") {
     std::vector<LawRow> rows;
-    for (const std::string &line : fixture_lines("pointopt_laws.txt")) {
+    for (const std::string &line : fixture_lines(file)) {
         std::istringstream ls(line);
         LawRow r;
         ls >> r.law >> r.x >> r.f;
@@ -292,6 +336,156 @@ TEST(Lincdf, IntegratedSquareAndBridgeAgainstMpmath) {
         }
     }
     EXPECT_LT(worst, 1e-13) << "worst row: " << where << " error " << worst;
+}
+
+std::vector<double> lincdf_shifted(const std::vector<double> &x, double a, int model, double c, double cbar,
+                                   int upper = 0) {
+    std::vector<double> out(x.size(), -1.0);
+    char msg[512] = {0};
+    const int st = urq_lincdf_shifted(static_cast<int>(x.size()), x.data(), a, model, c, cbar, upper, nullptr,
+                                      out.data(), msg, sizeof msg);
+    EXPECT_EQ(st, 0) << msg;
+    return out;
+}
+
+TEST(Lincdf, ShiftedPointsAreTheSameLaw) {
+    // At points x whose b = x − 1/2 is exact (x = b for B alone), urq_lincdf_shifted gives urq_lincdf's
+    // values bit for bit, alone and among many (the grid of many points runs in x for both).
+    struct Row {
+        int model;
+        double a, c, cbar;
+    } rows[] = {{1, -3.5, 0.0, 0.0}, {1, kNaN, -5.0, 0.0}, {4, -6.28, -13.5, -13.5}, {1, -1.0, 1.0, 0.0}};
+    for (const Row &r : rows) {
+        const double shift = std::isnan(r.a) ? 0.0 : 0.5;
+        std::vector<double> x = {0.25, 0.75, 1.5, 3.0};
+        for (int i = 0; i < 300; ++i) x.push_back(0.125 + i / 128.0);
+        std::vector<double> b;
+        for (double v : x) b.push_back(v - shift);
+        const std::vector<double> fs = lincdf_shifted(x, r.a, r.model, r.c, r.cbar), fb = lincdf(b, r.a, r.model, r.c, r.cbar);
+        for (size_t i = 0; i < x.size(); ++i) EXPECT_TRUE(same_bits(fs[i], fb[i])) << "x " << x[i] << " a " << r.a;
+        EXPECT_TRUE(same_bits(lincdf_shifted({0.75}, r.a, r.model, r.c, r.cbar)[0], fs[1]));
+    }
+}
+
+TEST(Lincdf, ShiftedPointsResolveTheGlsLawNearTheNull) {
+    // Case DG near cbar = 0 at c = 0, a = cbar²/(2(cbar − 1)): the P_T statistic is 2(1 − cbar)(L + 1/2), and
+    // P_T/cbar² = B_g + (1 − cbar)V(1)²/cbar² tends to the integrated squared Brownian bridge (V(1) is of
+    // order 1 − λ ~ cbar²/3, B_g differs from the bridge by O(cbar²)). Rows: P(L + 1/2 < cbar²·t/(2(1 −
+    // cbar))) against the mpmath series of the bridge law at t (fixture pointopt_laws.txt). The law is
+    // cbar²·0.1 wide, below the spacing 5.6e-17 of b = x − 1/2 for |cbar| under 2e-8. Tolerance 1e-10: the
+    // O(cbar²) terms at |cbar| = 1e-5 and the sums' 1e-13 (measured below 2e-12).
+    std::vector<LawRow> bridge;
+    for (const LawRow &r : read_laws())
+        if (r.law == "bridge" && r.x <= 0.5) bridge.push_back(r);
+    ASSERT_EQ(bridge.size(), 8u);
+    // (Below |cbar| near 1e-10 the law's sd, 1e-21, is past what the node sets reach: NaN with the reason.)
+    for (double cb : {-1e-5, -1e-7, -1e-9}) {
+        std::vector<double> x;
+        for (const LawRow &r : bridge) x.push_back(cb * cb * r.x / (2.0 * (1.0 - cb)));
+        const std::vector<double> f = lincdf_shifted(x, cb * cb / (2.0 * (cb - 1.0)), 4, 0.0, cb);
+        for (size_t i = 0; i < x.size(); ++i)
+            EXPECT_NEAR(f[i], bridge[i].f, 1e-10) << "cbar " << cb << " t " << bridge[i].x;
+    }
+    // a = 0 at cbar = −0.01: 2A + 1 = V(1)² ~ 0.2(1 − λ)²·χ²₁, so P(A + 1/2 < x) = erf(√(x/(0.2(1 − λ)²)));
+    // at x = 1e-10 (1.7 sd) to 1e-12, where b = x − 1/2 would carry 1e-6 of rounding.
+    const double oml = (0.01 * 0.01 / 3.0) / (0.01 * 0.01 / 3.0 + 1.01);
+    for (double x : {1e-11, 1e-10, 3e-10}) {
+        EXPECT_NEAR(lincdf_shifted({x}, 0.0, 4, 0.0, -0.01)[0], std::erf(std::sqrt(x / (0.2 * oml * oml))), 1e-12)
+            << "x " << x;
+    }
+}
+
+TEST(Lincdf, TailsKeepTheirRelativeAccuracy) {
+    // Small tails by the tilted contour, relative to the tail: upper tails from urq_lincdf_shifted with
+    // upper = 1, lower tails (below the mean) from the plain call. References: the mpmath series of ∫W²
+    // and of the bridge (fixture pointopt_tails.txt: upper tails 3e-2 to 3e-23, lower tails 4e-14 to
+    // 5e-3), and the closed form of a = 0 in case DK, 2A + 1 = J(1)² ~ σ²χ²₁: P(A + 1/2 > x) =
+    // erfc(√(x/σ²)) down to 1e-265, also at c = 1 where the law has two scales, and P(A + 1/2 < x) =
+    // erf(√(x/σ²)) down to x = 1e-12. Tolerance 1e-12 relative: measured below 5e-14. The sums alone
+    // (1 − F) were off by 2.4e-1 at ∫W² > 20 and 7e-2 at the bridge above 6 (absolute errors of 1e-15).
+    struct Row {
+        const char *what;
+        int model;
+        double a, c, cbar, x, ref;
+        int upper;
+    };
+    std::vector<Row> rows;
+    for (const LawRow &r : read_laws("pointopt_tails.txt")) {
+        const bool lower = r.law.find("_lower") != std::string::npos;
+        const bool bridge = r.law.rfind("bridge", 0) == 0;
+        rows.push_back({bridge ? "bridge" : "intsq", bridge ? 4 : 1, bridge ? -1.0 : kNaN, 0.0, 0.0, r.x, r.f, lower ? 0 : 1});
+    }
+    ASSERT_EQ(rows.size(), 19u) << "fixture pointopt_tails.txt";
+    for (double c : {0.0, -5.0, 1.0}) {
+        const double s2 = c == 0.0 ? 1.0 : std::expm1(2.0 * c) / (2.0 * c);
+        for (double x : {2.0, 10.0, 40.0, 60.0, 200.0}) {
+            const double ref = std::erfc(std::sqrt(x / s2));
+            if (ref > 1e-300) rows.push_back({"a = 0, upper", 1, 0.0, c, 0.0, x, ref, 1});
+        }
+        for (double x : {1e-12, 1e-6, 1e-3}) rows.push_back({"a = 0, lower", 1, 0.0, c, 0.0, x, std::erf(std::sqrt(x / s2)), 0});
+    }
+    for (const Row &r : rows) {
+        const double got = lincdf_shifted({r.x}, r.a, r.model, r.c, r.cbar, r.upper)[0];
+        EXPECT_NEAR(got / r.ref, 1.0, 1e-12) << r.what << " c " << r.c << " x " << r.x << " upper " << r.upper << " got " << got;
+    }
+}
+
+TEST(Lincdf, TailsAgreeWithTheSumsWhereThoseHold) {
+    // The tilted contour against the Gil-Pelaez sums where these still have 12 digits (tails above 1e-3):
+    // the P_T laws of both cases at c = 0 and c = cbar, a narrow law (c = −200), a law of two scales (c = 2)
+    // and one with eigenvalues of both signs (a = 2). Above the mean + 1 sd the upper tail (upper = 1) is
+    // tilted and 1 − F the sums; below the mean F (upper = 0) is tilted and 1 − (upper tail) the sums.
+    // Tolerance 1e-11 relative.
+    struct Row {
+        int model;
+        double a, c, cbar;
+    } rows[] = {{1, -3.5, 0.0, 0.0}, {1, -3.5, -7.0, 0.0}, {4, -6.28, 0.0, -13.5}, {4, -6.28, -13.5, -13.5},
+                {1, -2.5, -200.0, 0.0}, {1, kNaN, 2.0, 0.0}, {1, 2.0, -25.0, 0.0}};
+    for (const Row &r : rows) {
+        std::vector<double> x;
+        for (double k = 0.0; k <= 40.0; k += 1.0) x.push_back(k);
+        // a grid that spans each law: 41 points from its lower end to where F passes 1 − 1e-3, found on a
+        // geometric grid in one call
+        std::vector<double> probe;
+        for (int k = 0; k < 80; ++k) probe.push_back(1e-3 * std::pow(1.2, k));
+        const std::vector<double> fp = lincdf_shifted(probe, r.a, r.model, r.c, r.cbar);
+        double hi = probe.back();
+        for (size_t k = 0; k < probe.size(); ++k)
+            if (fp[k] >= 0.999) {
+                hi = probe[k];
+                break;
+            }
+        for (double &v : x) v *= hi / 40.0;
+        const std::vector<double> up = lincdf_shifted(x, r.a, r.model, r.c, r.cbar, 1);
+        const std::vector<double> f = lincdf_shifted(x, r.a, r.model, r.c, r.cbar, 0);
+        int compared = 0;
+        for (size_t j = 0; j < x.size(); ++j) {
+            if (1.0 - f[j] < 1e-3 || f[j] < 1e-3) continue;
+            ++compared;
+            EXPECT_NEAR(up[j] / (1.0 - f[j]), 1.0, 1e-11)
+                << "a " << r.a << " c " << r.c << " x " << x[j] << " " << up[j] << " " << 1.0 - f[j];
+            EXPECT_NEAR(f[j] / (1.0 - up[j]), 1.0, 1e-11)
+                << "a " << r.a << " c " << r.c << " x " << x[j] << " " << f[j] << " " << 1.0 - up[j];
+        }
+        EXPECT_GE(compared, 5) << "a " << r.a << " c " << r.c;
+    }
+    // upper outside {0, 1}
+    double out = 0.0, x = 1.0;
+    char msg[512] = {0};
+    EXPECT_EQ(urq_lincdf_shifted(1, &x, -3.5, 1, 0.0, 0.0, 2, nullptr, &out, msg, sizeof msg), 1);
+    EXPECT_STREQ(msg, "upper must be 0 (P(L + 1/2 < x)) or 1 (P(L + 1/2 > x))");
+    // a law reaching −∞ (a = 0.5, on the ray at c = 1) at the tiniest x: F(0), also at the denormal 5e-324
+    // (whose ray would be 1e324 long)
+    const std::vector<double> tiny = lincdf_shifted({5e-324, 1e-300, 0.0}, 0.5, 1, 1.0, 0.0);
+    EXPECT_NEAR(tiny[0], tiny[2], 1e-15);
+    EXPECT_NEAR(tiny[1], tiny[2], 1e-15);
+    EXPECT_TRUE(tiny[2] > 0.2 && tiny[2] < 0.21) << tiny[2];
+    // non-finite points: the complements of the limits
+    const std::vector<double> nf = lincdf_shifted({-kInf, kInf, kNaN, -1.0}, -3.5, 1, 0.0, 0.0, 1);
+    EXPECT_EQ(nf[0], 1.0);
+    EXPECT_EQ(nf[1], 0.0);
+    EXPECT_TRUE(std::isnan(nf[2]));
+    EXPECT_EQ(nf[3], 1.0);
 }
 
 TEST(Lincdf, NumeratorAloneIsScaledChiSquare) {

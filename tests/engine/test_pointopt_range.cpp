@@ -162,9 +162,10 @@ TEST(PointoptRangeSweep, DistributionsOverCHaveTheClosedFormMoments) {
     // by 1e-10 at most. Measured: below 3e-12, 6e-11, 2e-15 on the rescaled nodes of the narrow laws (here
     // every c ≤ −20); on the default nodes (sd 0.05 to 10, whose far tail beyond 12 sd is summed on nodes
     // of a quarter of the step) 3e-13, 3e-11 and 3e-15 for c from 0 to −5, and at c = 1, where the laws
-    // begin to have two scales, 3e-11, 3.3e-9 and 1.3e-11 (A + 2.5B). Laws of two scales (c = 2 and 5 in
-    // case DK, c = 5 in DG: spread e^{2c}/c², fine structure on 1/c², aliased sums) are refused: every
-    // point NaN. No law with c ≤ 0 is refused.
+    // begin to have two scales, 1e-11, 5.7e-10 and 2.9e-14 (A + 2.5B), on the ray. Laws of two scales (c = 2
+    // and 5 in case DK, c = 5 in DG: spread e^{2c}/c², fine structure on 1/c²) take their sums to where the
+    // step still resolves e^{−iub} and the rest along the ray: at most 3.3e-11 sd, 3.1e-9 and 2.5e-11. A
+    // refused law (every point NaN) may only have c > 0; none of this table is.
     const std::vector<CumRow> rows = cum_rows();
     ASSERT_EQ(rows.size(), 32u) << "fixture pointopt_range.txt";
     for (const CumRow &r : rows) {

@@ -76,18 +76,26 @@ test_that("the probabilities follow R's conventions: NA, clamping, tails and log
   expect_true(all(upper[c(1, 3, 5)] >= 0 & upper[c(1, 3, 5)] <= 1))
   expect_equal(upper[c(1, 3)], 1 - p[c(1, 3)], tolerance = 1e-15)
   expect_identical(plincomb(q, a = -3.5, log.p = TRUE), log(p))
-  expect_identical(pintsq(c(0.5, NA), log.p = TRUE, lower.tail = FALSE),
-                   log(1 - pintsq(c(0.5, NA))))
+  # the upper tail is computed on its own (not as 1 - P): the same to rounding in the bulk
+  expect_equal(pintsq(c(0.5, NA), log.p = TRUE, lower.tail = FALSE), log(1 - pintsq(c(0.5, NA))),
+               tolerance = 1e-14)
   expect_identical(pintsq(c(a = NA_real_)), c(a = NA_real_))
   expect_identical(pintsq(-1), 0)
   expect_identical(pintsq(Inf, lower.tail = FALSE), 0)
 })
 
-test_that("NaN from finite points comes with a warning", {
-  # a law of two scales (c = 2) is refused point by point with NaN
-  expect_warning(p <- pintsq(c(1, NaN, 3), c = 2), "pintsq: NaN at 2 points (1, 3)", fixed = TRUE)
+test_that("NaN from finite points comes with a warning and the engine's reason", {
+  # a law wider than any node set (c = 20: sd 2e14) is NaN at every finite point
+  w <- character(0)
+  p <- withCallingHandlers(pintsq(c(1, NaN, 3), c = 20),
+                           warning = function(e) { w <<- c(w, conditionMessage(e)); invokeRestart("muffleWarning") })
   expect_true(all(is.nan(p)))
+  expect_identical(w, c("the law is beyond the node sets of the inversion (c = 20, a = nan, standard deviation 2.04627e+14): NaN",
+                        "pintsq: NaN at 2 points (1, 3)"))
   expect_silent(pintsq(NaN))
+  # a law of two scales (c = 2) is carried: a distribution function, without a warning
+  expect_silent(v <- pintsq(c(0.5, 3, 20, 200), c = 2))
+  expect_true(all(diff(v) > 0) && v[[1]] > 0 && v[[4]] < 1)
 })
 
 test_that("an alternative the engine refuses is NA with a warning, the others keep their values", {
@@ -127,6 +135,13 @@ test_that("the routines report the engine's messages", {
          ") in the bisection for the critical value at c = -13.5")
   )
   for (case in bad) expect_error(case[[1]](), case[[2]], fixed = TRUE)
+  expect_error(.Call(urquel:::urq_r_lincdf_shifted, 0.1, -3.5, 2L, 0, 0, 0L),
+               "the case must be DK (model 1) or DG (model 4)", fixed = TRUE)
+  expect_error(.Call(urquel:::urq_r_lincdf_shifted, 0.1, -3.5, 1L, 0, 0, 2L),
+               "upper must be 0 (P(L + 1/2 < x)) or 1 (P(L + 1/2 > x))", fixed = TRUE)
+  # the shifted routine is the same law at x = b + 1/2
+  expect_identical(.Call(urquel:::urq_r_lincdf_shifted, c(0.25, 1.5), -3.5, 1L, 0, 0, 0L),
+                   lincdf_routine(c(-0.25, 1), -3.5, 1L, 0, 0))
   # The same engine messages through the user functions.
   expect_error(plincomb(0.1, a = -3.5, case = 2), 'case must be one of "DK", "DG"', fixed = TRUE)
   expect_error(power_envelope(-7, case = 3), 'case must be one of "DK", "DU", "DG"', fixed = TRUE)
@@ -140,6 +155,9 @@ test_that("the routines read their arguments in order with the shared rules", {
     list(function() lincdf_routine(0.1, 1L, 1L, 0, 0), "a must be a single number"),
     list(function() lincdf_routine(0.1, -3.5, 1L, c(0, 1), 0), "c must be a single number"),
     list(function() lincdf_routine(0.1, -3.5, 1L, 0, NULL), "cbar must be a single number"),
+    list(function() .Call(urquel:::urq_r_lincdf_shifted, 1L, -3.5, 1L, 0, 0, 0L), "x must be a double vector"),
+    list(function() .Call(urquel:::urq_r_lincdf_shifted, 0.1, -3.5, 1L, 0, NULL, 0L), "cbar must be a single number"),
+    list(function() .Call(urquel:::urq_r_lincdf_shifted, 0.1, -3.5, 1L, 0, 0, 1), "upper must be a single integer"),
     list(function() envelope_routine(-7L, 1L, 0.05), "c must be a double vector"),
     list(function() envelope_routine(-7, 1, 0.05), "model must be a single integer"),
     list(function() envelope_routine(-7, 1L, 1L), "alpha must be a single number")
@@ -189,14 +207,12 @@ test_that("strongly mean-reverting laws are probabilities with the closed-form m
   p <- pintsq(q, c = c)
   expect_true(all(p >= 0 & p <= 1))
   expect_true(all(diff(p) >= -1e-13))  # non-decreasing up to the rounding of the sum (1e-15)
-  expect_identical(pintsq(0.2 * eb, c = c), 0)
+  # 5.4 sd below the mean the lower tail of B is far below 1e-30 (by the tilted contour: 2e-33)
+  expect_lt(pintsq(0.2 * eb, c = c), 1e-30)
   m <- q[1] + sum((1 - p[-1] + 1 - p[-length(p)]) / 2) * h
   expect_equal(m, eb, tolerance = 1e-9)
   # below the support of A - aB (a <= 0) the value is exactly 0
   expect_identical(plincomb(-0.51, a = -2.5, c = -200), 0)
-  # a law of two scales (c = 2) is refused rather than answered with aliased sums
-  expect_warning(p <- pintsq(c(1, 3, 10), c = 2), "pintsq: NaN at 3 points")
-  expect_true(all(is.nan(p)))
 })
 
 test_that("the envelope reaches 1 far out without failing", {
@@ -217,4 +233,30 @@ test_that("the laws near a = 0 and the GLS laws near cbar = 0", {
   # the envelope tends to alpha as cbar -> 0 (DK: alpha + 0.024967 |cbar|, DG: alpha + 3.432e-3 cbar^2)
   expect_equal(power_envelope(c(-1e-300, -1e-12, -1e-8), "DG"), rep(0.05, 3), tolerance = 1e-13)
   expect_lt(abs(power_envelope(-1e-12, "DK") - 0.05), 1e-12)
+})
+
+test_that("upper tails keep their relative accuracy, in every user function", {
+  # P(int W^2 > x) from its series at 80 digits (tests/engine/fixtures/pointopt_tails.txt); A alone (a = 0)
+  # has the closed form P(J(1)^2 > 2q + 1); P_T of case DK at cbar = -7, c = 0, against one minus its law
+  # where that still has 12 digits (q = 40: tail 0.25). Relative 1e-12 (measured below 5e-14); one minus
+  # the lower tail was off by 0.24 at x = 20 and 1 below tails of 1e-16.
+  x <- c(5, 20, 40)
+  ref <- c(0.000505645390360470457779092122553, 0.00000000000242462093585745606131695962032,
+           0.0000000000000000000000332596913641031010608159814497)
+  expect_equal(pintsq(x, lower.tail = FALSE), ref, tolerance = 1e-12)
+  expect_equal(pintsq(x, lower.tail = FALSE, log.p = TRUE), log(ref), tolerance = 1e-12)
+  b <- c(2, 25, 300)
+  expect_equal(plincomb(b, a = 0, lower.tail = FALSE), pchisq(2 * b + 1, 1, lower.tail = FALSE),
+               tolerance = 1e-12)
+  # (at c = -5 the tail at b = 80 is 1e-351: it underflows, and its log is -Inf)
+  b5 <- c(2, 25, 60)
+  expect_equal(plincomb(b5, a = 0, c = -5, lower.tail = FALSE, log.p = TRUE),
+               pchisq((2 * b5 + 1) / (-expm1(-10) / 10), 1, lower.tail = FALSE, log.p = TRUE), tolerance = 1e-12)
+  expect_equal(ppt(c(10, 40), "DK", lower.tail = FALSE), 1 - ppt(c(10, 40), "DK"), tolerance = 1e-12)
+  # far out the P_T tails are positive, decreasing and finite on the log scale
+  lp <- ppt(c(100, 1000, 3000), "DG", c = -5, lower.tail = FALSE, log.p = TRUE)
+  expect_true(all(is.finite(lp)) && all(diff(lp) < 0))
+  # the limits and NA keep their conventions
+  expect_identical(pintsq(c(-1, Inf, NA), lower.tail = FALSE), c(1, 0, NA))
+  expect_identical(ppt(c(a = 0, b = Inf), "DK", lower.tail = FALSE), c(a = 1, b = 0))
 })

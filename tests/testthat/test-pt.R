@@ -67,3 +67,32 @@ test_that("quantiles and probabilities follow R's conventions", {
   )
   for (b in bad) expect_error(b[[1]](), b[[2]], fixed = TRUE)
 })
+
+test_that("quantiles and probabilities are continuous to their limits as cbar -> 0", {
+  # DK: P_T / (-cbar) = J(1)^2 + |cbar| B, and E[B | W(1)^2 = y] = 1/6 + y/3 (E[W(t)^2 | W(1) = w] =
+  # t(1 - t) + t^2 w^2), so the quantile is q0 + |cbar| (1/6 + q0/3) + O(cbar^2), q0 that of chi-square(1):
+  # relative 1e-11 holds from |cbar| = 1e-6 (the O(cbar^2) term) down to 1e-10 (the search's 1e-11 on a
+  # law of width one).
+  p <- c(0.01, 0.05, 0.5, 0.95)
+  q0 <- qchisq(p, 1)
+  for (cb in c(-1e-6, -1e-8, -1e-10)) {
+    expect_equal(qpt(p, "DK", cbar = cb) / -cb, q0 + abs(cb) * (1 / 6 + q0 / 3), tolerance = 1e-11,
+                 info = paste("cbar", cb))
+  }
+  for (cb in c(-1e-12, -1e-100))
+    expect_equal(qpt(p, "DK", cbar = cb) / -cb, q0, tolerance = 1e-11, info = paste("cbar", cb))
+  expect_equal(ppt(1e-9 * q0, "DK", cbar = -1e-9), p, tolerance = 1e-8)
+  # DG: P_T / cbar^2 tends to the integrated squared Brownian bridge, with O(cbar^2) corrections; against
+  # its series (mpmath, tests/engine/fixtures/pointopt_laws.txt): P(. < 0.02) = 0.0030006143016018782,
+  # P(. < 0.05) = 0.12371906895865101, P(. < 0.1) = 0.41512656159320509. Relative 1e-10 from |cbar| =
+  # 1e-5 (the O(cbar^2) terms: 5e-12 on the quantile, 1.3e-11 on the probability; 5e-10 and 1.3e-9 at
+  # 1e-4) down to 1e-100; at 1e-300 cbar^2 underflows and the quantile is 0.
+  t <- c(0.02, 0.05, 0.1)
+  f <- c(0.0030006143016018782, 0.12371906895865101, 0.41512656159320509)
+  for (cb in c(-1e-5, -3e-6, -1e-9, -1e-12, -1e-100)) {
+    expect_equal(qpt(f, "DG", cbar = cb) / cb^2, t, tolerance = 1e-10, info = paste("cbar", cb))
+    expect_equal(ppt(cb^2 * t, "DG", cbar = cb), f, tolerance = 1e-10, info = paste("cbar", cb))
+  }
+  expect_identical(qpt(0.05, "DG", cbar = -1e-300), 0)
+  expect_identical(ppt(c(0, 1e-300), "DG", cbar = -1e-300), c(0, 1))
+})
