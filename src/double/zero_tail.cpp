@@ -113,6 +113,7 @@ double log_estimate(const TailCall &p, double d, double x, const urq_saddle &s) 
 struct Range {
     double lo, hi, shift;
     int hi_zero;  // the upper end is the zero of q (model 1)
+    int cut;      // a walk reached the end of the grid before the estimate had fallen kRangeDrop
 };
 Range point_range(const TailCall &p, double x, double logh) {
     double a = logh + kGridLo, b = logh + kGridHi;
@@ -124,11 +125,12 @@ Range point_range(const TailCall &p, double x, double logh) {
             hi_zero = 1;
         }
     }
-    if (!(b > a)) return Range{a, a, -urq::kInf, 0};  // q > 0 only where B is below every scale of its law
+    if (!(b > a)) return Range{a, a, -urq::kInf, 0, 0};  // q > 0 only where B is below every scale of its law
     const double s0 = std::fmin(logh, b);
     double gmax = -urq::kInf, sum = 0.0;
     std::vector<double> seen;
     double lo = s0, hi = s0;
+    int cut = 0;
     // One walk: from s0 in direction dir; returns the last point reached.
     auto walk = [&](double dir) {
         urq_saddle prev{};
@@ -148,14 +150,19 @@ Range point_range(const TailCall &p, double x, double logh) {
             if (!std::isfinite(e)) break;
             seen.push_back(e);
             gmax = std::fmax(gmax, e);
-            if (e < gmax - kRangeDrop || end) break;
+            if (e < gmax - kRangeDrop) break;
+            if (end) {
+                // The zero of q ends the range by itself; any other end of the grid leaves mass unseen.
+                if (!(dir > 0 && hi_zero)) cut = 1;
+                break;
+            }
         }
         return last;
     };
     lo = walk(-1.0);
     hi = walk(1.0);
-    Range r{lo, hi, gmax, hi_zero && hi >= b};
-    if (!std::isfinite(gmax) || !(hi > lo)) return Range{lo, lo, -urq::kInf, 0};
+    Range r{lo, hi, gmax, hi_zero && hi >= b, cut};
+    if (!std::isfinite(gmax) || !(hi > lo)) return Range{lo, lo, -urq::kInf, 0, cut};
     for (double v : seen) sum += std::exp(v - gmax);
     r.shift = gmax + std::log(sum * kGridStep);
     if (r.hi_zero) r.hi = b + 1e-6;
@@ -314,7 +321,12 @@ bool push_graded(urq_seglist *list, double lo, double z, double hi, double u, do
 double urq_zero_tail_estimate(const urq::Request &q, double x) {
     if (!(x != 0.0) || !std::isfinite(x)) return 0.0;
     const TailCall p = call_of(q, 0, 0, 0);
-    return std::fmin(point_range(p, x, std::log(urq_zero_scale(q.c))).shift, 0.0);
+    const Range r = point_range(p, x, std::log(urq_zero_scale(q.c)));
+    // A walk cut off by the grid has not seen where the mass lies: near x = 0 the factor |q'| = |x|/(2√d)
+    // makes every node of the grid small, while the mass gathers at d of order 1/x², beyond it (DK at c = 0,
+    // x = −1e-8: an estimate of 1e-6 for F = 0.683). No tail is claimed there; the bulk method answers.
+    if (r.cut) return 0.0;
+    return std::fmin(r.shift, 0.0);
 }
 
 bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts, int ninner,

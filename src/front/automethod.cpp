@@ -1,20 +1,20 @@
 // The automatic choice of method for one point: 1 the single integral, 2 the double (conditional)
 // integral, 3 the contour integral. The rule encodes where each method was found accurate: the single
 // integral whenever c0 = g0 = 0 or far from the unit root, the contour integral for a fixed start in the
-// demeaned and detrended cases near and below the unit root (but not far below it), the double integral
-// where the quadratic c0·u² + x·u + d of the single integral has awkward breakpoints (c0 != 0). Tested as a
-// table in tests/engine/test_front_rules.cpp; the boundaries of the fixed start are scanned by
+// demeaned and detrended cases near and below the unit root (far below it, of two levels), the double
+// integral where the quadratic c0·u² + x·u + d of the single integral has awkward breakpoints (c0 != 0).
+// Tested as a table in tests/engine/test_front_rules.cpp; the boundaries of the fixed start are scanned by
 // AutoMethodFarSweep (tests/engine/test_automethod_far.cpp).
 #include "core/request.h"
 #include "front/front.h"
 #include "special/special.h"
 
-namespace {
-
-// DU and DT with a fixed start below the unit root, where the contour integral of one evaluation (one
+// DU and DT with a fixed start far below the unit root, where the contour integral of one evaluation (one
 // contour, Gauss–Legendre order 64 in its inner integrals) loses accuracy without flagging it, while the
-// general single integral holds. Measured by the identity ∫f = ΔF over intervals of one sd on mean ± 6 sd
-// (each method against itself) and by F against the two-contour value (urq_contour with lev = 1, whose
+// general single integral holds; so does the contour integral of two levels (two contours refined until
+// they agree), at two to five times the cost of one and a twentieth of the single integral's, and the
+// driver takes it there in plain mode too. Measured by the identity ∫f = ΔF over intervals of one sd on
+// mean ± 6 sd (each method against itself) and by F against the two-contour value (urq_contour with lev = 1, whose
 // refined contours agree to 1e-12 there):
 // - The start term g0²·S(t) of the contour's inner transform grows like −c·g0². At −c·g0² = 40 … 120
 //   the contour is 4e-10 … 6e-6 off (DT c = −20, g0 = 2, c0 = 0: ∫f − ΔF = 5e-8, F 2e-9 off, the density
@@ -27,23 +27,23 @@ namespace {
 //   c = −15 it fails by 1e-9 … 6e-7 (DU c0 = 2, g0 = 0.5 … 1.5), at c = −30 by up to 1e-3 with F below 0,
 //   at c = −50 (g0 = 0.5, c0 = 2) by 4e-5. The single integral is steadier but not exact there: F to about
 //   1e-10 and the density to 2e-10 … 4e-9 of the two contours (DU c = −10 and −15, c0 = 2; see also
-//   tests/engine/test_general_far.cpp), so the contour keeps c > −15, where both are of that size and the
-//   contour is the cheaper by a factor of 20 to 400.
-// The price (bench/bench_automethod_far.cpp, one point of F): by the single integral 3.5 s (DT c = −20,
-// g0 = 2), 4.4 s (DU c = −15, g0 = 1.5), 13 s (DT c = −50, g0 = 1) and 31 s with c0 = 2 (DU c = −20,
-// breakpoint panels) on one worker, 1.4 … 12 s on fifteen; by the contour 0.08 … 0.16 s.
-bool far_from_the_unit_root(double c, double c0, double g0) {
+//   tests/engine/test_general_far.cpp), so one contour keeps c > −15, where both are of that size.
+// The two-level contour agrees with the single integral to 1e-13 … 1.5e-11, within its own estimate
+// (DT c = −20 and −30, g0 = 2; DU c = −15, g0 = 1.5; DT c = −50, c0 = −1, g0 = 1), and flags the points
+// where its contours do not agree. The price of one point of F (bench/bench_automethod_far.cpp, one
+// worker): one contour 0.08 … 0.16 s, two levels 0.2 … 0.7 s, the single integral 1.7 … 10 s (31 s with
+// c0 = 2, DU c = −20, breakpoint panels).
+bool urq::contour_by_two_levels(int model, double c, double c0, double g0, int stat) {
+    if (!(model == 2 || model == 3) || urq::stationary(stat) || g0 == 0.0 || c > 1.0) return false;
     if (-c * g0 * g0 > 30.0) return true;
     return c0 > 0.0 && c <= -15.0;
 }
-
-}  // namespace
 
 extern "C" int urq_automethod(int model, double c, double c0, double g0, int stat, double x) {
     const bool stationary = urq::stationary(stat);
     if (g0 != 0.0) {  // a NaN g0 counts as a fixed start
         if ((model == 2 || model == 3) && !stationary) {
-            if (c <= 1.0) return far_from_the_unit_root(c, c0, g0) ? 1 : 3;
+            if (c <= 1.0) return 3;  // of two levels far below the unit root (contour_by_two_levels)
             if (c0 < 0.0) return 2;
             if (model == 2 && c > 1.5 && c0 > 3.0) return 2;
             return 3;

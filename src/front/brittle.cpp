@@ -63,7 +63,8 @@ extern "C" const char *urq_brittle(int kind, int model, double c, double c0, dou
                     "far upper tail%s");
             return nullptr;
         }
-        if (c < -15.0)
+        // Far below the unit root the driver runs two contour levels, which flag their own disagreements.
+        if (c < -15.0 && !urq::contour_by_two_levels(model, c, c0, g0, stat))
             return contour_text(
                 "%s, fixed start, c0 > 0 far from the unit root (c < -15): the contour integral by one "
                 "evaluation may be off by up to about 1e-5%s");

@@ -125,8 +125,9 @@ bool answered_without_method(const urq::Request &q, double x, double *out) {
     return true;
 }
 
-// One evaluation per point by its method. The count is of the points flagged: by the contour method (its
-// flag) or the double integral (its status), and every point whose value is impossible.
+// One evaluation per point by its method (the contour method in two levels where one contour is not to be
+// trusted, contour_by_two_levels). The count is of the points flagged: by the contour method (its flag) or
+// the double integral (its status), and every point whose value is impossible.
 int plain_mode(const Request &r, int n, const double *x, double *out, int *count, char *msg, size_t msglen) {
     const urq::Request &q = r.q;
     Batch contour, dbl;
@@ -145,7 +146,8 @@ int plain_mode(const Request &r, int n, const double *x, double *out, int *count
     if (contour.size() > 0) {
         std::vector<double> val;
         std::vector<int> flag;
-        status = run_contour(r, contour, 0, val, flag, msg, msglen);
+        const int level = urq::contour_by_two_levels(q.model, q.c, q.c0, q.g0, q.stat) ? 1 : 0;
+        status = run_contour(r, contour, level, val, flag, msg, msglen);
         if (status == 0)
             for (int i = 0; i < contour.size(); ++i) {
                 out[contour.at[i]] = val[i];

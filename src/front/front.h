@@ -53,6 +53,11 @@ inline bool at_double_zero(double c0, double x) {
     return c0 > 0.0 && std::fmax(std::fabs(x), 1.0) * 1e-12 >= std::fabs(std::sqrt(2.0 * c0) + x);
 }
 
+// A fixed start in DU and DT far below the unit root (−c·g0² > 30, or c0 > 0 and c <= −15), where one
+// contour is off by up to 1e-3 without a flag: the contour method runs there in two levels (two contours
+// refined until they agree, flagging the points where they do not) in plain mode as in verified mode.
+bool contour_by_two_levels(int model, double c, double c0, double g0, int stat);
+
 }  // namespace urq
 #endif
 

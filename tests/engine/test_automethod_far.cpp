@@ -118,9 +118,9 @@ int rule(const Law &k, double x) { return urq_automethod(k.model, k.c, k.c0, k.g
 // ---- the reproductions, through method 0 ----
 
 // Points where the contour method of one evaluation was off without flagging: the value of method 0 (now
-// the single integral) against the two-contour value of urq_contour (lev = 1: two contours, refined until
-// they agree; its own estimate is required below 1e-11), a different inversion of the same transform;
-// 1e-10 is the accuracy the driver states.
+// the contour method of two levels, two contours refined until they agree) against the general single
+// integral (method 1), a different inversion of the same transform whose identity ∫f = ΔF holds to 1e-14
+// there; 1e-10 is the accuracy the driver states, and method 0 must not flag the point.
 struct Repro {
     Law k;
     int kind;
@@ -132,36 +132,32 @@ const Repro kRepros[] = {
     {{3, -20.0, 0.0, 2.0}, 1, -0.2},  // the density 2.7e-7 off
 };
 
-// With c0 > 0 the single integral adds breakpoint panels and takes a minute per point: in the sweeps.
+// With c0 > 0 the single integral adds breakpoint panels and takes half a minute per point: in the sweeps.
 const Repro kReprosWithZeros[] = {
     {{3, -20.0, 2.0, 2.0}, 2, 0.0},  // ∫f − ΔF = 6.5e-6 nearby
     {{2, -20.0, 2.0, 0.5}, 2, 0.0},  // ∫f − ΔF = 6.6e-9
 };
 
 template <size_t N>
-void expect_two_contour_values(const Repro (&rows)[N]) {
+void expect_single_integral_values(const Repro (&rows)[N]) {
     for (const Repro &r : rows) {
         double m = 0.0, sd = 0.0;
         mean_sd(r.k, &m, &sd);
         const double x = m + r.s * sd;
-        ASSERT_EQ(rule(r.k, x), 1) << describe(r.k);
-        const double v = dist(r.kind, r.k, 0, {x}, nullptr)[0];
-        double ref = 0.0, err = 0.0;
-        int flag = 0, nodes = 0;
-        char msg[512] = {0};
-        ASSERT_EQ(urq_contour(r.kind, 1, &x, r.k.model, r.k.c, r.k.c0, r.k.g0, 1, &ref, &err, &flag, &nodes, msg,
-                              sizeof msg),
-                  0)
-            << msg;
-        ASSERT_EQ(flag, 0) << describe(r.k);
-        ASSERT_LE(err, 1e-11) << describe(r.k);
+        ASSERT_EQ(rule(r.k, x), 3) << describe(r.k);
+        int count = 0;
+        const double v = dist(r.kind, r.k, 0, {x}, &count)[0];
+        const double ref = dist(r.kind, r.k, 1, {x}, nullptr)[0];
+        EXPECT_EQ(count, 0) << describe(r.k);
         EXPECT_NEAR(v, ref, 1e-10) << describe(r.k) << " kind " << r.kind << " x " << x;
     }
 }
 
-TEST(AutoMethodFar, MethodZeroAgreesWithTheTwoContours) { expect_two_contour_values(kRepros); }
+TEST(AutoMethodFar, MethodZeroAgreesWithTheSingleIntegral) { expect_single_integral_values(kRepros); }
 
-TEST(AutoMethodFarZerosSweep, MethodZeroAgreesWithTheTwoContours) { expect_two_contour_values(kReprosWithZeros); }
+TEST(AutoMethodFarZerosSweep, MethodZeroAgreesWithTheSingleIntegral) {
+    expect_single_integral_values(kReprosWithZeros);
+}
 
 // ---- the scan ----
 

@@ -1,5 +1,6 @@
 // The automatic method rule and the accuracy warnings, as tables of cases.
 #include "urquel.h"
+#include "front/front.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +26,8 @@ const RuleCase kRules[] = {
     {2, 1.2, 4, 0.5, 0, -1, 3},  {2, 1.6, 4, 0.5, 0, -1, 2},   {3, 1.6, 4, 0.5, 0, -1, 3},
     {2, 1.0, -1, 0.5, 0, -1, 3}, {2, 1.01, -1, 0.5, 0, -1, 2}, {3, 2, 0, 1, 0, 1, 3},
     {2, 1.6, 3, 0.5, 0, -1, 3},  {2, -5, 0, kNaN, 0, 0, 3},    {1, -5, 0, 1, 0, 0, 1},
-    // far below the unit root the single integral: where −c·g0² > 30, and with c0 > 0 from c = −15 on
-    {3, -20, 0, 2, 0, -7, 1},    {2, -15, 0, 1.5, 0, -5, 1},   {2, -30, 0, 1, 0, -5, 3},
-    {3, -7.5, -1, 2, 0, -3, 3},  {3, -7.6, -1, 2, 0, -3, 1},   {3, -7.6, -1, 2, 1, -3, 1},
-    {2, -100, -1, 0.5, 0, -6, 3},
-    {2, -15, 2, 0.5, 0, -4, 1},  {3, -14.9, 2, 0.5, 0, -4, 3}, {2, -50, 0.5, 0.5, 0, -3, 1},
-    {3, -20, 0, -2, 0, -7, 1},
-    {3, -10, 0, 1, 0, -2, 3},    {2, -20, kNaN, 0.5, 0, -2, 3}, {3, -20, 2, kNaN, 0, -2, 1},
+    // far below the unit root the contour too, of two levels (TwoContourLevels below)
+    {3, -20, 0, 2, 0, -7, 3},    {2, -15, 2, 0.5, 0, -4, 3},   {3, -20, 0, -2, 0, -7, 3},
     // zero start
     {4, -13.5, 1, 0, 0, -1, 1},  {3, -10, 0, 0, 0, -1, 1},     {1, -10, 0, 0, 1, -1, 1},
     {1, -10, 1, 0, 1, -1, 2},    {1, -50, 1, 0, 1, -1, 2},     {1, -50.5, 1, 0, 1, -1, 1},
@@ -87,16 +83,43 @@ const WarnCase kWarnings[] = {
      "DU, fixed start, c0 > 3 at c > 1.5: the contour integral by one evaluation fails (the automatic "
      "method takes the conditional integral there)" + kHint},
     {3, 1.6, 4, 0.5, 0, 3, ""},
-    {2, -16, 1, 0.5, 0, 3,
-     "DU, fixed start, c0 > 0 far from the unit root (c < -15): the contour integral by one evaluation may "
+    // c0 > 0 far from the unit root: the driver runs two contour levels there, which flag themselves
+    {2, -16, 1, 0.5, 0, 3, ""},
+    {2, -16, 1, 0.5, 0, 0, ""},
+    {1, -16, 1, 0.5, 0, 3,
+     "DK, fixed start, c0 > 0 far from the unit root (c < -15): the contour integral by one evaluation may "
      "be off by up to about 1e-5" + kHint},
-    {2, -16, 1, 0.5, 0, 0, ""},  // automatic: the single integral there (c0 > 0, c <= -15)
     {3, 1.5, -1, 0.5, 0, 3,
      "DT, fixed start, c0 < 0 at c > 1: the contour integral by one evaluation fails in the far upper tail" +
          kHint},
     {3, 1.5, kNaN, 0.5, 0, 3, ""},
     {3, 0.5, -1, 0.5, 0, 3, ""},
 };
+
+// Where the contour method runs in two levels in plain mode: DU and DT with a fixed start, −c·g0² > 30 or
+// c0 > 0 from c = −15 on (the boundaries measured in automethod.cpp); never a zero or stationary start,
+// model 1 or 4, or above c = 1.
+struct LevelCase {
+    int model;
+    double c, c0, g0;
+    int stat;
+    bool two;
+};
+
+const LevelCase kLevels[] = {
+    {3, -20, 0, 2, 0, true},     {2, -15, 0, 1.5, 0, true},   {2, -30, 0, 1, 0, false},
+    {3, -7.5, -1, 2, 0, false},  {3, -7.6, -1, 2, 0, true},   {2, -100, -1, 0.5, 0, false},
+    {2, -15, 2, 0.5, 0, true},   {3, -14.9, 2, 0.5, 0, false}, {2, -50, 0.5, 0.5, 0, true},
+    {3, -20, 0, -2, 0, true},    {2, -20, kNaN, 0.5, 0, false}, {3, -20, 2, kNaN, 0, true},
+    {3, -20, 0, 2, 1, false},    {1, -20, 0, 2, 0, false},    {4, -20, 0, 2, 0, false},
+    {2, -20, 0, 0, 0, false},    {2, 1.5, 2, 5, 0, false},
+};
+
+TEST(AutoMethod, TwoContourLevels) {
+    for (const LevelCase &k : kLevels)
+        EXPECT_EQ(urq::contour_by_two_levels(k.model, k.c, k.c0, k.g0, k.stat), k.two)
+            << "model " << k.model << " c " << k.c << " c0 " << k.c0 << " g0 " << k.g0 << " stat " << k.stat;
+}
 
 TEST(Brittle, TableOfCases) {
     for (const WarnCase &k : kWarnings) {
