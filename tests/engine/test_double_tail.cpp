@@ -262,4 +262,22 @@ TEST(DoubleTail, LogBelowTheDoubleRange) {
     EXPECT_LT(L.v, std::log(1e-308));
 }
 
+// Near x = 0 no tail is small: F(0) = 0.6827 for DK at c = 0. The tail estimate's factor |x|/2 once made
+// these points look like deep tails, and the tail path answered F(−1e-8) = 1.4e-6 with status 0. Now they
+// go to the bulk method: F and log F against the general single integral to 1e-9 (the double integral's
+// bulk accuracy there; its estimate may still flag the point, which is not what is tested).
+TEST(DoubleTail, PointsNearZeroAreNotTails) {
+    for (double x : {-1e-300, -1e-8, -1e-4, 1e-300, 1e-8, 1e-4})
+        for (int kind : {2, 3, 4, 5}) {
+            double v = 0.0, F = 0.0;
+            urq_double_rec r{};
+            char msg[256] = {0};
+            int count = 0;
+            ASSERT_EQ(urq_double(kind, 1, &x, 1, 0.0, 0.0, 0.0, 0, nullptr, &v, &r, msg, sizeof msg), 0) << msg;
+            ASSERT_EQ(urq_dist(2, 1, &x, 1, 0.0, 0.0, 0.0, 0, 1, nullptr, nullptr, &F, &count, msg, sizeof msg), 0);
+            const double want = kind == 2 ? F : kind == 3 ? 1.0 - F : kind == 4 ? std::log(F) : std::log1p(-F);
+            EXPECT_NEAR(v, want, 1e-9) << "x " << x << " kind " << kind;
+        }
+}
+
 }  // namespace
