@@ -182,17 +182,16 @@ double log_upper_at(double x, int model, double c, int *count) {
 
 // Deep upper masses: where the search converges, the driver's own log(1 − F) at the quantile (one
 // more evaluation, unflagged) gives the mass to 1e-9 relative, the bound of the search's stopping test with
-// the tail path's 1e-10 relative noise; where it does not, the quantile and its value are NaN. The tail
-// path flags 1 − F in DK at c = 0 for masses between about 1e-42 and 1e-6 (x from 5 to 13.5): the row of
-// 1e-20 there must be NaN until those values are vouched for, and not a number that merely looks right;
-// so must DK at c = 1 (explosive), whose upper tail values are flagged throughout. DU at c = 1 reaches.
+// the tail path's 1e-10 relative noise; where it does not, the quantile and its value are NaN, not a number
+// that merely looks right: DK at c = 1 (explosive), whose upper tail values are flagged throughout. DU at
+// c = 1 reaches, and so does DK at c = 0 at every mass, 1e-20 (x near 9, once flagged) included.
 TEST(IcdfTail, DeepUpperMasses) {
     struct Row {
         int model;
         double c, mass;
         bool reached;
     };
-    const Row rows[] = {{1, 0, 1e-20, false}, {1, 0, 1e-100, true},  {1, 0, 1e-300, true},
+    const Row rows[] = {{1, 0, 1e-20, true},  {1, 0, 1e-100, true},  {1, 0, 1e-300, true},
                         {1, -5, 1e-20, true}, {1, -5, 1e-100, true}, {1, -5, 1e-300, true},
                         {1, 1, 1e-100, false}, {2, 1, 1e-100, true}};
     for (const Row &r : rows) {

@@ -106,18 +106,11 @@ test_that("tails and logarithms follow R's conventions", {
 
 test_that("upper-tail and log-scale quantiles keep the digits of a tiny mass", {
   # The engine searches a deep upper mass on log(1 - F): 1 - F at the quantile, from the engine's own
-  # log(1 - F) there, is the mass to 1e-9 relative (the search's stopping test) down to 1e-300. In DK at
-  # c = 0 the tail values are flagged for masses between about 1e-42 and 1e-6: no quantile there, a warning
-  # naming p, never an unvouched number.
+  # log(1 - F) there, is the mass to 1e-9 relative (the search's stopping test) down to 1e-300.
   rows <- expand.grid(c = c(0, -5), mass = c(1e-20, 1e-100, 1e-300))
   for (i in seq_len(nrow(rows))) {
     c <- rows$c[i]
     m <- rows$mass[i]
-    if (c == 0 && m == 1e-20) {
-      expect_warning(q <- qadf(m, "DK", c = c, lower.tail = FALSE), "did not converge", fixed = TRUE)
-      expect_true(is.nan(q))
-      next
-    }
     q <- qadf(m, "DK", c = c, lower.tail = FALSE)
     lu <- padf(q, "DK", c = c, lower.tail = FALSE, log.p = TRUE)
     expect_lt(abs(expm1(lu - log(m))), 1e-9, label = sprintf("c %g, 1 - p %g", c, m))
@@ -125,6 +118,9 @@ test_that("upper-tail and log-scale quantiles keep the digits of a tiny mass", {
     expect_equal(qadf(log(m), "DK", c = c, lower.tail = FALSE, log.p = TRUE), q, tolerance = 1e-12)
     expect_equal(qadf(-m, "DK", c = c, log.p = TRUE), q, tolerance = 1e-12)
   }
+  # DK at c = 1 (explosive): its upper tail values are flagged, so no quantile, a warning, never a number
+  expect_warning(q <- qadf(1e-100, "DK", c = 1, lower.tail = FALSE), "did not converge", fixed = TRUE)
+  expect_true(is.nan(q))
   # round trips on the log scale, both tails, bulk and deep: q -> log-probability -> q (1e-9: the stopping
   # step of 1e-10 over a density of order 0.1, and 1e-9 relative in the far tail)
   for (lt in c(TRUE, FALSE)) {
