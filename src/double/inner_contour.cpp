@@ -67,9 +67,25 @@ struct Variants {
 
 }  // namespace
 
+double urq_trapezoid_error(const urq_trapezoid &s, int m, urq_step_err model) {
+    const double d1 = std::fabs(s.value - s.coarse);
+    if (model != kUrqStepGeometric) return d1;
+    // Three sums on the same contour: 96 steps whose 48-step sum is off by 1e-7 and 24-step sum by 7e-5
+    // are off by about 1e-13 (measured against the single integral), not 1e-7. The model holds once the
+    // sums have settled: the coarser one within 1e-3 of the terms' total, and falling (d2 > d1); before
+    // that (a contour that cancels, too few steps) the estimate stays d1. The factor 10 covers the
+    // spread of the model about the true error (within 5 either way on closed-form transforms). The
+    // sum with four times the step ends on the last node only when the step count is a multiple of 4,
+    // and needs 8 intervals at least: with 4, on a contour whose terms cancel, two wrong sums can agree
+    // closely enough to make the estimate 1e3 times too small.
+    const double d2 = std::fabs(s.coarse - s.coarse4);
+    if (m >= 33 && (m - 1) % 4 == 0 && d2 > d1 && d1 <= 1e-3 * s.total)
+        return std::fmin(d1, 10.0 * d1 * (d1 / d2) * (d1 / d2));
+    return d1;
+}
+
 void urq_path_sum(int m, const urq_complex *terms, double *value, double *error, urq_step_err model) {
-    urq_trapezoid s{0.0, 0.0};
-    double total = 0.0, coarse4 = 0.0;
+    urq_trapezoid s{0.0, 0.0, 0.0, 0.0};
     for (int i = 0; i < m; ++i) {
         const cd z = terms[i];
         if (!std::isfinite(z.real()) || !std::isfinite(z.imag())) {
@@ -77,25 +93,10 @@ void urq_path_sum(int m, const urq_complex *terms, double *value, double *error,
             *error = urq::kInf;
             return;
         }
-        urq_trapezoid_add(&s, static_cast<size_t>(i), z.real());
-        if (i % 4 == 0) coarse4 += 4.0 * z.real();
-        total += std::abs(z);
+        urq_trapezoid_add(&s, static_cast<size_t>(i), z.real(), std::abs(z));
     }
     *value = s.value;
-    if (m <= 0) {
-        *error = 0.0;
-        return;
-    }
-    double step = std::fabs(s.value - s.coarse);
-    if (model == kUrqStepGeometric) {
-        // Three sums on the same contour: 96 steps whose 48-step sum is off by 1e-7 and 24-step sum by 7e-5
-        // are off by about 1e-13 (measured against the single integral), not 1e-7. The sum with four times
-        // the step needs at least two of its intervals to say anything, and ends on the last node only when
-        // the step count is a multiple of 4.
-        const double d2 = std::fabs(s.coarse - coarse4);
-        if (m >= 9 && (m - 1) % 4 == 0 && d2 > step) step *= (step / d2) * (step / d2);
-    }
-    *error = 1e-14 * total + step + 1000.0 * std::abs(terms[m - 1]);
+    *error = m > 0 ? 1e-14 * s.total + urq_trapezoid_error(s, m, model) + 1000.0 * std::abs(terms[m - 1]) : 0.0;
 }
 
 void urq_path_saddle(urq_logterm_fn fn, void *user, double d, double t0, double kappa, int nsteps, int divide,
