@@ -72,7 +72,7 @@ ContourSums contour_sums(const urq_start_params *p, double d, double q, double t
         *nwarn = bad;
     }
     const double f = p->q.kind == 1 ? std::sqrt(d) : 1.0;
-    ContourSums s{{0.0, 0.0}, {0.0, 0.0}};
+    ContourSums s{};
     for (size_t k = 0; k < m; ++k) {
         const cd E = std::exp(pc[k].ld - d * t[k]) * w[k] * f;
         urq_trapezoid_add(&s.at_q, k, (E * law_term(p, q, &pc[k], t[k])).real());
@@ -120,7 +120,7 @@ void start_segment(const urq_start_params *p, double x, int n, const double *nod
         s.q = c0 * s.d + x * std::sqrt(s.d) + 0.5;
         // Model 1, fixed start: X + g0²/2 = J(1)²/2 >= 0, nothing below the boundary where q + g0²/2 <= 0.
         s.active = !(urq_start_single(p->q) && s.q + 0.5 * g0 * g0 <= 0.0);
-        s.s = ContourSums{{0.0, 0.0}, {0.0, 0.0}};
+        s.s = ContourSums{};
         if (!s.active) continue;
         const urq_start_saddle sd = urq_start_saddle_find(p, s.d, warm);
         warm = sd.theta;

@@ -22,7 +22,7 @@ using urq::kPi;
 // The trapezoid finish of a contour: the end weight at the real vertex halved, the terms
 // ω_i·exp(L(t_i)) (over t_i when divide) summed.
 void sum_terms(urq_logterm_fn fn, void *user, std::vector<cd> &t, std::vector<cd> &w, int divide, double *value,
-               double *error) {
+               double *error, urq_step_err model) {
     w[0] *= 0.5;
     const int m = static_cast<int>(t.size());
     std::vector<cd> L(t.size());
@@ -32,7 +32,7 @@ void sum_terms(urq_logterm_fn fn, void *user, std::vector<cd> &t, std::vector<cd
         if (divide) term /= t[static_cast<size_t>(i)];
         L[static_cast<size_t>(i)] = term;
     }
-    urq_path_sum(m, L.data(), value, error);
+    urq_path_sum(m, L.data(), value, error, model);
 }
 
 bool agree(double a, double b) {
@@ -67,9 +67,25 @@ struct Variants {
 
 }  // namespace
 
-void urq_path_sum(int m, const urq_complex *terms, double *value, double *error) {
-    urq_trapezoid s{0.0, 0.0};
-    double total = 0.0;
+double urq_trapezoid_error(const urq_trapezoid &s, int m, urq_step_err model) {
+    const double d1 = std::fabs(s.value - s.coarse);
+    if (model != kUrqStepGeometric) return d1;
+    // Three sums on the same contour: 96 steps whose 48-step sum is off by 1e-7 and 24-step sum by 7e-5
+    // are off by about 1e-13 (measured against the single integral), not 1e-7. The model holds once the
+    // sums have settled: the coarser one within 1e-3 of the terms' total, and falling (d2 > d1); before
+    // that (a contour that cancels, too few steps) the estimate stays d1. The factor 10 covers the
+    // spread of the model about the true error (within 5 either way on closed-form transforms). The
+    // sum with four times the step ends on the last node only when the step count is a multiple of 4,
+    // and needs 8 intervals at least: with 4, on a contour whose terms cancel, two wrong sums can agree
+    // closely enough to make the estimate 1e3 times too small.
+    const double d2 = std::fabs(s.coarse - s.coarse4);
+    if (m >= 33 && (m - 1) % 4 == 0 && d2 > d1 && d1 <= 1e-3 * s.total)
+        return std::fmin(d1, 10.0 * d1 * (d1 / d2) * (d1 / d2));
+    return d1;
+}
+
+void urq_path_sum(int m, const urq_complex *terms, double *value, double *error, urq_step_err model) {
+    urq_trapezoid s{0.0, 0.0, 0.0, 0.0};
     for (int i = 0; i < m; ++i) {
         const cd z = terms[i];
         if (!std::isfinite(z.real()) || !std::isfinite(z.imag())) {
@@ -77,15 +93,14 @@ void urq_path_sum(int m, const urq_complex *terms, double *value, double *error)
             *error = urq::kInf;
             return;
         }
-        urq_trapezoid_add(&s, static_cast<size_t>(i), z.real());
-        total += std::abs(z);
+        urq_trapezoid_add(&s, static_cast<size_t>(i), z.real(), std::abs(z));
     }
     *value = s.value;
-    *error = m > 0 ? 1e-14 * total + std::fabs(s.value - s.coarse) + 1000.0 * std::abs(terms[m - 1]) : 0.0;
+    *error = m > 0 ? 1e-14 * s.total + urq_trapezoid_error(s, m, model) + 1000.0 * std::abs(terms[m - 1]) : 0.0;
 }
 
 void urq_path_saddle(urq_logterm_fn fn, void *user, double d, double t0, double kappa, int nsteps, int divide,
-                     double *value, double *error) {
+                     double *value, double *error, urq_step_err model) {
     if (nsteps < 0) {
         *value = 0.0;
         *error = 0.0;
@@ -104,7 +119,7 @@ void urq_path_saddle(urq_logterm_fn fn, void *user, double d, double t0, double 
             const cd dt(kappa * (2.0 * h / r - h * h * h / (16.0 * r * r * r)), -2.0 * kappa);
             w[i] = (du * std::cosh(u) / kPi) * cd(0.0, 1.0) * dt;
         }
-        sum_terms(fn, user, t, w, divide, value, error);
+        sum_terms(fn, user, t, w, divide, value, error, model);
     } catch (const std::bad_alloc &) {
         *value = 0.0;
         *error = urq::kInf;
@@ -112,7 +127,8 @@ void urq_path_saddle(urq_logterm_fn fn, void *user, double d, double t0, double 
 }
 
 void urq_path_muline(urq_logterm_fn fn, void *user, double d, double b, double t1, double sigma, int nsteps,
-                     double c, int divide, int keep_off_zero, double *value, double *error, double *vertex) {
+                     double c, int divide, int keep_off_zero, double *value, double *error, double *vertex,
+                     urq_step_err model) {
     const double c2 = c * c;
     const double mu1 = c2 - 2.0 * t1 > 0.0 ? std::sqrt(c2 - 2.0 * t1) : 0.0;
     double w = std::fmax(std::fmax(std::asinh(std::fabs(b) / std::sqrt(6.0 * d)) / 2.0, mu1), 1.0);
@@ -147,10 +163,26 @@ void urq_path_muline(urq_logterm_fn fn, void *user, double d, double b, double t
             t[i] = (c2 - mu * mu) / 2.0;
             wt[i] = (F * std::cosh(u) * umax / nsteps / kPi) * mu;
         }
-        sum_terms(fn, user, t, wt, divide, value, error);
+        sum_terms(fn, user, t, wt, divide, value, error, model);
     } catch (const std::bad_alloc &) {
         *value = 0.0;
         *error = urq::kInf;
+    }
+}
+
+void urq_inner_best(urq_inner_fn fn, void *user, const int *order, int nvariants, int nsteps, double *value,
+                    double *error) {
+    *value = 0.0;
+    *error = urq::kInf;
+    for (int k = 0; k < nvariants; ++k) {
+        double v, e;
+        fn(order[k], nsteps, user, &v, &e);
+        // NaN errors never win; the first finite one does against +inf.
+        if (e < *error) {
+            *value = v;
+            *error = e;
+        }
+        if (*error <= 1e-13 * std::fmax(std::fabs(*value), 1.0)) return;
     }
 }
 

@@ -23,6 +23,9 @@ using cd = std::complex<double>;
 using urq::kPi;
 
 constexpr double kLogPi = 1.1447298858494002;  // log pi
+// The inner sums converge geometrically in the step (analytic integrands in a strip about the contour):
+// their error comes from three step sizes, not from the coarser sum's error.
+constexpr urq_step_err kGeo = kUrqStepGeometric;
 
 cd faddw(cd z) {
     cd r;
@@ -44,10 +47,40 @@ double kq_real(double t, void *user) {
     return out.real();
 }
 
-// The boundary value at d: the caller's function (model 1) or c0·d + x·sqrt(d) + 1/2.
-double boundary_at(const urq_zero_params *p, double d, double x) {
-    if (p->q.model == 1 && p->boundary) return p->boundary(d, x, p->boundary_user);
-    return p->q.c0 * d + x * std::sqrt(d) + 0.5;
+// The boundary value at d: the caller's function (model 1) or c0·d + x·sqrt(d) + 1/2, and in *dq a bound
+// of its rounding error (0 for the caller's function). Where q has real zeros r1, r2 in u = sqrt(d) it is
+// formed as c0·(u − r1)·(u − r2): each factor is then exact to the rounding of u and r, which matters at a
+// double zero (x = −sqrt(2c0)), where the direct sum of three terms of size 1/2 leaves q ~ (u − r)² with
+// an absolute error of 1e-16, relative 1e-5 at 1e-5 from the zero in s.
+double boundary_at(const urq_zero_params *p, double d, double x, double *dq = nullptr) {
+    if (p->q.model == 1 && p->boundary) {
+        if (dq) *dq = 0.0;
+        return p->boundary(d, x, p->boundary_user);
+    }
+    constexpr double eps = 2.220446049250313e-16;
+    const double c0 = p->q.c0, u = std::sqrt(d), D = x * x - 2.0 * c0;
+    if (c0 != 0.0 && D >= 0.0) {
+        // The roots without cancellation: r1 = tq/c0 and r2 = (1/2)/tq, with r1·r2 = 1/(2c0).
+        const double tq = -0.5 * (x + std::copysign(std::sqrt(D), x));
+        if (tq != 0.0) {
+            const double r1 = tq / c0, r2 = 0.5 / tq;
+            const double f1 = u - r1, f2 = u - r2;
+            if (dq) *dq = 4.0 * eps * std::fabs(c0) * (std::fabs(f2) * (u + std::fabs(r1)) + std::fabs(f1) * (u + std::fabs(r2)));
+            return c0 * f1 * f2;
+        }
+    }
+    if (dq) *dq = 4.0 * eps * (std::fabs(c0 * d) + std::fabs(x) * u + 0.5);
+    return c0 * d + x * u + 0.5;
+}
+
+// The error a rounding dq of q brings to an inner value v that behaves like |q|^(±1/2) or log|q| as q
+// tends to 0 (X's density and law near X = q in model 1, the K0 of models 2–3): |v|·dq/(2|q|). Close to a
+// zero of q this is what the outer integrator must see: nodes ever closer to the zero carry ever larger
+// relative errors, and halving a segment there beyond that noise only adds to the loss. Within the
+// rounding of the zero itself (|q| <= dq/2) nothing is known of v but its size.
+double rounding_error(double v, double q, double dq) {
+    const double aq = std::fabs(q);
+    return std::fabs(v) * (2.0 * aq > dq ? dq / (2.0 * aq) : 1.0);
 }
 
 // A saddle from the previous record of the same index, or a fresh search without one.
@@ -76,6 +109,15 @@ void k1_records(const urq_zero_params *p, double d, double q, const urq_node_rec
     rec->done = 1;
 }
 
+// The saddle-point estimate log(exp(K)/sqrt(2·pi·K'')) of a record (K'' floored at 1e-6·d²).
+double saddle_log(const urq_saddle &s, double d) {
+    return s.kval - 0.5 * std::log(2.0 * kPi * std::fmax(s.curv, 1e-6 * d * d));
+}
+
+// Model 1, distribution function: the saddle-point estimate of P(X > q, B in dd) (form 2) below that of
+// P(X <= q, B in dd) (main form).
+bool k1_upper_smaller(const urq_saddle *s, double d) { return saddle_log(s[2], d) < saddle_log(s[0], d); }
+
 // One node's inner integral: the variants of the cross-check.
 struct Inner {
     const urq_zero_params *p;
@@ -90,17 +132,17 @@ void k1_variant(int variant, int nsteps, void *user, double *value, double *erro
     const urq_saddle &s0 = in->s[0];
     double vtx;
     if (variant == 1) {
-        urq_path_saddle(urq_k1_logterm, &k, d, s0.theta, s0.sigma / 2.0, nsteps, 0, value, error);
+        urq_path_saddle(urq_k1_logterm, &k, d, s0.theta, s0.sigma / 2.0, nsteps, 0, value, error, kGeo);
     } else if (variant == 2) {
-        urq_path_muline(urq_k1_logterm, &k, d, q, s0.theta, s0.sigma, nsteps, c, 0, 0, value, error, &vtx);
+        urq_path_muline(urq_k1_logterm, &k, d, q, s0.theta, s0.sigma, nsteps, c, 0, 0, value, error, &vtx, kGeo);
     } else {
         // P(X <= q, B in dd) = the law of B − P(X > q, B in dd).
         double v1, e1, v2, e2;
         k.form = 1;
-        urq_path_saddle(urq_k1_logterm, &k, d, in->s[1].theta, in->s[1].sigma / 2.0, nsteps, 0, &v1, &e1);
+        urq_path_saddle(urq_k1_logterm, &k, d, in->s[1].theta, in->s[1].sigma / 2.0, nsteps, 0, &v1, &e1, kGeo);
         k.form = 2;
         urq_path_muline(urq_k1_logterm, &k, d, q, in->s[2].theta, in->s[2].sigma, nsteps, c, 0, 0, &v2, &e2,
-                        &vtx);
+                        &vtx, kGeo);
         *value = v1 - v2;
         *error = e1 + e2;
     }
@@ -129,17 +171,17 @@ void kq_variant(int variant, int nsteps, void *user, double *value, double *erro
             const double tt = std::fabs(s.theta) >= s.sigma ? s.theta : (s.theta < 0.0 ? -s.sigma : s.sigma);
             vertex = std::fmin(p->b2 - s.sigma / 2.0, tt);
         }
-        urq_path_saddle(urq_kq_logterm, &k, d, vertex, s.sigma / 2.0, nsteps, cdf, value, error);
+        urq_path_saddle(urq_kq_logterm, &k, d, vertex, s.sigma / 2.0, nsteps, cdf, value, error, kGeo);
     } else {
         urq_path_muline(urq_kq_logterm, &k, d, in->q, s.theta, s.sigma, nsteps, p->q.c, cdf, cdf, value, error,
-                        &vertex);
+                        &vertex, kGeo);
     }
     if (cdf && vertex < 0.0) *value += kq_residue(&k);
 }
 
 // Models 2–3, one side (q' of q): value and error of Phi or p before the factor f.
 void kq_side(const urq_zero_params *p, double d, double qf, const urq_saddle &s, double *value, double *error) {
-    const double ell = s.kval - 0.5 * std::log(2.0 * kPi * std::fmax(1e-6 * d * d, s.curv));
+    const double ell = saddle_log(s, d);
     if (p->q.kind == 1) {
         if (1.5 * std::log(d) + ell < -35.0) {
             *value = 0.0;
@@ -156,7 +198,12 @@ void kq_side(const urq_zero_params *p, double d, double qf, const urq_saddle &s,
         return;
     }
     Inner in{p, d, qf, &s};
-    urq_verify_inner(kq_variant, &in, 2, p->ninner, value, error, p->verified);
+    if (p->verified) {
+        urq_verify_inner(kq_variant, &in, 2, p->ninner, value, error, 1);
+    } else {
+        const int order[2] = {2, 1};
+        urq_inner_best(kq_variant, &in, order, 2, p->ninner, value, error);
+    }
 }
 
 }  // namespace
@@ -305,7 +352,8 @@ void urq_node_saddles(const urq_zero_params *p, int count, const double *node, c
 
 void urq_node_value(const urq_zero_params *p, double d, double x, urq_node_rec *rec, double *value,
                     double *error) {
-    const double q = boundary_at(p, d, x);
+    double dq;
+    const double q = boundary_at(p, d, x, &dq);
     if (p->q.model == 1) {
         if (!(q > 0.0)) {
             *value = 0.0;
@@ -313,8 +361,7 @@ void urq_node_value(const urq_zero_params *p, double d, double x, urq_node_rec *
             return;
         }
         if (!rec->done) k1_records(p, d, q, nullptr, rec);
-        const urq_saddle &s = rec->s[0];
-        const double ell = s.kval - 0.5 * std::log(2.0 * kPi * std::fmax(s.curv, 1e-6 * d * d));
+        const double ell = saddle_log(rec->s[0], d);
         if (ell + (p->q.kind == 1 ? 1.5 : 1.0) * std::log(d) < -35.0) {
             *value = 0.0;
             *error = 0.0;
@@ -322,10 +369,20 @@ void urq_node_value(const urq_zero_params *p, double d, double x, urq_node_rec *
         }
         Inner in{p, d, q, rec->s};
         double v, e;
-        urq_verify_inner(k1_variant, &in, p->q.kind == 1 ? 2 : 3, p->ninner, &v, &e, p->verified);
+        if (p->verified) {
+            urq_verify_inner(k1_variant, &in, p->q.kind == 1 ? 2 : 3, p->ninner, &v, &e, 1);
+        } else {
+            // P(X <= q) above one half: the law of B less P(X > q). The contour of P(X <= q) alone sits
+            // at the saddle of the whole integrand, which near t*_1 (where erf(sqrt(q·Lambda))/sqrt(Lambda)
+            // turns over on the scale 1/q) it does not resolve: in the right tail of c0 > 0 and c >= 0 its
+            // sums are off by up to 1e-2. The two pieces of the complement each have a smooth saddle.
+            const bool upper = p->q.kind != 1 && k1_upper_smaller(rec->s, d);
+            const int order3[3] = {3, 2, 1}, order2[3] = {2, 1, 3};
+            urq_inner_best(k1_variant, &in, upper ? order3 : order2, p->q.kind == 1 ? 2 : 3, p->ninner, &v, &e);
+        }
         const double f = p->q.kind == 1 ? std::sqrt(d) : 1.0;
         *value = v * f;
-        *error = e * f;
+        *error = (e + rounding_error(v, q, dq)) * f;
         return;
     }
     if (!rec->done) {
@@ -344,5 +401,5 @@ void urq_node_value(const urq_zero_params *p, double d, double x, urq_node_rec *
     // p(d, q)·dq/dx = sqrt(d) for the density, Phi(d, q(d))·q'(d) for the distribution function.
     const double f = p->q.kind == 1 ? std::sqrt(d) : p->q.c0 + x / (2.0 * std::sqrt(d));
     *value = v * f;
-    *error = e * std::fabs(f);
+    *error = (e + rounding_error(v, urq_floor_q(q, p->q.c), dq)) * std::fabs(f);
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -141,6 +142,69 @@ TEST(DoubleContour, CrossCheckCallPattern) {
     int largest = 0;
     for (const auto &cl : d.calls) largest = std::max(largest, cl.second);
     EXPECT_GE(largest, 16 * 8);
+}
+
+TEST(DoubleContour, BestVariantWithoutTheCrossCheck) {
+    double v, e;
+    // the first variant in the order at rounding level (1e-13 of max(|value|, 1)): one call
+    Script a{{0, 1.0, 2.0, 3.0}, {0, 1e-12, 1e-14, 1e-11}, {}};
+    const int order[3] = {2, 1, 3};
+    urq_inner_best(scripted, &a, order, 3, 96, &v, &e);
+    ASSERT_EQ(a.calls.size(), 1u);
+    EXPECT_EQ(a.calls[0], std::make_pair(2, 96));
+    EXPECT_EQ(v, 2.0);
+    // none at rounding level: all are tried, and the smallest error wins with its own value
+    Script b{{0, 1.0, 2.0, 3.0}, {0, 1e-10, 1e-9, 1e-11}, {}};
+    urq_inner_best(scripted, &b, order, 3, 96, &v, &e);
+    EXPECT_EQ(b.calls.size(), 3u);
+    EXPECT_EQ(v, 3.0);
+    EXPECT_EQ(e, 1e-11);
+    // a NaN error never wins; only two variants of the order are used when nvariants is 2
+    Script c{{0, 4.0, kNaN, 9.0}, {0, 1e-9, kNaN, 1e-16}, {}};
+    urq_inner_best(scripted, &c, order, 2, 96, &v, &e);
+    EXPECT_EQ(c.calls.size(), 2u);
+    EXPECT_EQ(v, 4.0);
+    EXPECT_EQ(e, 1e-9);
+    // every variant non-finite: error +inf
+    Script d{{0, kNaN, kNaN, kNaN}, {0, kInf, kInf, kInf}, {}};
+    urq_inner_best(scripted, &d, order, 3, 96, &v, &e);
+    EXPECT_EQ(e, kInf);
+}
+
+TEST(DoubleContour, GeometricErrorModelCoversTheTrueError) {
+    // The gamma law's density on both contours with 8 to 96 steps: the estimate from three step sizes
+    // must not fall below the true error (the model's premise can fail before the sums settle, which is
+    // what its guards are for), and never exceeds the difference from the coarser sum. Where the sums
+    // have converged it is far below that difference: at 48 steps on the saddle hyperbola the true error
+    // is 4e-16, the coarser sum's 7e-10.
+    struct Path {
+        double d;
+        bool muline;
+    };
+    for (const Path &pa : {Path{0.3, false}, Path{2.0, false}, Path{10.0, false}, Path{0.3, true}, Path{2.0, true},
+                           Path{10.0, true}}) {
+        const double k = 2.5, d = pa.d;
+        Gamma g{k, d};
+        const double th = 1.0 - k / d, sig = std::sqrt(k) / d, ref = density(k, d);
+        for (int n : {8, 12, 16, 20, 24, 32, 48, 96}) {
+            double v, e, vd, ed, vtx;
+            if (pa.muline) {
+                urq_path_muline(gamma_L, &g, d, 1.0, th, sig, n, 0.0, 0, 0, &v, &e, &vtx, kUrqStepGeometric);
+                urq_path_muline(gamma_L, &g, d, 1.0, th, sig, n, 0.0, 0, 0, &vd, &ed, &vtx);
+            } else {
+                urq_path_saddle(gamma_L, &g, d, th, sig / 2, n, 0, &v, &e, kUrqStepGeometric);
+                urq_path_saddle(gamma_L, &g, d, th, sig / 2, n, 0, &vd, &ed);
+            }
+            const std::string at = std::string(pa.muline ? "mu-line" : "saddle") + " d " + std::to_string(d) +
+                                   " n " + std::to_string(n);
+            EXPECT_EQ(v, vd) << at;
+            EXPECT_GE(e, std::fabs(v - ref)) << at;
+            EXPECT_LE(e, ed) << at;
+            if (!pa.muline && n == 48) {
+                EXPECT_LT(e, 1e-3 * ed) << at;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -197,7 +197,9 @@ TEST(DoubleIntegrands, NodeEdgeCases) {
         cd L;
         urq_kq_logterm(1, &t0, &L, &k);
         EXPECT_EQ(v, std::exp(L.real()) * (x / (2 * std::sqrt(d))));
-        EXPECT_EQ(e, 0.0);
+        // no contour error; what remains is the rounding of q = x·sqrt(d) + 1/2 (about 0.95 here, a few
+        // units of 1e-16 relative) carried into the value
+        EXPECT_LE(e, 1e-14 * std::fabs(v));
     }
     // models 2–3: along a segment of growing d the saddles never pass b2 − 1/d
     for (int model : {2, 3}) {
