@@ -34,6 +34,12 @@ like a Gaussian in beta.  The outer integral in b is a composite Gauss-Legendre 
 its integrand is within 10^-(dps+10) of its peak (found by a coarse scan); below x = 0 it is written in
 rho = sqrt(s), which removes the square-root end point at s = 0.
 
+Limits.  The upper tail mass P(J(1)^2 > s, B in db) carries erfc(sqrt(s q/2)), which grows where
+Re(s q) < 0; for large s (large x and B) the parabola then stops being a path of descent and the inner
+integral does not settle within 400 panels.  Such points are refused (said on stderr) and left out: at
+c = 0 the upper tail beyond x = 3, at c = -5 from x = 2 to 10, at c = -20 x = 1.  The lower tail and the
+density, whose transforms carry only the entire E(s q/2) and exp(-s q/2), settle everywhere.
+
 Checks (--check, on the written table; about 10 minutes on 6 processes): 11 points of the tails, the
 bulk and a density again on a second contour (vertex one Gaussian width off the saddle, a 3/4 as
 wide), every second of them again at 50 digits with 4/3 of the nodes; and F + (1 - F) = 1 where both tail
@@ -242,7 +248,7 @@ def _inner(b, c, s, which, tsing, n, shifted):
         if turn < TURN / 3 and lmax - lmin < SPAN / 3:
             h = min(h * mp.mpf('1.5'), hmax)
         k += 1
-        if k > 1500:
+        if k > 400:
             raise ArithmeticError('inner integral did not settle at b = %s' % mp.nstr(b, 8))
     return total
 
