@@ -1,5 +1,6 @@
-// The law of case DK (model 1, zero start, c0 = 0) at c = 0, −5 and −20, from the bulk out to tail masses
-// of 1e-300 and below, against an independent arbitrary-precision evaluation
+// The law of case DK (model 1, zero start, c0 = 0) at c = 0, −5 and −20, from the bulk out to lower tail
+// masses of 1e-350 and upper ones of 1e-510 (where the reference settles), against an independent
+// arbitrary-precision evaluation
 // (reference/gen_tail_reference.py: the closed-form law of J(1)² under the exp(tB) tilt, a Bromwich integral
 // in t through the saddle point, and an outer integral over B; 40 digits, checked there on a second contour
 // and at 50 digits). The driver's tail kinds 3–5 carry the tail mass itself and must match it relatively;
