@@ -414,6 +414,10 @@ CHECK_JOBS = ((0, -37, 'lo'), (0, -10, 'lo'), (0, -4.9, 'lo'), (0, -3, 'lo'), (0
               (0, -3, 'den'), (-5, -30, 'lo'), (-5, -2, 'lo'), (-20, -40, 'lo'), (-20, -3, 'lo'))
 
 
+# The exact 1 % and 5 % quantiles of DK at c = 0 as published (to about 1e-6).
+PUBLISHED = ((-2.565804, 0.01), (-1.940873, 0.05))
+
+
 def _check_jobs():
     return list(CHECK_JOBS)
 
@@ -433,14 +437,18 @@ def check(path, workers):
     """Recomputes a subset of the table on the second contour (every point) and at 50 digits with 4/3 of
     the nodes (every second point), and prints the differences of the logarithms (relative differences
     of the values; the table's doubles resolve about 1e-16 of them)."""
+    mp.mp.dps = DPS
     rows = _read_table(path)
     jobs = _check_jobs()
     sub = jobs[::2]
+    quant = [(0, q, 'lo', 'main') for q, _ in PUBLISHED]
     with Pool(workers) as pool:
-        out = pool.map(_job, [j + ('shift',) for j in jobs] + [j + ('prec',) for j in sub], chunksize=1)
-    shift, prec = out[:len(jobs)], dict(zip(sub, out[len(jobs):]))
+        out = pool.map(_job, [j + ('shift',) for j in jobs] + [j + ('prec',) for j in sub] + quant, chunksize=1)
+    shift, prec = out[:len(jobs)], dict(zip(sub, out[len(jobs):len(jobs) + len(sub)]))
+    for (q, p), v in zip(PUBLISHED, out[len(jobs) + len(sub):]):
+        print('c 0: F(%s) = %s (published quantile of %s)' % (q, mp.nstr(v, 12), p))
     worst = 0
-    print('c x kind log(value) | difference: second contour, 50 digits')
+    print('c x kind log(value) | difference of log(value) from the table: second contour, 50 digits')
     for j, v in zip(jobs, shift):
         lnF, lnQ, lnf = rows[(float(j[0]), float(j[1]))]
         ref = {'lo': lnF, 'up': lnQ, 'den': lnf}[j[2]]
