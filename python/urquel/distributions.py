@@ -433,15 +433,20 @@ class _CdfOnly(_Frozen):
     def _search(self, p, upper, pars, tol):
         # The law is 0 below 0, where the search's first bracket lies; the law is accurate to about 1e-13,
         # so a bracket of 1e-11 leaves an error below the law's own for any density (of z) above 0.01. An
-        # upper mass is searched on the upper tail itself (decreasing: its negative is the function).
+        # upper mass is searched on the upper tail itself, on the scale of -log(1 - F), nearly linear in the
+        # tail: the regula falsi then takes a few steps where the mass, spanning hundreds of decades, would
+        # leave it bisecting.
         texts = []
 
         def F(z):
             v, why = self._law_x(self._xz(np.ascontiguousarray(z, dtype=float), *pars), upper, *pars)
             texts.append(why)
-            return -v if upper else v
+            if upper:
+                with np.errstate(divide="ignore"):
+                    return -np.log(np.clip(v, 0.0, 1.0))
+            return v
 
-        z, conv = root_search(F, -p if upper else p, self._qtol if tol is None else tol)
+        z, conv = root_search(F, -np.log(p) if upper else p, self._qtol if tol is None else tol)
         return self._scale(*pars) * z, conv, "; ".join(dict.fromkeys(t for t in texts if t))
 
     def _ppf(self, p, *pars, tol=None):
