@@ -524,8 +524,9 @@ class pt(_CdfOnly):
             return q / (-2 * cb)
         if not self._limit:
             return q / (2 * (1 - cb))
-        # cbar^2 underflows to 0 below |cbar| = 1e-162: q = 0 stays the lower end 0, q > 0 lies above the law
-        with np.errstate(divide="ignore", invalid="ignore"):
+        # cbar^2 underflows to 0 below |cbar| = 1.5e-162 (and q / cbar^2 overflows for large q): q = 0 stays
+        # the lower end 0, q > 0 lies above the law
+        with np.errstate(divide="ignore", invalid="ignore", over="ignore"):
             x = q / (cb * cb)
         x[q == 0] = 0.0
         return x
