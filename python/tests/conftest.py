@@ -40,6 +40,9 @@ class CLib:
                                  ctypes.c_void_p, _d, ctypes.c_void_p, ctypes.c_char_p, ctypes.c_size_t]
         L.urq_lincdf.argtypes = [ctypes.c_int, _d, ctypes.c_double, ctypes.c_int, ctypes.c_double, ctypes.c_double,
                                  ctypes.c_void_p, _d, ctypes.c_char_p, ctypes.c_size_t]
+        L.urq_lincdf_shifted.argtypes = [ctypes.c_int, _d, ctypes.c_double, ctypes.c_int, ctypes.c_double,
+                                         ctypes.c_double, ctypes.c_int, ctypes.c_void_p, _d, ctypes.c_char_p,
+                                         ctypes.c_size_t]
         L.urq_power_envelope.argtypes = [ctypes.c_int, _d, ctypes.c_int, ctypes.c_double, ctypes.c_void_p, _d,
                                          ctypes.c_char_p, ctypes.c_size_t]
         L.urq_check_args.argtypes = [ctypes.c_int, ctypes.c_double, ctypes.c_double, ctypes.c_double, ctypes.c_int,
@@ -95,6 +98,17 @@ class CLib:
         out = np.empty(b.size)
         st, msg = self._call(self.lib.urq_lincdf, b.size, bp, a, model, c, cbar, None, out.ctypes.data_as(_d))
         return out if st == 0 else msg
+
+    def lincdf_shifted(self, x, a, model, c, cbar, upper, reason=False):
+        """The values (with reason=True: and the message the engine wrote with status 0), or the failure's
+        message."""
+        x, xp = self._arr(x)
+        out = np.empty(x.size)
+        st, msg = self._call(self.lib.urq_lincdf_shifted, x.size, xp, a, model, c, cbar, upper, None,
+                             out.ctypes.data_as(_d))
+        if st != 0:
+            return msg
+        return (out, msg) if reason else out
 
     def envelope(self, cbar, model, alpha):
         cbar, cp = self._arr(cbar)

@@ -40,7 +40,8 @@ def test_density_and_distribution_function(clib, case, model, stat, c, c0, g0):
     reff, _ = clib.dist(1, X, model, c, c0, g0, stat)
     assert same(F, np.clip(refF, 0, 1))
     assert same(f, np.maximum(reff, 0))
-    assert same(d.sf(X), 1 - np.clip(refF, 0, 1))
+    # sf is the engine's upper tail (kind 3): 1 - F in the bulk, the tail mass itself deep in a tail
+    assert same(d.sf(X), np.clip(clib.dist(3, X, model, c, c0, g0, stat)[0], 0, 1))
 
 
 @pytest.mark.parametrize("case,model,stat,c,c0,g0", DIST_CASES[:7])
@@ -64,17 +65,59 @@ def test_adfmax(clib, case, model, stat, c):
     assert same(d.pdf(x), np.maximum(clib.adfmax(1, x, model, c, stat), 0))
 
 
-def test_point_optimal_laws(clib):
-    q = np.array([0.5, 3.0, 8.0, np.nan])
-    cb = -7.0
-    ref = clib.lincdf((q + cb) / (-2 * cb), cb / 2, 1, -4.0, cb)
-    assert same(urquel.pt("DK", c=-4.0).cdf(q), np.clip(ref, 0, 1))
-    cb = -13.5
-    ref = clib.lincdf((q - 1 + cb) / (2 * (1 - cb)), cb * cb / (2 * (cb - 1)), 4, 0.0, cb)
-    assert same(urquel.pt("DG").cdf(q), np.clip(ref, 0, 1))
-    assert same(urquel.intsq(c=-2.0).cdf(q), np.clip(clib.lincdf(q, math.nan, 1, -2.0, 0.0), 0, 1))
+# (law, its points, its engine request: the shifted point of q, a, model, c, GLS constant). The laws of P_T
+# are asked at x = L + 1/2, a product of q with one rounding; B alone has no shift. The last point lies far
+# in the upper tail (a tail below 1e-40), where sf is the engine's upper tail itself.
+CB2 = -1e-7 * -1e-7
+PT_LAWS = [
+    (lambda: urquel.pt("DK", c=-4.0), [0.5, 3.0, 8.0, 60.0, 1000.0], lambda q: (q / 14.0, -3.5, 1, -4.0, -7.0)),
+    (lambda: urquel.pt("DG"), [0.5, 3.0, 8.0, 60.0, 2000.0],
+     lambda q: (q / 29.0, 13.5 ** 2 / -29.0, 4, 0.0, -13.5)),
+    # |cbar| below 1e-5 in case DG: the cbar = 0 limit of P_T / cbar^2 (a = -1, GLS constant 0)
+    (lambda: urquel.pt("DG", cbar=-1e-7), [0.0, 0.05 * CB2, 0.5 * CB2, 2 * CB2, 20 * CB2],
+     lambda q: (q / CB2, -1.0, 4, 0.0, 0.0)),
+    (lambda: urquel.intsq(c=-2.0), [0.05, 0.5, 3.0, 8.0, 40.0], lambda q: (q, math.nan, 1, -2.0, 0.0)),
+]
+
+
+@pytest.mark.parametrize("make,q,request_of", PT_LAWS)
+def test_point_optimal_laws(clib, make, q, request_of):
+    d = make()
+    q = np.array(q + [-1.0, np.nan, np.inf])
+    x, a, model, c, gls = request_of(q)
+    if d._what == "intsq":
+        assert same(d.cdf(q), np.clip(clib.lincdf(q, a, model, c, gls), 0, 1))
+    else:
+        assert same(d.cdf(q), np.clip(clib.lincdf_shifted(x, a, model, c, gls, 0), 0, 1))
+    sf = clib.lincdf_shifted(x, a, model, c, gls, 1)
+    assert same(d.sf(q), np.clip(sf, 0, 1))
+    with np.errstate(divide="ignore"):
+        assert same(d.logsf(q), np.log(np.clip(sf, 0, 1)))
+    # the far point keeps a tail of its own, which 1 - F would have rounded to 0
+    assert 0 < sf[4] < 1e-40
+
+
+def test_combination_upper_tail(clib):
+    # lower_tail=False is the engine's upper tail at q + 1/2 (at q itself for B alone, a NaN)
+    q = np.array([-0.4, 1.0, 6.0, 15.0])
     assert same(urquel.lincomb_cdf(q, a=-3.5, case="DG", cbar=-10.0),
                 np.clip(clib.lincdf(q, -3.5, 4, 0.0, -10.0), 0, 1))
+    assert same(urquel.lincomb_cdf(q, a=-3.5, case="DG", cbar=-10.0, lower_tail=False),
+                np.clip(clib.lincdf_shifted(q + 0.5, -3.5, 4, 0.0, -10.0, 1), 0, 1))
+    assert same(urquel.lincomb_cdf(q, a=math.nan, c=-1.0, lower_tail=False),
+                np.clip(clib.lincdf_shifted(q, math.nan, 1, -1.0, 0.0, 1), 0, 1))
+
+
+def test_law_beyond_the_node_sets_warns_with_the_engine_reason(clib):
+    # int J^2 at c = 20 (a standard deviation of 2e14) is beyond the inversion: NaN with status 0 and a
+    # reason, which the package raises as an AccuracyWarning with the engine's text
+    _, reason = clib.lincdf_shifted([1.0], math.nan, 1, 20.0, 0.0, 1, reason=True)
+    assert reason.startswith("the law is beyond the node sets of the inversion")
+    for call, what in [(lambda: urquel.intsq(c=20.0).cdf(1.0), "intsq.cdf"),
+                       (lambda: urquel.intsq(c=20.0).sf(1.0), "intsq.sf"),
+                       (lambda: urquel.lincomb_cdf(1.0, a=math.nan, c=20.0, lower_tail=False), "lincomb_cdf")]:
+        with pytest.warns(urquel.AccuracyWarning, match="^" + re.escape(what + ": " + reason)):
+            assert math.isnan(call())
 
 
 def test_envelope_power_and_pvalue(clib):

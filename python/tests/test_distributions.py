@@ -2,6 +2,7 @@
 broadcasting, scalar in gives scalar out, NaN in gives NaN out; and moments checked against closed forms
 and against the engine's own moments."""
 import math
+import os
 
 import numpy as np
 import pytest
@@ -27,8 +28,13 @@ def test_ppf_inverts_cdf_and_sf_is_one_minus_cdf(make, x):
     x = np.array(x)
     F = d.cdf(x)
     assert np.max(np.abs(d.ppf(F) - x)) < 1e-10
-    # the engine forms the tails of these bulk points from F (its own log may differ from numpy's by an ulp)
-    assert np.array_equal(d.sf(x), 1 - F)
+    # the engine forms the tails of these bulk points from F (its own log may differ from numpy's by an ulp);
+    # the point-optimal laws take theirs from the engine's upper tail, 1 - F formed inside the engine at the
+    # shifted point (the points of the two differ by a rounding: 1e-15 covers density times ulp)
+    if isinstance(d, (urquel.pt, urquel.intsq)):
+        np.testing.assert_allclose(d.sf(x), 1 - F, rtol=0, atol=1e-15)
+    else:
+        assert np.array_equal(d.sf(x), 1 - F)
     assert np.max(np.abs(d.isf(1 - F) - x)) < 1e-10
     np.testing.assert_allclose(d.logcdf(x), np.log(F), rtol=4e-16, atol=0)
     lo, hi = d.interval(0.8)
@@ -46,11 +52,28 @@ def test_density_is_the_derivative(make, x):
 
 
 def test_density_of_the_point_optimal_law_by_differences():
+    # central differences of step 1e-4: truncation 1e-9 times the third derivative, the law's 1e-13 over
+    # the step 1e-9
     d = urquel.pt("DK")
     x = np.array([1.0, 3.0, 6.0])
     h = 1e-4
     assert np.allclose(d.pdf(x), (d.cdf(x + h) - d.cdf(x - h)) / (2 * h), rtol=0, atol=1e-6)
     assert d.pdf(-1.0) == 0.0
+    # The same in z = q / scale for DK near cbar = 0, a law of width |cbar| in q.
+    d, s = urquel.pt("DK", cbar=-1e-9), 1e-9
+    z = np.array([0.5, 2.0])
+    assert np.allclose(d.pdf(s * z) * s, (d.cdf(s * (z + h)) - d.cdf(s * (z - h))) / (2 * h), rtol=0, atol=1e-6)
+
+
+def test_density_of_dg_near_cbar_zero():
+    # P_T / cbar^2 at cbar = -1e-7 has the density of the integrated squared bridge (mpmath's derivative of
+    # its series at 30 digits). The package differentiates in z = q / cbar^2 with steps 1e-3 and 5e-4 and a
+    # Richardson step: 6e-7 off at z = 0.02, where the density bends sharply; 1e-6 covers it.
+    d = urquel.pt("DG", cbar=-1e-7)
+    z = np.array([0.02, 0.05, 0.2])
+    ref = np.array([0.934186378730931483, 6.07309778165436544, 1.93711213046443488])
+    cb2 = -1e-7 * -1e-7
+    assert np.allclose(d.pdf(cb2 * z) * cb2, ref, rtol=0, atol=1e-6)
 
 
 def test_shapes_scalars_and_nan():
@@ -122,14 +145,117 @@ def test_far_tails_keep_their_digits():
 def test_isf_of_tiny_upper_masses():
     # adf.isf searches a deep upper mass on log(1 - F): the engine's logsf at the quantile gives the mass to
     # 1e-9 relative (the search's stopping test) down to 1e-300, where 1 - q would keep none of its digits.
-    # In DK at c = 0 the tail values between about 1e-42 and 1e-6 are flagged: NaN there, with a warning.
-    d = urquel.adf("DK", c=-5.0)
     m = np.array([1e-20, 1e-100, 1e-300])
-    q = d.isf(m)
-    assert np.all(np.isfinite(q)) and np.all(np.diff(q) > 0)
-    assert np.max(np.abs(np.expm1(d.logsf(q) - np.log(m)))) < 1e-9
-    with pytest.warns(UserWarning):
-        assert math.isnan(urquel.adf("DK").isf(1e-20))
+    for c in (-5.0, 0.0):
+        d = urquel.adf("DK", c=c)
+        q = d.isf(m)
+        assert np.all(np.isfinite(q)) and np.all(np.diff(q) > 0)
+        assert np.max(np.abs(np.expm1(d.logsf(q) - np.log(m)))) < 1e-9
     # the ends and NaN as ppf's, mirrored
     assert list(d.isf([0.0, 1.0])) == [math.inf, -math.inf]
     assert math.isnan(d.isf(math.nan))
+
+
+# The integrated square of the detrended process at cbar = 0 (the limit of P_T / cbar^2 in case DG): its
+# 5% quantile 0.0365618727130636 (findroot on its series at 30 digits, the bridge law of
+# tests/engine/fixtures/gen_pointopt_laws.py) and P(. < t) for t = 0.02, 0.05, 0.1 (pointopt_laws.txt).
+BRIDGE_Q05 = 0.0365618727130636
+BRIDGE_F = [(0.02, 0.0030006143016018782), (0.05, 0.12371906895865101), (0.1, 0.41512656159320509)]
+
+
+@pytest.mark.parametrize("cbar", [-1e-5, -3e-6, -1e-9, -1e-12, -1e-100])
+def test_dg_quantiles_and_probabilities_tend_to_the_cbar_zero_limit(cbar):
+    # The search stops at a bracket of 1e-11 in q / cbar^2; the law differs from its limit by O(cbar^2)
+    # (1.5e-13 on this quantile at |cbar| = 1e-5) and carries 1e-13 over a density of 4.6: 1e-11 absolute.
+    # The probabilities: relative 1e-10, the O(cbar^2) term being 1.5e-11 at |cbar| = 1e-5.
+    d = urquel.pt("DG", cbar=cbar)
+    cb2 = cbar * cbar
+    assert abs(d.ppf(0.05) / cb2 - BRIDGE_Q05) < 1e-11
+    assert abs(d.isf(0.95) / cb2 - BRIDGE_Q05) < 1e-11
+    t, f = np.array(BRIDGE_F).T
+    np.testing.assert_allclose(d.cdf(cb2 * t), f, rtol=1e-10, atol=0)
+    np.testing.assert_allclose(d.sf(cb2 * t), 1 - f, rtol=1e-10, atol=0)
+
+
+def test_dg_below_the_square_root_of_the_smallest_double():
+    # cbar^2 underflows to 0: the law sits at 0 on the scale of q
+    d = urquel.pt("DG", cbar=-1e-300)
+    assert d.ppf(0.05) == 0.0
+    assert list(d.cdf([0.0, 1e-300])) == [0.0, 1.0]
+
+
+# DK: P_T / (-cbar) = J(1)^2 + |cbar| B, and E[B | W(1)^2 = y] = 1/6 + y/3, so the quantile is q0 + |cbar|
+# (1/6 + q0/3) + O(cbar^2), q0 that of chi-square(1). The O(cbar^2) term grows like 1/q0 for small q0
+# (35 cbar^2 at p = 0.01), so the rows with |cbar| = 1e-6 are the central and upper quantiles only.
+DK_LIMIT_ROWS = [(cb, p) for cb in (-1e-8, -1e-10, -1e-12, -1e-100) for p in (0.01, 0.05, 0.5, 0.95)] + \
+    [(-1e-6, 0.5), (-1e-6, 0.95)]
+
+
+@pytest.mark.parametrize("cbar,p", DK_LIMIT_ROWS)
+def test_dk_quantiles_tend_to_the_cbar_zero_limit(cbar, p):
+    # The search runs in q / |cbar| with a bracket of 1e-11: relative 1e-11 for quantiles above 1, absolute
+    # 1e-11 below (the law itself is good to 1e-13 there).
+    from scipy.stats import chi2
+    q0 = chi2.ppf(p, 1)
+    ref = q0 + abs(cbar) * (1 / 6 + q0 / 3)
+    d = urquel.pt("DK", cbar=cbar)
+    assert abs(d.ppf(p) / -cbar - ref) <= 1e-11 * max(1.0, ref)
+    assert abs(d.isf(1 - p) / -cbar - ref) <= 1e-11 * max(1.0, ref)
+
+
+def _tail_fixture():
+    path = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                        "tests", "engine", "fixtures", "pointopt_tails.txt")
+    with open(path) as f:
+        rows = [line.split() for line in f if not line.startswith("#")]
+    return {(name, float(x)): float(v) for name, x, v in rows}
+
+
+TAILS = _tail_fixture()
+CB2 = -1e-7 * -1e-7
+# (law, its point for the fixture's x, fixture rows): the upper tails of int W^2 (intsq at c = 0) and of the
+# integrated squared bridge (pt DG at cbar = -1e-7, the cbar = 0 limit of P_T / cbar^2), and small lower
+# tails of both, against 1 minus their series (or the series itself) at 80 digits.
+TAIL_ROWS = [
+    (lambda: urquel.intsq(), 1.0, "intsq", [12, 20, 30, 40]),
+    (lambda: urquel.pt("DG", cbar=-1e-7), CB2, "bridge", [2, 3, 4, 6]),
+    (lambda: urquel.intsq(), 1.0, "intsq_lower", [0.005, 0.01]),
+    (lambda: urquel.pt("DG", cbar=-1e-7), CB2, "bridge_lower", [0.004, 0.008]),
+]
+
+
+@pytest.mark.parametrize("make,scale,name,xs", TAIL_ROWS)
+def test_tails_keep_their_relative_accuracy(make, scale, name, xs):
+    # The engine computes these tails directly (measured 5e-14 against these values); 1e-10 relative is the
+    # package's accuracy. 1 - F would keep nothing of the upper tails below 1e-16.
+    d = make()
+    ref = np.array([TAILS[(name, float(x))] for x in xs])
+    q = scale * np.array(xs, dtype=float)
+    got = d.cdf(q) if name.endswith("_lower") else d.sf(q)
+    np.testing.assert_allclose(got, ref, rtol=1e-10, atol=0)
+    if not name.endswith("_lower"):
+        np.testing.assert_allclose(d.logsf(q), np.log(ref), rtol=0, atol=1e-10)
+
+
+@pytest.mark.parametrize("make", [lambda: urquel.pt("DK"), lambda: urquel.pt("DG"), lambda: urquel.intsq(),
+                                  lambda: urquel.pt("DG", cbar=-1e-7)])
+def test_isf_of_tiny_upper_masses_of_the_point_optimal_laws(make):
+    # isf searches the upper tail itself: the bracket of 1e-11 in q / scale, times the slope of log sf
+    # there (below 1 per unit), leaves a relative 1e-11 on the mass; 1e-10 with the law's own error
+    d = make()
+    m = np.array([1e-20, 1e-100, 1e-300])
+    q = d.isf(m)
+    assert np.all(np.diff(q) > 0)
+    np.testing.assert_allclose(d.sf(q), m, rtol=1e-10, atol=0)
+
+
+def test_moments_in_the_cbar_zero_limit():
+    # The quadrature runs in q / scale: DG's P_T / cbar^2 has the mean 1/6 and variance 1/45 of the
+    # integrated squared bridge, DK's P_T / (-cbar) = W(1)^2 + |cbar| B the mean 1 + |cbar| / 2 and
+    # variance 2 + O(|cbar|). The quadrature cuts tails of 1e-10: 1e-7 as for the other laws.
+    d = urquel.pt("DG", cbar=-1e-7)
+    assert d.mean() / CB2 == pytest.approx(1 / 6, abs=1e-7)
+    assert d.var() / CB2 ** 2 == pytest.approx(1 / 45, abs=1e-7)
+    d = urquel.pt("DK", cbar=-1e-9)
+    assert d.mean() / 1e-9 == pytest.approx(1.0, abs=1e-7)
+    assert d.var() / 1e-18 == pytest.approx(2.0, abs=1e-6)

@@ -17,6 +17,9 @@ ENGINE_FAILURES = [
     (lambda: urquel.moments(2, "DG"), lambda C: C.moments(4, 0.0, 0.0, 0.0, 0, 2)),
     (lambda: urquel.adf("DU").moment(64), None),
     (lambda: urquel.adfmax("ST", c=0.5).cdf(-1.0), lambda C: C.adfmax(2, [-1.0], 3, 0.5, 1)),
+    # the upper tails of the point-optimal laws and the upper-tail quantile search
+    (lambda: urquel.intsq(c=math.inf).sf(1.0), lambda C: C.lincdf_shifted([1.0], math.nan, 1, math.inf, 0.0, 1)),
+    (lambda: urquel.pt("DK", c=math.inf).isf(0.5), lambda C: C.lincdf_shifted([0.0], -3.5, 1, math.inf, -7.0, 1)),
 ]
 
 

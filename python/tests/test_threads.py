@@ -47,6 +47,27 @@ def test_two_threads_compute_at_once():
     assert t_parallel < 0.8 * t_serial, (t_parallel, t_serial)
 
 
+def test_point_optimal_tails_from_two_threads_are_the_serial_values():
+    # the upper tail and its quantile search release the GIL too; concurrent callers on cold caches
+    # (a law not asked before in this process) give the serial values bit for bit
+    q = np.array([5.0, 60.0, 900.0])
+    out = [None, None]
+
+    def run(i):
+        d = urquel.pt("DG", cbar=-11.5, c=-1.5)
+        out[i] = (d.sf(q), d.isf([1e-30]))
+
+    threads = [threading.Thread(target=run, args=(i,)) for i in range(2)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    d = urquel.pt("DG", cbar=-11.5, c=-1.5)
+    serial = (d.sf(q), d.isf([1e-30]))
+    for o in out:
+        assert np.array_equal(o[0], serial[0]) and np.array_equal(o[1], serial[1])
+
+
 CHILD = textwrap.dedent("""
     import sys, time
     sys.path.insert(0, %r)

@@ -1,7 +1,8 @@
 // The Python binding of the engine: each function takes its points as a float64 numpy array (read in place
 // when it is contiguous), writes the engine's results straight into new numpy arrays, and runs the engine
 // with the GIL released, so that other Python threads go on meanwhile. An engine failure raises ValueError
-// with the engine's message.
+// with the engine's message; a reason that the engine writes with status 0 (a law of the point-optimal
+// inversion answered NaN) is returned beside the values, for the package to raise as an AccuracyWarning.
 //
 // Ctrl-C: the engine's host poll is installed from the main thread (install_poll, called on import), and
 // only that thread ever calls it, between units of work and while it waits for its workers. The poll takes
@@ -47,9 +48,10 @@ int python_poll() {
     return stop;
 }
 
-// Runs the engine call f() without the GIL; then raises what the poll kept, or the engine's failure.
+// Runs the engine call f() without the GIL; then raises what the poll kept, or the engine's failure. Returns
+// what the engine wrote into its message buffer on success ('' for nearly every call).
 template <class F>
-void run(F &&f) {
+std::string run(F &&f) {
     char msg[kMsgLen];
     std::memset(msg, 0, sizeof msg);
     int status;
@@ -70,6 +72,8 @@ void run(F &&f) {
         }
         throw py::value_error(msg[0] != '\0' ? msg : "the engine failed");
     }
+    msg[kMsgLen - 1] = '\0';
+    return std::string(msg);
 }
 
 // The points of a request: a 1-d contiguous float64 array of at most 2^31 - 1 elements.
@@ -154,13 +158,18 @@ py::tuple adfmax(int kind, const darray &x, int model, double c, int stat) {
     return py::make_tuple(out, err, status);
 }
 
-darray lincdf(const darray &b, double a, int model, double c, double cbar) {
-    const int n = count(b, "q");
+// P(A - a B < b) at the points b (shifted 0), or at x = b + 1/2 the law (upper 0) or its upper tail
+// (upper 1) directly; (values, the engine's status-0 reason or '').
+py::tuple lincdf(const darray &b, double a, int model, double c, double cbar, int shifted, int upper) {
+    const int n = count(b, shifted ? "x" : "q");
     darray out(n);
     const double *bp = b.data();
     double *op = out.mutable_data();
-    run([&](char *msg) { return urq_lincdf(n, bp, a, model, c, cbar, nullptr, op, msg, kMsgLen); });
-    return out;
+    std::string why = run([&](char *msg) {
+        return shifted ? urq_lincdf_shifted(n, bp, a, model, c, cbar, upper, nullptr, op, msg, kMsgLen)
+                       : urq_lincdf(n, bp, a, model, c, cbar, nullptr, op, msg, kMsgLen);
+    });
+    return py::make_tuple(out, why);
 }
 
 darray envelope(const darray &cbar, int model, double alpha) {
@@ -197,7 +206,15 @@ PYBIND11_MODULE(_engine, m) {
           "(quantiles, the mass at them on that scale, iterations, converged, warning)");
     m.def("moments", &moments, "E[S^k], k = 1..p, and their error estimates");
     m.def("adfmax", &adfmax, "density or distribution function of ADFmax; (values, errors, statuses)");
-    m.def("lincdf", &lincdf, "P(A - a B < q), or P(B < q) for a = NaN");
+    m.def("lincdf", [](const darray &b, double a, int model, double c, double cbar) {
+              return lincdf(b, a, model, c, cbar, 0, 0);
+          },
+          "P(A - a B < q), or P(B < q) for a = NaN; (values, the engine's reason for a NaN law or '')");
+    m.def("lincdf_shifted", [](const darray &x, double a, int model, double c, double cbar, int upper) {
+              return lincdf(x, a, model, c, cbar, 1, upper);
+          },
+          "P(A - a B + 1/2 < x) (upper 0) or P(A - a B + 1/2 > x) (upper 1), P(B < x) or P(B > x) for a = "
+          "NaN; (values, the engine's reason for a NaN law or '')");
     m.def("envelope", &envelope, "the Gaussian power envelope");
     m.def("region", &region, "probability of a rejection region of case DK; (prob, error, status)");
     m.def("check_args", &check_args, "the engine's argument checks");

@@ -156,7 +156,7 @@ class _Frozen:
         the tails beyond probabilities 1e-10 cut (for laws the engine has no moments of). The panels end near
         the quantiles of _PANEL_PROBS, read off F on a grid of the range: a few engine requests in all."""
         def F(x):
-            return np.clip(self._cdf(np.ascontiguousarray(x, dtype=float), *pars)[0], 0.0, 1.0)
+            return np.clip(self._unit_cdf(np.ascontiguousarray(x, dtype=float), *pars)[0], 0.0, 1.0)
 
         lo, hi = self._tail_range(F)
         if not (math.isfinite(lo) and math.isfinite(hi)):
@@ -176,6 +176,11 @@ class _Frozen:
 
     def _moments_group(self, k, *pars):
         return self._raw_moments(k, *pars)
+
+    # The law whose moments _raw_moments takes: the law itself here; a law of a narrow scale gives that of
+    # X / scale, whose width is of order one (see _CdfOnly).
+    def _unit_cdf(self, x, *pars):
+        return self._cdf(x, *pars)
 
     def _moment_array(self, k):
         """E[X^j], j = 1..k, on the broadcast of the parameters (last axis j), once per distinct row; kept
@@ -371,43 +376,115 @@ class adfmax(_Frozen):
 
 
 class _CdfOnly(_Frozen):
-    """Laws of which the engine has the distribution function only (the point-optimal inversion): the
-    density is its derivative by central differences with one Richardson step (steps h = 1e-3 max(1, |x|)
-    and h/2, an error of about 1e-10 from the law's own of about 1e-13), zero below the support."""
+    """Laws of which the engine has the distribution function only (the point-optimal inversion): a subclass
+    defines _law(x, upper, *pars), the lower (upper False) or upper tail at the points x of the engine's
+    scale, and _xs(x, *pars), x on that scale (the identity by default). The density is the derivative of
+    the law by central differences with one Richardson step (steps h = 1e-3 max(1, |x|) and h/2, an error of
+    about 1e-10 from the law's own of about 1e-13), zero below the support. The upper tail is the engine's
+    own, to its relative accuracy however small (1 - F would keep none of its digits below 1e-16)."""
 
     _lower = 0.0
     _qtol = 1e-11
 
+    def _cdf(self, x, *pars):
+        return self._law(x, False, *pars)
+
+    def _sf(self, x, *pars):
+        return self._law(x, True, *pars)
+
+    def sf(self, x):
+        """P(X > x), the upper tail itself (relative accuracy deep in the tail)."""
+        return scalar_or_array(np.clip(self._eval(x, self._sf, "sf"), 0.0, 1.0))
+
+    def logsf(self, x):
+        """log P(X > x), from the upper tail itself."""
+        with np.errstate(divide="ignore"):
+            return scalar_or_array(np.log(np.clip(self._eval(x, self._sf, "logsf"), 0.0, 1.0)))
+
     def _pdf(self, x, *pars):
-        h = 1e-3 * np.maximum(1.0, np.abs(x))
+        # the steps are taken in z = x / scale, where the law has a width of order one
+        s = self._scale(*pars)
+        s = s if s > 0 else 1.0
+        h = 1e-3 * s * np.maximum(1.0, np.abs(x) / s)
         pts = np.concatenate([x + h, x - h, x + h / 2, x - h / 2])
-        F = self._cdf(np.ascontiguousarray(pts), *pars)[0].reshape(4, -1)
+        F, (_, text) = self._cdf(np.ascontiguousarray(pts), *pars)
+        F = F.reshape(4, -1)
         d1 = (F[0] - F[1]) / (2 * h)
         d2 = (F[2] - F[3]) / h
         d = (4 * d2 - d1) / 3
-        return np.where(x < self._lower, 0.0, d), (0, "")
+        return np.where(x < self._lower, 0.0, d), (0, text)
+
+    # Moments: those of z = x / scale by the quadrature, times scale^j.
+    def _unit_cdf(self, z, *pars):
+        v, why = self._law_x(self._xz(z, *pars), False, *pars)
+        return v, (0, why)
+
+    def _moments_group(self, k, *pars):
+        return self._raw_moments(k, *pars) * self._scale(*pars) ** np.arange(1, k + 1)
+
+    # The search runs in z = x / _scale(*pars), where the law has a width of order one however narrow it is
+    # in x; _xz(z, *pars) is the engine's point of z (free of the underflow of the scale where it has one).
+    def _scale(self, *pars):
+        return 1.0
+
+    def _xz(self, z, *pars):
+        return z
+
+    def _search(self, p, upper, pars, tol):
+        # The law is 0 below 0, where the search's first bracket lies; the law is accurate to about 1e-13,
+        # so a bracket of 1e-11 leaves an error below the law's own for any density (of z) above 0.01. An
+        # upper mass is searched on the upper tail itself, on the scale of -log(1 - F), nearly linear in the
+        # tail: the regula falsi then takes a few steps where the mass, spanning hundreds of decades, would
+        # leave it bisecting.
+        texts = []
+
+        def F(z):
+            v, why = self._law_x(self._xz(np.ascontiguousarray(z, dtype=float), *pars), upper, *pars)
+            texts.append(why)
+            if upper:
+                with np.errstate(divide="ignore"):
+                    return -np.log(np.clip(v, 0.0, 1.0))
+            return v
+
+        z, conv = root_search(F, -np.log(p) if upper else p, self._qtol if tol is None else tol)
+        return self._scale(*pars) * z, conv, "; ".join(dict.fromkeys(t for t in texts if t))
 
     def _ppf(self, p, *pars, tol=None):
-        # The law is 0 below 0, where the search's first bracket lies; the law is accurate to about 1e-13,
-        # so a bracket of 1e-11 leaves an error below the law's own for any density above 0.01.
-        x, conv = root_search(lambda x: self._cdf(np.ascontiguousarray(x), *pars)[0], p,
-                              self._qtol if tol is None else tol)
-        return x, conv, ""
+        return self._search(p, False, pars, tol)
+
+    def _isf(self, p, *pars):
+        return self._search(p, True, pars, None)
+
+    def _law(self, x, upper, *pars):
+        v, why = self._law_x(self._xs(x, *pars), upper, *pars)
+        return v, (0, why)
+
+    def _xs(self, x, *pars):
+        return x
 
 
 _PT_CASES = ("DK", "DG")
 # For P_T, statsmodels' codes name the GLS-detrended cases: a constant gives the limit of case DK, a
 # constant and a trend that of case DG.
 _PT_REGRESSION = {"n": "DK", "nc": "DK", "c": "DK", "ct": "DG"}
+# Case DG with |cbar| below this: P_T / cbar^2 = B_g + (1 - cbar) V(1)^2 / cbar^2 differs from the law of
+# B_g at cbar = 0 (the combination a = -1 with the GLS constant 0, where V(1) = 0) by O(cbar^2), 2e-12 at
+# |cbar| = 1e-5; that limit stands in for the law, whose own width (cbar^2) passes the engine's reach below
+# |cbar| near 1e-10.
+_PT_DG_SMALL = 1e-5
 
 
 class pt(_CdfOnly):
     """The local-to-unity law of the point-optimal statistic P_T against the alternative cbar (zero start),
     case "DK" (constant: P_T -> cbar^2 B - cbar J(1)^2) or "DG" (trend, GLS detrending); cbar defaults to
     -7 and -13.5. By Ito's formula P_T is an increasing affine function of L = A - aB, so its distribution
-    function is the engine's law of L:
-        DK: P_T = -2 cbar L - cbar,            a = cbar / 2,
-        DG: P_T = 2 (1 - cbar) L + (1 - cbar), a = cbar^2 / (2 (cbar - 1)).
+    function is the engine's law of L, asked at x = L + 1/2:
+        DK: x = P_T / (-2 cbar),      a = cbar / 2,
+        DG: x = P_T / (2 (1 - cbar)), a = cbar^2 / (2 (cbar - 1)).
+    x is q with one rounding: forming L = x - 1/2 instead would space the points by 5.6e-17, coarser than
+    the law of case DG near cbar = 0 (its width goes like cbar^2). There, for |cbar| below 1e-5, the law is
+    that of P_T / cbar^2 at cbar = 0 (the integrated square of the detrended process), an error of O(cbar^2).
+    Quantiles are searched in P_T / scale, the scale -cbar (DK) or cbar^2 (DG) below 1 and 1 above.
 
     >>> import urquel
     >>> round(float(urquel.pt("DK").ppf(0.05)), 3)
@@ -427,16 +504,41 @@ class pt(_CdfOnly):
         self._params = [("c", arg_points(c, "c"))]
         self.c = scalar_or_array(self._params[0][1])
         self.case = self._case.case
-
-    def _cdf(self, q, c):
         cb = self.cbar
-        if self._case.case == "DK":
-            b = (q + cb) / (-2 * cb)
-            v = _engine.lincdf(np.ascontiguousarray(b), cb / 2, 1, c, cb)
+        self._dk = self._case.case == "DK"
+        self._limit = not self._dk and cb > -_PT_DG_SMALL
+        if self._dk:
+            self._a, self._gls, self._model = cb / 2, 0.0, 1
+        elif self._limit:
+            self._a, self._gls, self._model = -1.0, 0.0, 4
         else:
-            b = (q - 1 + cb) / (2 * (1 - cb))
-            v = _engine.lincdf(np.ascontiguousarray(b), cb * cb / (2 * (cb - 1)), 4, c, cb)
-        return v, (0, "")
+            self._a, self._gls, self._model = cb * cb / (2 * (cb - 1)), cb, 4
+        self._sc = min(1.0, -cb) if self._dk else min(1.0, cb * cb)
+
+    def _law_x(self, x, upper, c):
+        return _engine.lincdf_shifted(np.ascontiguousarray(x), self._a, self._model, c, self._gls, int(upper))
+
+    def _xs(self, q, c):
+        cb = self.cbar
+        if self._dk:
+            return q / (-2 * cb)
+        if not self._limit:
+            return q / (2 * (1 - cb))
+        # cbar^2 underflows to 0 below |cbar| = 1.5e-162 (and q / cbar^2 overflows for large q): q = 0 stays
+        # the lower end 0, q > 0 lies above the law
+        with np.errstate(divide="ignore", invalid="ignore", over="ignore"):
+            x = q / (cb * cb)
+        x[q == 0] = 0.0
+        return x
+
+    def _scale(self, c):
+        return self._sc
+
+    def _xz(self, z, c):
+        cb = self.cbar
+        if self._dk:
+            return z / 2 if self._sc < 1 else z / (-2 * cb)
+        return z if self._limit else z * self._sc / (2 * (1 - cb))
 
 
 class intsq(_CdfOnly):
@@ -459,9 +561,12 @@ class intsq(_CdfOnly):
         self._case = arg_case("DK")
         self.case = "DK"
 
-    def _cdf(self, q, c):
-        return _engine.lincdf(q, math.nan, 1, c, 0.0), (0, "")
+    # B alone has no shift: the points are those of B in both tails.
+    def _law_x(self, x, upper, c):
+        x = np.ascontiguousarray(x)
+        if upper:
+            return _engine.lincdf_shifted(x, math.nan, 1, c, 0.0, 1)
+        return _engine.lincdf(x, math.nan, 1, c, 0.0)
 
     def __repr__(self):
         return "intsq(c=%r)" % (self.c,)
-

@@ -10,7 +10,7 @@ from scipy.optimize import brentq
 from . import _engine
 from ._cases import arg_case
 from ._util import (AccuracyWarning, arg_number, arg_points, arg_prob, arg_probs, arg_whole, label,
-                    scalar_or_array, warn_nan)
+                    scalar_or_array, warn_accuracy, warn_nan)
 from .distributions import adf
 
 __all__ = ["pvalue", "critical_values", "power", "power_envelope", "ci_c", "moments", "lincomb_cdf",
@@ -209,7 +209,9 @@ def moments(p, case, c=0.0, c0=0.0, g0=0.0, stat=False):
 
 def lincomb_cdf(q, a, c=0.0, case="DK", cbar=-13.5, lower_tail=True):
     """P(A - a B < q), the law of the point-optimal combination, case DK (zero start) or DG (GLS
-    detrending with constant cbar); P(B < q) in case DK when a is NaN.
+    detrending with constant cbar); P(B < q) in case DK when a is NaN. lower_tail=False gives P(A - a B > q)
+    from the engine's upper tail itself (not 1 - P), so that small tails keep their relative accuracy; a
+    law the inversion cannot carry is NaN with the engine's reason as an AccuracyWarning.
 
     >>> import urquel
     >>> round(float(urquel.lincomb_cdf(0, a=-3.5)), 6)
@@ -221,12 +223,15 @@ def lincomb_cdf(q, a, c=0.0, case="DK", cbar=-13.5, lower_tail=True):
     cs = arg_case(case, ("DK", "DG"))
     cbar = arg_number(cbar, "cbar", finite=True)
     flat = np.ascontiguousarray(q).reshape(-1)
-    v = _engine.lincdf(flat, a, cs.model, c, cbar)
+    if lower_tail:
+        v, why = _engine.lincdf(flat, a, cs.model, c, cbar)
+    else:
+        # the upper tail is asked at q + 1/2 (B alone, a NaN, has no shift), the point the engine itself
+        # forms from q
+        v, why = _engine.lincdf_shifted(flat if math.isnan(a) else flat + 0.5, a, cs.model, c, cbar, 1)
+    warn_accuracy("lincomb_cdf", texts=[why])
     warn_nan(v, flat, "lincomb_cdf")
-    v = np.clip(v, 0.0, 1.0)
-    if not lower_tail:
-        v = 1 - v
-    return scalar_or_array(v.reshape(q.shape))
+    return scalar_or_array(np.clip(v, 0.0, 1.0).reshape(q.shape))
 
 
 _REGION_TYPES = ("line", "parabola", "wap")
