@@ -349,18 +349,26 @@ bool bounded_interval(urq_inner_ctx &k, int klo, int khi, bool want_l, bool want
         }
     }
     // Three of the 31 points first: a peak within reach of them is within reach of all 31.
-    if (k.start != nullptr && s.peak > real_axis_level(k, 8) + kClimb && s.peak > real_axis_level(k) + kClimb) {
+    if (s.peak > real_axis_level(k, 8) + kClimb && s.peak > real_axis_level(k) + kClimb) {
         // With a fixed start the cosh factor of the numerator's density grows off the real axis like
         // exp(|μ|·Re √(∓2Q)), and with |μ| in the hundreds (far below the unit root, c·g0 large) the path
         // above can climb e^60 and more over the integrand on the axis, while the value is of the axis's
-        // size: the sums are then rounding noise. Along the real axis itself the integrand is analytic
+        // size: the sums are then rounding noise. The zero start meets the same on the explosive side
+        // with c0 != 0: there A = t + c0·w has Re A < 0 along much of the line (c = 5, c0 = −1: A ≈
+        // −4.9 + 93i at v = 85), −A·u² rises steeply off the axis, and over a stretch of the line
+        // (v ≈ 84.8 to 85.6 for x = 121.5) the path above peaks near e^30 while the inner integral is of
+        // order 1; the distribution function then came out as 10^3 to 10^172 (x from 121.5 to 408),
+        // where the real axis gives it to 1e-12. Along the real axis itself the integrand is analytic
         // and modest; the two rays from the ends meet in the middle, with the quartic first panel at a
         // zero of Q for the log singularity of the density there. The path with the lower peak is kept.
         Sums r;
         const double half = 0.5 * D;
-        if (!ray_piece(k, el, cd(1.0, 0.0), half, want_l, want_r, &r)) return false;
-        if (!ray_piece(k, er, cd(-1.0, 0.0), half, want_l, want_r, &r)) return false;
-        if (r.peak < s.peak) s = r;
+        // (Without a start the axis is only the alternative: where its rays cannot be built, a breakpoint
+        // at x/c0 far out for a tiny c0, the path above stays.)
+        const bool axis = ray_piece(k, el, cd(1.0, 0.0), half, want_l, want_r, &r) &&
+                          ray_piece(k, er, cd(-1.0, 0.0), half, want_l, want_r, &r);
+        if (!axis && k.start != nullptr) return false;
+        if (axis && r.peak < s.peak) s = r;
     }
     URQ_NCG_SEG.fetch_add(static_cast<int>(std::min<long>(s.count, 1L << 30)), std::memory_order_relaxed);
     *left = s.left;

@@ -75,18 +75,26 @@ TEST(HonestValues, RightOrFlagged) {
     }
 }
 
-// The plainly impossible values of one call are each counted, also where the method itself did not flag
-// them (the general single integral at c0 != 0 above the unit root).
+// The plainly impossible values of one call are each counted, also where the method itself does not flag
+// them: the general single integral on a line far closer to the origin than its own (the abscissa is
+// refused and every value is NaN). With its own line the same points are right (case DK, c = 5, c0 = −1,
+// where the inner integral's path once climbed over a ridge and gave F = −5e3, 4e14 and 4e172 uncounted).
 TEST(HonestValues, ImpossibleValuesAreCounted) {
     const double x[] = {121.5, 292.0, 408.0};
-    double v[3];
-    int count = -1;
-    char msg[512] = {0};
-    ASSERT_EQ(urq_dist(2, 3, x, 1, 5.0, -1.0, 0.0, 0, 1, nullptr, nullptr, v, &count, msg, sizeof msg), 0) << msg;
-    int impossible = 0;
-    for (double f : v) impossible += !(f >= -1e-9 && f <= 1.0 + 1e-9);
-    EXPECT_GE(count, impossible);
-    EXPECT_GT(count, 0);
+    urq_single_opts near;
+    urq_single_defaults(&near);
+    near.tau = 1e-12 * urq_tstar(1, 5.0, 0);
+    const urq_single_opts *const records[] = {nullptr, &near};
+    for (const urq_single_opts *so : records) {
+        double v[3];
+        int count = -1;
+        char msg[512] = {0};
+        ASSERT_EQ(urq_dist(2, 3, x, 1, 5.0, -1.0, 0.0, 0, 1, so, nullptr, v, &count, msg, sizeof msg), 0) << msg;
+        int impossible = 0;
+        for (double f : v) impossible += !(f >= -1e-9 && f <= 1.0 + 1e-9);
+        EXPECT_EQ(count, impossible);
+        EXPECT_EQ(impossible, so == nullptr ? 0 : 3);
+    }
 }
 
 // Option records and tunables that once gave plain wrong numbers with status 0: a negative maxdepth (no
