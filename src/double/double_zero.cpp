@@ -414,6 +414,9 @@ bool double_zero(const urq::Request &q, int npoints, const double *x, const urq_
 // absolute accuracy is a relative one of 1e-10; below, the tail path's relative accuracy holds.
 constexpr double kLogTailFrom = -6.907755278982137;  // log 1e-3
 
+// The relative accuracy that log F and log(1 − F) must reach to go out unflagged: the driver's 1e-10.
+constexpr double kRelativeTailTol = 1e-10;
+
 // A cumulative kind (2 to 5) from the distribution function F with absolute error e.
 void from_cdf(int kind, double F, double e, double *value, double *err) {
     switch (kind) {
@@ -467,8 +470,15 @@ bool zero_cumulative(const urq::Request &q, int npoints, const double *x, const 
         std::vector<urq_double_rec> rb(xb.size());
         if (!double_zero(q2, static_cast<int>(xb.size()), xb.data(), opts, vb.data(), rb.data())) return false;
         for (size_t k = 0; k < bulk.size(); ++k) {
-            recs[bulk[k]] = rb[k];
-            from_cdf(q.kind, vb[k], rb[k].err, &values[bulk[k]], &recs[bulk[k]].err);
+            urq_double_rec &r = recs[bulk[k]];
+            r = rb[k];
+            from_cdf(q.kind, vb[k], rb[k].err, &values[bulk[k]], &r.err);
+            // 1 − F, log F and log(1 − F) promise relative accuracy. A small mass formed from F (the far side of
+            // x = 0: the upper tail at x <= 0 far below the unit root, which the tail path does not
+            // serve; 1 − F = 2.5e-10 at x = 0, c = −20, came out 3e-8 off) carries F's absolute error
+            // over the mass, and is flagged where that exceeds 1e-10.
+            const double rel = q.kind == 3 ? r.err / std::fabs(values[bulk[k]]) : r.err;
+            if (q.kind >= 3 && !(rel <= kRelativeTailTol) && r.status == 0) r.status = 2;
         }
     }
     if (!tail.empty()) {

@@ -94,8 +94,9 @@ TEST(NullTables, TailKindsOfDKFromTheTable) {
         int from_table;  // of the 100 points checked, at least
     };
     // (the upper tail of DK's tail path is flagged: log(1 − F) comes from the table down to 1 − F = 1e-4,
-    // near x = 3.3, from the exact path beyond)
-    const Case cases[] = {{4, -20.0, -3.0, 70}, {5, 2.0, 6.0, 30}, {3, -4.0, 6.0, 90}, {4, -2.0, 2.0, 90}};
+    // near x = 3.3, from the exact path beyond; 1 − F of a mass the double integral forms from F with a
+    // relative error above 1e-10 is flagged there, and such points take the exact path too)
+    const Case cases[] = {{4, -20.0, -3.0, 70}, {5, 2.0, 6.0, 30}, {3, -4.0, 6.0, 85}, {4, -2.0, 2.0, 90}};
     urq_double_opts exact;
     urq_double_defaults(&exact);
     exact.exact = 1;
