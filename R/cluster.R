@@ -24,47 +24,9 @@ arg_cluster <- function(cl) {
   cl
 }
 
-# lapply(X, fun, ...) across the cluster cl, with load balancing, or, with cl NULL, here: on forked copies
-# of this process where the platform forks and the engine has several workers (grid_fork), else in turn.
-# Results in the order of X.
+# lapply(X, fun, ...) here (cl NULL) or across the cluster, with load balancing; results in the order of X.
 grid_apply <- function(X, fun, ..., cl = NULL) {
-  if (is.null(arg_cluster(cl)) || length(X) == 0L) {
-    if (length(X) > 1L && .Platform$OS.type == "unix" && .Call(urq_r_threads, NULL) > 1L)
-      return(grid_fork(X, fun, ...))
-    return(lapply(X, fun, ...))
-  }
+  if (is.null(arg_cluster(cl)) || length(X) == 0L) return(lapply(X, fun, ...))
   parallel::clusterCall(cl, cluster_setup, dirname(getNamespaceInfo("urquel", "path")))
   parallel::clusterApplyLB(cl, X, fun, ...)
-}
-
-# The elements of a grid on forked copies of this process, the engine's workers shared among them. One
-# element (a row of quantiles: a few Newton steps of a handful of points each) keeps few of the engine's
-# workers busy, so rows side by side use them far better: adf_table over 40 rows of 8 probabilities takes
-# a third of the time on 15 processors. The engine starts its threads per call and holds no lock between
-# calls, so a fork between calls is safe, and its values do not depend on the thread count, so the rows
-# are those of the serial loop bit for bit. A warning raised in a copy is raised again here, in the order
-# of X; an error stops here with its message.
-grid_fork <- function(X, fun, ...) {
-  workers <- .Call(urq_r_threads, NULL)
-  cores <- min(length(X), workers)
-  per <- max(1L, workers %/% cores)
-  one <- function(x) {
-    .Call(urq_r_threads, per)
-    said <- character()
-    v <- withCallingHandlers(fun(x, ...), warning = function(w) {
-      said <<- c(said, conditionMessage(w))
-      invokeRestart("muffleWarning")
-    })
-    list(value = v, warnings = said)
-  }
-  # (mclapply's own warning that a copy failed would only repeat the error raised below)
-  out <- suppressWarnings(parallel::mclapply(X, one, mc.cores = cores))
-  lapply(out, function(r) {
-    if (inherits(r, "try-error")) {
-      cond <- attr(r, "condition")
-      stop(if (is.null(cond)) as.character(r) else conditionMessage(cond), call. = FALSE)
-    }
-    for (w in r$warnings) warning(w, call. = FALSE)
-    r$value
-  })
 }

@@ -29,9 +29,7 @@ adfmax_table(case = c("DU", "DT"), c = 0, probs = c(0.01, 0.025, 0.05, 0.10),
   \item{probs}{the probabilities, strictly between 0 and 1.}
   \item{cbar}{the GLS design constant of \eqn{P_T}{P_T}; \code{NULL} gives -7 (constant) and -13.5 (trend).}
   \item{cl}{\code{NULL}, or a cluster from the \pkg{parallel} package over whose workers the rows are
-    spread. With \code{NULL} on a platform that forks (not Windows) and more than one engine thread
-    (\code{\link{urq_threads}}), the rows run side by side on forked copies of the session, which share
-    the engine's threads among them; the rows, and the warnings, are those of the rows computed in turn.}
+    spread.}
   \item{...}{passed to \code{\link{qadf}} (\code{method}, \code{verified}, \code{tol}) or to the
     quantile function of ADFmax.}
 }

@@ -58,28 +58,3 @@ test_that("the tables check their arguments", {
   )
   for (b in bad) expect_error(b[[1]](), b[[2]], fixed = TRUE)
 })
-
-test_that("rows computed side by side on forked copies are the serial rows, warnings included", {
-  skip_on_os("windows")
-  old <- urq_threads()
-  on.exit(urq_threads(old))
-  # one row with a refused c: its NA and the warning that names it must come back from the copy
-  run <- function() {
-    said <- character()
-    tb <- withCallingHandlers(adf_table(c("DU", "DT"), c = c(0, -3, -1e9), probs = c(0.05, 0.5)),
-                              warning = function(w) {
-                                said <<- c(said, conditionMessage(w))
-                                invokeRestart("muffleWarning")
-                              })
-    list(tb = tb, said = said)
-  }
-  urq_threads(1)
-  serial <- run()
-  urq_threads(4)
-  forked <- run()
-  expect_identical(forked$tb, serial$tb)
-  expect_identical(forked$said, serial$said)
-  expect_length(serial$said, 2)
-  expect_true(all(is.na(serial$tb[serial$tb$c == -1e9, "5%"])))
-  expect_error(adf_table("DU", c = c(0, -2), probs = 0.05, exact = "yes"))
-})
