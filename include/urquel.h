@@ -507,7 +507,8 @@ void urq_Pkap(urq_complex *out, urq_complex rhoa, double rhob_re, double rhob_im
  * as do the points outside the span. The distribution functions of DK, DU, DT and DG at c = c0 = g0 = 0 by
  * the automatic method and default options come from shipped tables of such interpolants on [−9, 6] (DK
  * on [−20, 6]), whose tail masses below 1e-4 come from the tail path where it vouches for them (log F of
- * DK to 1e-10 relative down to F ≈ 5.5e-89 at x = −20); urq_dist answers its kinds 3–5 from them too for
+ * DK to 1e-10 relative down to F ≈ 5.5e-89 at x = −20; of DU and DT down to x = −9, where the tail path
+ * also removes the single integral's offset of about 1e-13 in F); urq_dist answers its kinds 3–5 from them too for
  * n >= 512 (log F and log(1 − F) where the table holds them to 1e-10 relative, the other points by the
  * exact path). The density and distribution function of ADFmax in models 2 and 3 at c = 0 (zero start,
  * default options) come from shipped tables on [−9, 6] for n >= 512; points outside a table's pieces go to

@@ -79,8 +79,11 @@ int tail_path(const DistLaw &L, int side, int n, const double *x, double *v, urq
 // Whether each side of the law's tail path agrees with F where both hold: at the points of a grid of step
 // 1/4 over [lo, hi] whose tail mass from F lies between 100 times F's absolute floor and the shift of the
 // log forms, every value of the tail path vouched for and within the floor of F's mass. A side with no such
-// point, or one that disagrees, gives no tail values: a bias of the tail path that F resolves (8e-14 at
-// F ≈ 1e-6 in DU, x ≈ −5.5, when this was written) is one it may carry deeper in the tail too.
+// point, or one that disagrees, gives no tail values: a bias of the tail path that F resolves is one it may
+// carry deeper in the tail too. The bound is kTailAgree, not F's floor: F by the single integral carries
+// a constant offset of its own in the lower tails of DU and DT, 8e-14 and 1.6e-13 (F = −8e-14 at x = −9 in
+// DU), which the tail path, confirmed on second contours and segments to 1e-10 relative, does not.
+constexpr double kTailAgree = 3e-13;
 int trust_sides(TailLaw *T, double lo, double hi, char *msg, size_t msglen) {
     T->side[0] = T->side[1] = false;
     const Request &q = T->q;
@@ -108,7 +111,7 @@ int trust_sides(TailLaw *T, double lo, double hi, char *msg, size_t msglen) {
             return 1;
         bool agree = true;
         for (size_t k = 0; k < xs.size(); ++k)
-            agree = agree && rec[k].status == 0 && std::fabs(std::exp(v[k]) - m[k]) <= kBulkFloor;
+            agree = agree && rec[k].status == 0 && std::fabs(std::exp(v[k]) - m[k]) <= kTailAgree;
         T->side[side] = agree;
     }
     return 0;

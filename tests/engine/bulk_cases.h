@@ -109,6 +109,23 @@ inline Worst compare(const Law &L, const std::vector<double> &x, int stride) {
         at.push_back(i);
     }
     const std::vector<double> e = exact_path(L, sub);
+    // Below a lower tail mass of 1e-4 a distribution function of the zero start with c0 = 0 has a second
+    // exact value, the tail path's log F (relative to 1e-10) where it vouches for it: the exact F of the
+    // single integral carries a constant offset of up to 1.6e-13 there in DU and DT (F = −8e-14 at x = −9
+    // in DU). A table holds its tail pieces to the tail path and its other pieces to F, so an interpolated
+    // value must lie within its tolerance of the one or the other.
+    std::vector<double> e2 = e;
+    if (!L.adfmax && L.kind == 2 && L.model >= 1 && L.model <= 3 && L.c0 == 0.0 && L.g0 == 0.0 && L.stat == 0) {
+        std::vector<double> lt(sub.size());
+        std::vector<urq_double_rec> rt(sub.size());
+        char msg[512] = {0};
+        EXPECT_EQ(urq_double(4, static_cast<int>(sub.size()), sub.data(), L.model, L.c, 0.0, 0.0, 0, nullptr,
+                             lt.data(), rt.data(), msg, sizeof msg),
+                  0)
+            << msg;
+        for (size_t k = 0; k < sub.size(); ++k)
+            if (e[k] < 1e-4 && rt[k].status == 0) e2[k] = std::exp(lt[k]);
+    }
     Worst w;
     for (int s : a.source) w.interpolated += s == 1;
     for (size_t k = 0; k < sub.size(); ++k) {
@@ -119,8 +136,10 @@ inline Worst compare(const Law &L, const std::vector<double> &x, int stride) {
             continue;
         }
         ++w.compared;
-        const double d = std::fabs(a.v[i] - e[k]);
-        const double units = d / urq::bulk_tolerance(L.kind, e[k], L.floor);
+        const double d1 = std::fabs(a.v[i] - e[k]), d2 = std::fabs(a.v[i] - e2[k]);
+        const double u1 = d1 / urq::bulk_tolerance(L.kind, e[k], L.floor),
+                     u2 = d2 / urq::bulk_tolerance(L.kind, e2[k], L.floor);
+        const double d = u1 <= u2 ? d1 : d2, units = std::fmin(u1, u2);
         EXPECT_LE(units, 1.0) << show(L) << " at x = " << x[i] << ": " << a.v[i] << " vs exact " << e[k];
         if (units > w.in_tolerances) w.in_tolerances = units;
         if (d > w.absolute) {
