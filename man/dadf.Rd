@@ -84,14 +84,19 @@ checks each value instead (at several times the cost). Densities are clamped at 
 \eqn{[0, 1]}.
 
 Tails: \code{padf} asks the engine for the tail it returns (\eqn{F}, \eqn{1 - F}, \eqn{\log F} or
-\eqn{\log(1 - F)}). Where that tail holds less than \eqn{10^{-6}}{1e-6} of the mass in a law with the zero
+\eqn{\log(1 - F)}). Where that tail holds less than \eqn{10^{-4}}{1e-4} of the mass in a law with the zero
 start and \eqn{c_0 = 0}{c0 = 0}, it comes from a double integral whose terms are all positive, so it carries
-the tail mass itself: in case DK to about \eqn{10^{-10}}{1e-10} relative down to \eqn{10^{-300}}{1e-300}
-in the lower tail (\eqn{q \ge -37}{q >= -37} at \eqn{c = 0}) and beyond about \eqn{q = 20} in the upper
-tail; between, and in the deep tails of cases DU and DT, such values are counted in the accuracy warning
-(their own error estimate exceeds \eqn{10^{-10}}{1e-10}) though they remain finite, so \code{log.p = TRUE}
-gives usable logarithms far out. Elsewhere the tails are formed from \eqn{F}, whose absolute accuracy is
-about \eqn{10^{-16}}{1e-16}: relative \eqn{10^{-10}}{1e-10} down to a tail mass of \eqn{10^{-6}}{1e-6}.
+the tail mass itself, to about \eqn{10^{-10}}{1e-10} relative: case DK down to \eqn{10^{-300}}{1e-300} in
+the lower tail (measured against an independent arbitrary-precision evaluation: within
+\eqn{10^{-10}}{1e-10} for \eqn{q \ge -25}{q >= -25}, within \eqn{6 \times 10^{-10}}{6e-10} out to
+\eqn{q = -40}) and in the upper tail; case DU at \eqn{c = 0, -5, -20} in both tails out to
+\eqn{|q| = 40}; case DT in the upper tail out to \eqn{q = 40} and in the lower tail to \eqn{q = -40} at
+\eqn{c = -20}, \eqn{-25} at \eqn{c = -5} and \eqn{-17} at \eqn{c = 0}, beyond which its values are
+counted in the accuracy warning though they remain finite. A tail on the far side of zero from \eqn{q}
+(the upper tail at \eqn{q \le 0} far below the unit root) is formed from \eqn{F} and counted in the warning
+where \eqn{F} cannot carry it to \eqn{10^{-10}}{1e-10}. Elsewhere (fixed and stationary starts,
+\eqn{c_0 \ne 0}{c0 != 0}, case DG) the tails are formed from \eqn{F}, whose absolute accuracy is about
+\eqn{10^{-13}}{1e-13}: relative \eqn{10^{-10}}{1e-10} down to a tail mass of about \eqn{10^{-3}}{1e-3}.
 
 Quantiles come from a safeguarded Newton iteration on the distribution function, started from the normal
 law with the first two moments (\code{\link{urq_moments}}). \code{p} goes to the engine on its own tail
@@ -99,8 +104,7 @@ and scale, so that \code{lower.tail = FALSE} and \code{log.p = TRUE} keep the di
 the tail that \code{p} gives holds less than \eqn{10^{-6}}{1e-6}, with the zero start and
 \eqn{c_0 = 0}{c0 = 0}, the quantile is sought on \eqn{\log F}{log F} or \eqn{\log(1 - F)}{log(1 - F)}, which
 the tail path resolves, and converges with that tail mass to \eqn{10^{-9}}{1e-9} relative where the tail
-values are not flagged (case DK down to \eqn{10^{-300}}{1e-300}; in the upper tail of DK at \eqn{c = 0}
-not between about \eqn{10^{-42}}{1e-42} and \eqn{10^{-6}}{1e-6}). A plain lower-tail \code{p} close to 1 is
+values are not flagged (cases DK and DU down to \eqn{10^{-300}}{1e-300} in either tail). A plain lower-tail \code{p} close to 1 is
 taken as it is, its upper tail \eqn{1 - p} resolved only to about \eqn{10^{-16}}{1e-16}. A quantile that has not converged, or whose distribution function does
 not resolve \code{p}, is \code{NaN}, with a warning naming its probability.
 }
