@@ -175,7 +175,7 @@ Range point_range(const TailCall &p, double x, double logh) {
 // except left of the pole in models 2–3: there the hyperbola does not converge where the saddle lies at
 // |t| of 1e4 and beyond (small d near the zero of q, where the deep tails gather; its sums miss by
 // factors of 100 with 1536 steps), and the cross-check is a second line, through theta − sigma. The two
-// lines share no node and agree to some 1e-11 of the value (the rounding of the transform at such t).
+// lines share no node.
 struct Inner {
     const TailCall *p;
     double d, q, shift;
@@ -207,22 +207,13 @@ void psi_variant(int variant, int nsteps, void *user, double *value, double *err
 }
 
 // The inner integral on its main contour, the step count doubled (at most kRefine times) until the error is
-// below 1e-13 of the value (at far saddles of models 2–3 the rounding below) or below floor. The step count
-// of the bulk method is not enough where the integrand of Psi is far from a Gaussian in the contour's
+// below 1e-13 of the value or below floor. The step count of the bulk method is not enough where the integrand of Psi is far from a Gaussian in the contour's
 // variable: by the pole at t = 0 when the saddle lies within a few of its widths from it, and near the zero
 // of q in models 2–3, where the density of X has its logarithmic singularity and the saddle lies at |t| of
 // order 1/d with d small. There the sum with 96 steps is off by up to 10 % while the geometric convergence
 // of the trapezoid rule resumes after one or two doublings.
 constexpr int kRefine = 5;
-// In models 2–3 with the saddle at −t beyond 1e4 the transform itself is rounded at some 1e-11 of the
-// node's value (two lines through different vertices agree to that and no better, whatever their steps):
-// the error claimed for such a node is at least that, so that the outer integrator does not halve its
-// segments chasing the rounding.
-constexpr double kFarSaddle = 1e4, kFarRounding = 1e-11;
 void refined_psi(Inner *in, int nsteps, double floor, double *value, double *error) {
-    // Where the transform's rounding is the limit, steps beyond it buy nothing.
-    const bool far = in->p->model != 1 && -in->s.theta > kFarSaddle;
-    const double rel = far ? kFarRounding : 1e-13;
     double v = 0.0, e = urq::kInf;
     for (int a = 0, n = nsteps; a <= kRefine; ++a, n *= 2) {
         double vn, en;
@@ -231,9 +222,8 @@ void refined_psi(Inner *in, int nsteps, double floor, double *value, double *err
             v = vn;
             e = en;
         }
-        if (e <= std::fmax(rel * std::fabs(v), floor) || n > (1 << 24)) break;
+        if (e <= std::fmax(1e-13 * std::fabs(v), floor) || n > (1 << 24)) break;
     }
-    if (far) e = std::fmax(e, kFarRounding * std::fabs(v));
     *value = v;
     *error = e;
 }
@@ -375,11 +365,7 @@ bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const ur
             }
         }
         urq_adapt_result res{v.data(), e.data(), ns.data(), nsp.data(), 0};
-        // The scaled integral is of order 1: the tolerance qtol is relative to the tail mass. Not tighter:
-        // in models 2–3 at |t| of order 1e6 (small d, deep tails) the node values carry some 1e-11 of
-        // rounding from the transform, which the sum over a segment averages out but its Legendre tail does
-        // not, and a tenth of qtol split such segments to the depth limit (45 halvings for DU at x = −40)
-        // for a change of 2e-13 in the value.
+        // The scaled integral is of order 1: the tolerance qtol is relative to the tail mass.
         if (!urq_adapt(list.count, list.start, list.width, list.sing_left, list.sing_right, list.point,
                        static_cast<int>(m), R->x, R->w, cx, cw, R, tail_nodes, &pc, opts->qtol,
                        std::min(opts->maxdepth, 60), &res))
@@ -397,7 +383,7 @@ bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const ur
     for (int i = 0; i < npoints; ++i) all[static_cast<size_t>(i)] = i;
     if (!integrate(all)) return false;
     // The saddle estimate of the shift misses where the mass gathers at the zero of q (by e^9 for DK at
-    // x = −20, e^17 for DU at c = −20): the tolerance, the node cut and the rounding floors, all relative
+    // x = −20, e^17 for DU at c = −20): the tolerance, the node cut and the floors, all relative
     // to the shift, are then far from relative to the mass. Such points are integrated once more with the
     // mass just found as their shift, which makes their scaled integral 1.
     std::vector<int> again;

@@ -4,7 +4,8 @@
 // Two regions: |mu| < 1 sums the Taylor series in w = mu² (tables GE, GT), where the closed forms of h1..h4
 // cancel; |mu| >= 1 uses only exp(−mu) and exp(−2mu), which cannot overflow. Across |mu| = 1 the two agree
 // to about 1e-15; against 40-digit values the scalar fields are within 1e-15 and the matrix fields of model 3
-// (det M, det N, q0..q2, conditioned by M⁻¹) within 6e-13 (test_transform_girsanov).
+// (det M, det N, q0, conditioned by M⁻¹) within 6e-13 (test_transform_girsanov), and q0 at |t| of 1e6 within
+// a few eps through its rational form.
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -53,8 +54,14 @@ void mat3_mul(const cplx *a, const cplx *b, cplx *out) {
 
 // The quadratic form of 2A in (J(1), ∫J, ∫rJ) for model 3 (model 2: [[1, −1], [−1, 0]], expanded inline).
 const double P3[9] = {1.0, 2.0, -6.0, 2.0, -12.0, 12.0, -6.0, 12.0, 0.0};
-// adj P3 = −v·vᵀ with v = (12, 6, 4) (P3 is singular, so det(X − uP) has no u³ term).
-const double ADJP3[9] = {-144.0, -72.0, -48.0, -72.0, -36.0, -24.0, -48.0, -24.0, -16.0};
+
+// With X = M⁻¹ − K, det(N − u·P·M) = det M·det(X − u·P): q0 = det X, and q1, q2 are the u- and u²-terms of
+// det(X − u·P). Those two do not depend on t: q1 = c², q2 = −1 (model 2) and q1 = 12c⁴, q2 = −48(c² − 3c + 3)
+// (model 3) for every t (against 60-digit evaluations of the matrix forms: to their last digit). Formed
+// from M⁻¹ − K they cancel, M⁻¹ growing like mu⁴ against K's t, and kept some eps·|t|² of rounding (3e-10 of
+// q2 at t = −1e6). det X cancels alike; for Re mu >= kFarMu, where e^(−mu) is below 1e-17 of every term,
+// it is the rational function of mu that h0..h4 reduce to there (tanh = 1, sech = 0), exact to rounding.
+constexpr double kFarMu = 40.0;
 
 } // namespace
 
@@ -151,9 +158,15 @@ extern "C" void urq_girsanov(int model, double c, urq_complex t, urq_girs *rec) 
         n[2] = 2.0 * t * h[1];
         n[3] = 1.0 + 2.0 * t * h[2];
         rec->det_m = h[0] * h[2] - h[1] * h[1];
-        rec->det_n = g * (1.0 + 2.0 * t * h[2]) + 2.0 * c * t * h[1] * h[1];
-        rec->q0 = rec->det_n / rec->det_m;
-        rec->q1 = 2.0 * t + (h[0] - 2.0 * h[1]) / rec->det_m;
+        if (mu.real() >= kFarMu) {
+            // det X = (mu − c)·(mu² + (c² − c)·mu − 2c²)/(mu − 2)
+            rec->q0 = mu_c * ((mu + (c * c - c)) * mu - 2.0 * c * c) / (mu - 2.0);
+            rec->det_n = rec->q0 * rec->det_m;
+        } else {
+            rec->det_n = g * (1.0 + 2.0 * t * h[2]) + 2.0 * c * t * h[1] * h[1];
+            rec->q0 = rec->det_n / rec->det_m;
+        }
+        rec->q1 = c * c;
         rec->q2 = -1.0;
         return;
     }
@@ -186,27 +199,30 @@ extern "C" void urq_girsanov(int model, double c, urq_complex t, urq_girs *rec) 
     // gave t_* for c = 5, 10, 20 wrong by 6e-13, 3e-8 and a factor 14 (test_transform_tstar).
     n[0] = g - drift00;
 
-    cplx adjm[9], adjn[9], detm, detn;
+    cplx adjm[9], detm;
     urq_adj3(m, adjm, &detm);
-    urq_adj3(n, adjn, &detn);
     rec->det_m = detm;
-    rec->det_n = detn;
-    rec->q0 = detn / detm;
+    if (model == 3 && mu.real() >= kFarMu) {
+        // det X = 12·(mu − c)·P(mu)/((mu − 2)·(mu² − 6mu + 12)), P of degree 4 with coefficients in c below
+        const double c2 = c * c, c3 = c2 * c, c4 = c3 * c;
+        const double p4 = 4.0 * (c2 - 3.0 * c + 3.0), p3 = c4 - 4.0 * c3 - 12.0 * c2 + 36.0 * c - 24.0,
+                     p2 = -8.0 * c * (c3 - 3.0 * c2 + 3.0), p1 = 24.0 * c2 * (c - 1.0) * (c - 1.0),
+                     p0 = -24.0 * c3 * (c - 1.0);
+        const cplx P = (((p4 * mu + p3) * mu + p2) * mu + p1) * mu + p0;
+        rec->q0 = 12.0 * mu_c * P / ((mu - 2.0) * ((mu - 6.0) * mu + 12.0));
+        rec->det_n = rec->q0 * detm;
+    } else {
+        cplx adjn[9], detn;
+        urq_adj3(n, adjn, &detn);
+        rec->det_n = detn;
+        rec->q0 = detn / detm;
+    }
     if (model == 4) {
         rec->q1 = rec->q2 = 0.0;
         return;
     }
-    cplx x[9], adjx[9], detx;
-    for (int i = 0; i < 9; ++i) x[i] = adjm[i] / detm - k[i];
-    urq_adj3(x, adjx, &detx);
-    cplx q1 = 0.0, q2 = 0.0;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            q1 += P3[3 * i + j] * adjx[3 * j + i];
-            q2 += ADJP3[3 * i + j] * x[3 * j + i];
-        }
-    rec->q1 = q1;
-    rec->q2 = q2;
+    rec->q1 = 12.0 * c * c * c * c;
+    rec->q2 = -48.0 * (c * c - 3.0 * c + 3.0);
 }
 
 extern "C" urq_complex urq_girs_det(const urq_girs *rec, int model, urq_complex u) {
