@@ -47,10 +47,11 @@ struct TailCall {
     int n, ninner, verified;
     double b2, top;  // bounds of the saddle searches: models 2–3, model 1
     const double *x, *shift;
+    const unsigned char *root;  // per point: the outer variable is log sqrt(q) (model 1, x < 0), else log d
 };
 
 TailCall call_of(const urq::Request &q, int n, int ninner, int verified) {
-    TailCall t{q.model, q.c, n, ninner, verified, 0.0, 0.0, nullptr, nullptr};
+    TailCall t{q.model, q.c, n, ninner, verified, 0.0, 0.0, nullptr, nullptr, nullptr};
     if (q.model == 1) t.top = (q.c * q.c + kPi * kPi) / 2.0;  // sinh(mu)/mu vanishes at mu = i·pi
     else t.b2 = urq_quad_bound(q.c, q.model);
     return t;
@@ -104,6 +105,27 @@ double log_estimate(const TailCall &p, double d, double x, const urq_saddle &s) 
         lp = log_residue(&g);
     }
     return lp + std::log(std::fabs(x) / 2.0) + 0.5 * std::log(d);
+}
+
+// An outer node of point i: d and q, and the factor that turns Psi(d, q) into the integrand against the
+// node's variable. In log d that is |q'(d)| = |x|/(2√d). In model 1 below x = 0 the range ends at the zero
+// of q, where the density of X = J(1)²/2 has its inverse square-root singularity and the mass of the deep
+// tail gathers (within some 1/x² of the end in s). There the node is r = √q instead: Psi·dq = 2r·Psi·dr,
+// and 2r·Psi is smooth and even in r at r = 0, so no end is singular; d = ((1/2 − q)/|x|)² then follows
+// from the node to full relative accuracy. In log d the node's distance from the zero, and with it q, kept
+// only the rounding of s = log d (some 1e-15 absolute): at the clustered nodes within 1e-6 of the end in s
+// that is 1e-9 of q and of the node's value, and the lower tail of DK beyond x = −25 was off by up to 1e-9
+// (the sums of orders 24 to 256 scattered by as much, their error estimates near 1e-14).
+struct NodePoint {
+    double d, q, jac;
+};
+NodePoint node_point(const TailCall &p, int i, double node) {
+    const double x = p.x[i];
+    if (p.root && p.root[i]) {
+        const double q = node * node, u = (0.5 - q) / std::fabs(x);
+        return {u * u, q, 2.0 * node};
+    }
+    return {node, x * std::sqrt(node) + 0.5, std::fabs(x) / (2.0 * std::sqrt(node))};
 }
 
 // The outer range of one point and its shift: the estimate on a grid of step kGridStep in s, walked from
@@ -254,7 +276,8 @@ void tail_nodes(int m, const double *node, const int *point, double *value, doub
         const NodeRec *prev = nullptr;
         for (int j = 0; j < n; ++j) {
             const size_t o = static_cast<size_t>(k) * static_cast<size_t>(n) + static_cast<size_t>(j);
-            const double d = node[o], x = p->x[point[o]], q = x * std::sqrt(d) + 0.5;
+            const NodePoint np = node_point(*p, point[o], node[o]);
+            const double d = np.d, q = np.q;
             NodeRec &r = recs[o];
             r.done = 0;
             if (!live(*p, q)) continue;
@@ -267,14 +290,16 @@ void tail_nodes(int m, const double *node, const int *point, double *value, doub
         const size_t k = static_cast<size_t>(i);
         value[k] = error[k] = 0.0;
         if (!recs[k].done) return;
-        const double d = node[k], x = p->x[point[k]], q = x * std::sqrt(d) + 0.5;
+        const NodePoint np = node_point(*p, point[k], node[k]);
+        const double d = np.d, q = np.q, x = p->x[point[k]], f = np.jac;
         const double shift = p->shift[point[k]];
-        if (log_estimate(*p, d, x, recs[k].s) - std::log(d) - shift < kNodeCut) return;
+        // log(Psi·f): the estimate against ds less log(|q'|·d)
+        const double lv = log_estimate(*p, d, x, recs[k].s) - std::log(std::fabs(x) * std::sqrt(d) / 2.0) + std::log(f);
+        if (lv - shift < kNodeCut) return;
         Inner in{p, d, q, shift, recs[k].s};
-        const double f = std::fabs(x) / (2.0 * std::sqrt(d));  // |q'(d)|
         double v, e;
         if (p->verified) urq_verify_inner(psi_variant, &in, 2, p->ninner, &v, &e, 1);
-        else refined_psi(&in, p->ninner, 1e-15 / (f * d * node_spacing(node, n, i)), &v, &e);
+        else refined_psi(&in, p->ninner, 1e-15 / (f * node[k] * node_spacing(node, n, i)), &v, &e);
         value[k] = v * f;
         error[k] = e * f;
     };
@@ -304,6 +329,21 @@ bool push_graded(urq_seglist *list, double lo, double z, double hi, double u, do
     for (size_t k = 1; k < right.size(); ++k)
         if (!urq_push_pieces(list, right[k - 1], right[k], w, k == 1, 0, point)) return false;
     return true;
+}
+
+// Model 1, x < 0, in y = log √q: from the range's lower end in d (largest q) down to r of 1e-3 of the
+// smaller of its top and the scale 1/(2|x|) on which 2r·Psi varies in the deep tail (a Gaussian in r
+// there), in pieces of the option's width; below, 2r·Psi is constant to 1e-6 and the integrand against dy
+// is that constant times e^y: one segment of 32 e-folds, below which the mass left (e^(−32) of 1e-3 of
+// the part above) is under 1e-16 of the tail.
+constexpr double kRootDepth = 32.0;
+bool push_root(urq_seglist *list, double x, double slo, double w, int point) {
+    const double qlo = x * std::sqrt(std::exp(slo)) + 0.5;
+    if (!(qlo > 0.0)) return true;
+    const double rlo = std::sqrt(qlo), top = std::log(rlo);
+    const double mid = std::log(1e-3 * std::fmin(rlo, 0.5 / std::fabs(x)));
+    if (!urq_push_pieces(list, mid - kRootDepth, mid, kRootDepth, 0, 0, point)) return false;
+    return urq_push_pieces(list, mid, top, w, 0, 0, point);
 }
 
 }  // namespace
@@ -342,13 +382,16 @@ bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const ur
         const size_t m = at.size();
         std::vector<double> xs(m), sh(m), v(m), e(m);
         std::vector<int> ns(m), nsp(m);
+        std::vector<unsigned char> root(m);
         for (size_t k = 0; k < m; ++k) {
             xs[k] = x[at[k]];
             sh[k] = shift[static_cast<size_t>(at[k])];
+            root[k] = q.model == 1 && ranges[static_cast<size_t>(at[k])].hi_zero;
         }
         TailCall pc = p;
         pc.x = xs.data();
         pc.shift = sh.data();
+        pc.root = root.data();
         // Segments of at most the option's width; the zero of q is a singular point of the integrand (the
         // density of X has a log (models 2–3) or inverse square-root (model 1) singularity at 0).
         urq_seglist list{};
@@ -358,7 +401,9 @@ bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const ur
             const int i = static_cast<int>(k);
             if (!std::isfinite(sh[k])) continue;
             const double z = xs[k] < 0.0 ? -2.0 * std::log(-2.0 * xs[k]) : urq::kInf;
-            if (r.hi_zero || !(z > r.lo && z < r.hi)) {
+            if (root[k]) {
+                if (!push_root(&list, xs[k], r.lo, w, i)) return false;
+            } else if (r.hi_zero || !(z > r.lo && z < r.hi)) {
                 if (!urq_push_pieces(&list, r.lo, r.hi, w, 0, r.hi_zero, i)) return false;
             } else if (!push_graded(&list, r.lo, z, r.hi, grading_scale(xs[k]), w, i)) {
                 return false;
