@@ -55,13 +55,7 @@ void mat3_mul(const cplx *a, const cplx *b, cplx *out) {
 // The quadratic form of 2A in (J(1), ∫J, ∫rJ) for model 3 (model 2: [[1, −1], [−1, 0]], expanded inline).
 const double P3[9] = {1.0, 2.0, -6.0, 2.0, -12.0, 12.0, -6.0, 12.0, 0.0};
 
-// With X = M⁻¹ − K, det(N − u·P·M) = det M·det(X − u·P): q0 = det X, and q1, q2 are the u- and u²-terms of
-// det(X − u·P). Those two do not depend on t: q1 = c², q2 = −1 (model 2) and q1 = 12c⁴, q2 = −48(c² − 3c + 3)
-// (model 3) for every t (against 60-digit evaluations of the matrix forms: to their last digit). Formed
-// from M⁻¹ − K they cancel, M⁻¹ growing like mu⁴ against K's t, and kept some eps·|t|² of rounding (3e-10 of
-// q2 at t = −1e6). det X cancels alike; for Re mu >= kFarMu, where e^(−mu) is below 1e-17 of every term,
-// it is the rational function of mu that h0..h4 reduce to there (tanh = 1, sech = 0), exact to rounding.
-constexpr double kFarMu = 40.0;
+using urq::kFarMu;
 
 } // namespace
 
@@ -159,15 +153,14 @@ extern "C" void urq_girsanov(int model, double c, urq_complex t, urq_girs *rec) 
         n[3] = 1.0 + 2.0 * t * h[2];
         rec->det_m = h[0] * h[2] - h[1] * h[1];
         if (mu.real() >= kFarMu) {
-            // det X = (mu − c)·(mu² + (c² − c)·mu − 2c²)/(mu − 2)
-            rec->q0 = mu_c * ((mu + (c * c - c)) * mu - 2.0 * c * c) / (mu - 2.0);
+            cplx dm;
+            urq::far_quadratic(2, c, mu, mu_c, &dm, &rec->q0);
             rec->det_n = rec->q0 * rec->det_m;
         } else {
             rec->det_n = g * (1.0 + 2.0 * t * h[2]) + 2.0 * c * t * h[1] * h[1];
             rec->q0 = rec->det_n / rec->det_m;
         }
-        rec->q1 = c * c;
-        rec->q2 = -1.0;
+        urq::quad_terms(2, c, &rec->q1, &rec->q2);
         return;
     }
 
@@ -203,13 +196,8 @@ extern "C" void urq_girsanov(int model, double c, urq_complex t, urq_girs *rec) 
     urq_adj3(m, adjm, &detm);
     rec->det_m = detm;
     if (model == 3 && mu.real() >= kFarMu) {
-        // det X = 12·(mu − c)·P(mu)/((mu − 2)·(mu² − 6mu + 12)), P of degree 4 with coefficients in c below
-        const double c2 = c * c, c3 = c2 * c, c4 = c3 * c;
-        const double p4 = 4.0 * (c2 - 3.0 * c + 3.0), p3 = c4 - 4.0 * c3 - 12.0 * c2 + 36.0 * c - 24.0,
-                     p2 = -8.0 * c * (c3 - 3.0 * c2 + 3.0), p1 = 24.0 * c2 * (c - 1.0) * (c - 1.0),
-                     p0 = -24.0 * c3 * (c - 1.0);
-        const cplx P = (((p4 * mu + p3) * mu + p2) * mu + p1) * mu + p0;
-        rec->q0 = 12.0 * mu_c * P / ((mu - 2.0) * ((mu - 6.0) * mu + 12.0));
+        cplx dm;
+        urq::far_quadratic(3, c, mu, mu_c, &dm, &rec->q0);
         rec->det_n = rec->q0 * detm;
     } else {
         cplx adjn[9], detn;
@@ -221,8 +209,37 @@ extern "C" void urq_girsanov(int model, double c, urq_complex t, urq_girs *rec) 
         rec->q1 = rec->q2 = 0.0;
         return;
     }
-    rec->q1 = 12.0 * c * c * c * c;
-    rec->q2 = -48.0 * (c * c - 3.0 * c + 3.0);
+    urq::quad_terms(3, c, &rec->q1, &rec->q2);
+}
+
+void urq::quad_terms(int model, double c, cplx *q1, cplx *q2) {
+    if (model == 2) {
+        *q1 = c * c;
+        *q2 = -1.0;
+    } else {
+        *q1 = 12.0 * c * c * c * c;
+        *q2 = -48.0 * (c * c - 3.0 * c + 3.0);
+    }
+}
+
+void urq::far_quadratic(int model, double c, cplx mu, cplx mu_c, cplx *det_m, cplx *q0) {
+    const cplx r = 1.0 / mu, r2 = r * r, r4 = r2 * r2;
+    if (model == 2) {
+        // det M = (mu − 2)/mu⁴, det X = (mu − c)·(mu² + (c² − c)·mu − 2c²)/(mu − 2)
+        *det_m = (mu - 2.0) * r4;
+        *q0 = mu_c * ((mu + (c * c - c)) * mu - 2.0 * c * c) / (mu - 2.0);
+        return;
+    }
+    // det M = (mu − 2)·(mu² − 6mu + 12)/(12·mu⁸), det X = 12·(mu − c)·P(mu)/((mu − 2)·(mu² − 6mu + 12)),
+    // P of degree 4 with the coefficients in c below
+    const double c2 = c * c, c3 = c2 * c, c4 = c3 * c;
+    const double p4 = 4.0 * (c2 - 3.0 * c + 3.0), p3 = c4 - 4.0 * c3 - 12.0 * c2 + 36.0 * c - 24.0,
+                 p2 = -8.0 * c * (c3 - 3.0 * c2 + 3.0), p1 = 24.0 * c2 * (c - 1.0) * (c - 1.0),
+                 p0 = -24.0 * c3 * (c - 1.0);
+    const cplx P = (((p4 * mu + p3) * mu + p2) * mu + p1) * mu + p0;
+    const cplx Q = (mu - 2.0) * ((mu - 6.0) * mu + 12.0);
+    *det_m = Q * (r4 * r4) / 12.0;
+    *q0 = 12.0 * mu_c * P / Q;
 }
 
 extern "C" urq_complex urq_girs_det(const urq_girs *rec, int model, urq_complex u) {
