@@ -14,7 +14,8 @@
 // mass, inside the exponent of the inner integrand: the scaled integral is of order 1 whatever the tail
 // (no underflow down to e^(−700) and beyond, which gives log F and log(1 − F) far past the double range),
 // the outer tolerance is relative to the tail mass, and nodes below e^(−60) of it are dropped. The outer
-// range comes from the same estimate on a grid in s = log d.
+// range comes from the same estimate on a grid in s = log d; the outer variable is s, except in the lower
+// tail of model 1, whose range ends at the zero of q: there it is log √q (node_point).
 #include "core/request.h"
 #include "double/inner.h"
 #include "double/outer.h"

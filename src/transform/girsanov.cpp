@@ -57,6 +57,12 @@ const double P3[9] = {1.0, 2.0, -6.0, 2.0, -12.0, 12.0, -6.0, 12.0, 0.0};
 
 using urq::kFarMu;
 
+// The determinant of a row-major 3×3 matrix by the first row's cofactors: the same operations, in the same
+// order, as the determinant urq_adj3 gives with the adjugate, without the six cofactors it does not need.
+cplx det3(const cplx *a) {
+    return a[0] * (a[4] * a[8] - a[5] * a[7]) + a[1] * (a[5] * a[6] - a[3] * a[8]) + a[2] * (a[3] * a[7] - a[4] * a[6]);
+}
+
 } // namespace
 
 extern "C" double urq_lam_gls(double cbar) { return (1.0 - cbar) / (cbar * cbar / 3.0 + 1.0 - cbar); }
@@ -114,12 +120,15 @@ extern "C" void urq_girsanov(int model, double c, urq_complex t, urq_girs *rec) 
     } else {
         const cplx e2 = std::exp(-2.0 * mu);
         const cplx e1 = std::exp(-mu);
-        const cplx th = (1.0 - e2) / (1.0 + e2);
-        const cplx sech = 2.0 * e1 / (1.0 + e2);
-        const cplx m2 = mu * mu, m3 = m2 * mu, m4 = m3 * mu, m5 = m4 * mu;
-        f.h[0] = th / mu;
-        f.h[1] = (1.0 - sech) / m2;
-        f.h[2] = (mu - th) / m3;
+        // h0..h2 as products with the reciprocals (complex division is slow); h3 and h4, whose numerators
+        // cancel near |mu| = 1, by division, which rounds once
+        const cplx ie = 1.0 / (1.0 + e2), r = 1.0 / mu;
+        const cplx th = (1.0 - e2) * ie;
+        const cplx sech = 2.0 * e1 * ie;
+        const cplx m2 = mu * mu, m3 = m2 * mu, m4 = m3 * mu, m5 = m4 * mu, r2 = r * r;
+        f.h[0] = th * r;
+        f.h[1] = (1.0 - sech) * r2;
+        f.h[2] = (mu - th) * (r2 * r);
         f.h[3] = (2.0 * sech + m2 - 2.0) / (2.0 * m4);
         f.h[4] = (m3 / 3.0 - mu + th) / m5;
         rec->coth_c = mu_c + 2.0 * mu * e2 / (1.0 - e2);
@@ -192,16 +201,14 @@ extern "C" void urq_girsanov(int model, double c, urq_complex t, urq_girs *rec) 
     // gave t_* for c = 5, 10, 20 wrong by 6e-13, 3e-8 and a factor 14 (test_transform_tstar).
     n[0] = g - drift00;
 
-    cplx adjm[9], detm;
-    urq_adj3(m, adjm, &detm);
+    const cplx detm = det3(m);
     rec->det_m = detm;
     if (model == 3 && mu.real() >= kFarMu) {
         cplx dm;
         urq::far_quadratic(3, c, mu, mu_c, &dm, &rec->q0);
         rec->det_n = rec->q0 * detm;
     } else {
-        cplx adjn[9], detn;
-        urq_adj3(n, adjn, &detn);
+        const cplx detn = det3(n);
         rec->det_n = detn;
         rec->q0 = detn / detm;
     }
@@ -252,12 +259,11 @@ extern "C" urq_complex urq_girs_det(const urq_girs *rec, int model, urq_complex 
         const cplx a0 = n[0] - u * pm0, a1 = n[1] - u * pm1, a2 = n[2] - u * pm2, a3 = n[3] - u * pm3;
         return a0 * a3 - a1 * a2;
     }
-    cplx p[9], pm[9], a[9], adj[9], det;
+    cplx p[9], pm[9], a[9];
     for (int i = 0; i < 9; ++i) p[i] = P3[i];
     mat3_mul(p, m, pm);
     for (int i = 0; i < 9; ++i) a[i] = n[i] - u * pm[i];
-    urq_adj3(a, adj, &det);
-    return det;
+    return det3(a);
 }
 
 extern "C" urq_complex urq_girs_detu(int model, double c, urq_complex u, urq_complex t, urq_girs *rec) {
