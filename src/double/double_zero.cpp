@@ -444,12 +444,15 @@ void from_tail(int kind, double x, double lm, double r, double *value, double *e
 // A bulk point of kinds 2–5: the value from F and its record. 1 − F, log F and log(1 − F) promise
 // relative accuracy. A small mass formed from F (the far side of x = 0: the upper tail at x <= 0 far below
 // the unit root, which the tail path does not serve; 1 − F = 2.5e-10 at x = 0, c = −20, came out 3e-8 off)
-// carries F's absolute error over the mass, and is flagged where that exceeds 1e-10.
+// carries F's absolute error over the mass, and is flagged where that exceeds 1e-10. An F outside (0, 1)
+// (a tail the bulk method resolves below its own error: F = −1e-16 for SK at c = −0.01, x = −10) gives
+// no logarithm: NaN, flagged, with the size of the error.
 void bulk_record(int kind, double F, const urq_double_rec &rf, double *value, urq_double_rec *r) {
     *r = rf;
     from_cdf(kind, F, rf.err, value, &r->err);
+    r->err = std::fabs(r->err);
     const double rel = kind == 3 ? r->err / std::fabs(*value) : r->err;
-    if (kind >= 3 && !(rel <= kRelativeTailTol) && r->status == 0) r->status = 2;
+    if (kind >= 3 && (!(rel <= kRelativeTailTol) || std::isnan(*value)) && r->status == 0) r->status = 2;
 }
 
 // The options of the tail path are those of the bulk method: a record the bulk refuses (its outer range
@@ -524,7 +527,7 @@ bool start_cumulative(const urq::Request &q, int npoints, const double *x, const
     const urq::Request q2 = urq::of_kind(q, 2);
     urq_start_params p;
     double s_lo = 0.0, s_hi = 0.0;
-    const bool tail_ok = q.stationary && q.c0 == 0.0 && urq_start_setup(&p, q2, opts, 0, &s_lo, &s_hi) &&
+    const bool tail_ok = q.stationary && q.c0 == 0.0 && urq_start_tail_serves(q.model, q.c) && urq_start_setup(&p, q2, opts, 0, &s_lo, &s_hi) &&
                          std::isfinite(p.tmax);
     // The options the bulk method refuses make every point NaN, as there.
     const bool usable = tail_ok && opts->width >= 1e-3 && opts->width <= 1e3 && (s_hi - s_lo) / opts->width <= 1e5 &&

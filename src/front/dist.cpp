@@ -7,6 +7,7 @@
 // beyond clamping negative densities to 0.
 #include "core/failure.h"
 #include "core/request.h"
+#include "double/fixed_start.h"
 #include "front/bulk.h"
 #include "front/front.h"
 #include "single/c0.h"
@@ -289,10 +290,10 @@ extern "C" int urq_verified_method(int model, double c, double c0, double g0, in
 namespace {
 
 // The laws whose tail masses the double integral computes as integrals of positive terms, to relative
-// accuracy: c0 = 0 with the zero start (models 1–3) or the stationary start (models 1–3, g0 = 0 there, at
-// the c <= −1e-4 that the double integral takes for it).
+// accuracy: c0 = 0 with the zero start (models 1–3) or the stationary start where its tail path serves
+// (g0 = 0 there).
 bool has_tail_path(int model, double c, double c0, double g0, int stat) {
-    return model != 4 && c0 == 0.0 && g0 == 0.0 && (!urq::stationary(stat) || c <= -1e-4);
+    return model != 4 && c0 == 0.0 && g0 == 0.0 && (!urq::stationary(stat) || urq_start_tail_serves(model, c));
 }
 
 // The tail kinds 3 (1 − F), 4 (log F) and 5 (log(1 − F)) at n points, the arguments checked. F comes from

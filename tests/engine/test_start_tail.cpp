@@ -194,3 +194,21 @@ TEST(StartTail, ContinuousAndMonotoneAcrossTheSwitch) {
 }
 
 }  // namespace
+
+namespace {
+
+// SK close to c = 0 keeps the tail kinds from F (the tail path does not serve it there): a far tail that F
+// does not resolve (the bulk method's F = −1e-16 at c = −0.01, x = −10, where the mass is about 1e-14)
+// has no logarithm, and goes out NaN or flagged, never as an accepted value.
+TEST(StartTail, TailKindsFromFWithoutALogarithmAreFlagged) {
+    for (double x : {-10.0, -5.0, 5.0, 10.0})
+        for (int kind : {3, 4, 5}) {
+            const Val v = dbl(kind, x, 1, -0.01);
+            if (!std::isfinite(v.v)) {
+                EXPECT_TRUE(v.r.status & 2) << "x " << x << " kind " << kind;
+            }
+            EXPECT_GE(v.r.err, 0.0) << "x " << x << " kind " << kind;
+        }
+}
+
+}  // namespace
