@@ -175,12 +175,14 @@ TEST(StartTail, KindsAndMethodsShareTheTailMass) {
 TEST(StartTail, ContinuousAndMonotoneAcrossTheSwitch) {
     for (int model = 1; model <= 3; ++model) {
         const double c = -5.0;
-        // The masses 1e-3 to 1e-5 of each model lie within [lo, lo + 1.6].
-        const double lo = model == 1 ? -5.4 : model == 2 ? -6.0 : -6.4;
+        // The grid [lo, lo + 1.6] runs from a mass below 1e-5 to one above 2e-3 (checked below).
+        const double lo = model == 1 ? -5.2 : model == 2 ? -5.6 : -6.0;
         std::vector<double> x;
         for (int i = 0; i <= 80; ++i) x.push_back(lo + 0.02 * i);
         for (int method : {1, 2}) {
             const std::vector<double> L = dist(4, x, model, c, method);
+            EXPECT_LT(L.front(), std::log(1e-5)) << where(model, c, x.front());
+            EXPECT_GT(L.back(), std::log(2e-3)) << where(model, c, x.back());
             for (size_t i = 1; i < L.size(); ++i) EXPECT_GT(L[i], L[i - 1]) << where(model, c, x[i]);
             // A switch between i and i + 1 shows as a jump in the second differences at i and i + 1.
             const double jump = method == 1 ? 5e-13 / 1e-4 : 5e-12 / 1e-3;
