@@ -448,7 +448,9 @@ typedef struct urq_double_rec {
  * about 1e-3 takes the tail path, which computes that mass itself with a relative error estimate
  * (recs[i].err relative for the tail's own kinds, status 2 above flagtol): DK (model 1) to 1e-10 relative
  * down to 1e-300 and below (log F finite past the double range); in models 2–3 far tails are flagged.
- * Elsewhere the kinds 3–5 come from F. opts null: the defaults; options
+ * The stationary start with c0 = 0 has its own tail path (cases SK, SU, ST: 1e-10 relative in both tails
+ * out to x = ±40 for c from −0.5 to −100; SK closer to c = 0 from F). Elsewhere the kinds 3–5 come
+ * from F. opts null: the defaults; options
  * that cannot make a finite computation (width outside [1e-3, 1e3], ninner outside 1..65536 for the zero
  * start and 2..16384 for the others, a non-finite outer range) give NaN with status 2; order is capped at
  * 256, maxdepth at 60. Fails with a message for model 4, arguments outside their range and a missing t_*.

@@ -85,13 +85,16 @@ checks each value instead (at several times the cost). Densities are clamped at 
 
 Tails: \code{padf} asks the engine for the tail it returns (\eqn{F}, \eqn{1 - F}, \eqn{\log F} or
 \eqn{\log(1 - F)}). Where that tail holds less than \eqn{10^{-4}}{1e-4} of the mass in a law with the zero
-start and \eqn{c_0 = 0}{c0 = 0}, it comes from a double integral whose terms are all positive, so it carries
+or the stationary start and \eqn{c_0 = 0}{c0 = 0}, it comes from a double integral whose terms are all positive, so it carries
 the tail mass itself, to about \eqn{10^{-10}}{1e-10} relative: case DK down to \eqn{10^{-300}}{1e-300} in
 the lower tail (measured against an independent arbitrary-precision evaluation: within
 \eqn{10^{-10}}{1e-10} out to \eqn{q = -40}) and in the upper tail; cases DU and DT at
-\eqn{c = 0, -5, -20} in both tails out to \eqn{|q| = 40}. A tail on the far side of zero from \eqn{q}
+\eqn{c = 0, -5, -20} in both tails out to \eqn{|q| = 40}; cases SK, SU and ST at
+\eqn{c = -5, -20}{c = -5, -20} (and from \eqn{-0.5}{-0.5} to \eqn{-100}{-100}) in both tails out to
+\eqn{|q| = 40} (tail masses down to \eqn{e^{-1180}}{exp(-1180)}, finite as logarithms); SK at
+\eqn{c > -0.5}{c > -0.5} from \eqn{F}. A tail on the far side of zero from \eqn{q}
 (the upper tail at \eqn{q \le 0} far below the unit root) is formed from \eqn{F} and counted in the warning
-where \eqn{F} cannot carry it to \eqn{10^{-10}}{1e-10}. Elsewhere (fixed and stationary starts,
+where \eqn{F} cannot carry it to \eqn{10^{-10}}{1e-10}. Elsewhere (fixed starts,
 \eqn{c_0 \ne 0}{c0 != 0}, case DG) the tails are formed from \eqn{F}, whose absolute accuracy is about
 \eqn{10^{-13}}{1e-13}: relative \eqn{10^{-10}}{1e-10} down to a tail mass of about \eqn{10^{-3}}{1e-3}.
 

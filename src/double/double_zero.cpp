@@ -441,6 +441,20 @@ void from_tail(int kind, double x, double lm, double r, double *value, double *e
     }
 }
 
+// A bulk point of kinds 2–5: the value from F and its record. 1 − F, log F and log(1 − F) promise
+// relative accuracy. A small mass formed from F (the far side of x = 0: the upper tail at x <= 0 far below
+// the unit root, which the tail path does not serve; 1 − F = 2.5e-10 at x = 0, c = −20, came out 3e-8 off)
+// carries F's absolute error over the mass, and is flagged where that exceeds 1e-10. An F outside (0, 1)
+// (a tail the bulk method resolves below its own error: F = −1e-16 for SK at c = −0.01, x = −10) gives
+// no logarithm: NaN, flagged, with the size of the error.
+void bulk_record(int kind, double F, const urq_double_rec &rf, double *value, urq_double_rec *r) {
+    *r = rf;
+    from_cdf(kind, F, rf.err, value, &r->err);
+    r->err = std::fabs(r->err);
+    const double rel = kind == 3 ? r->err / std::fabs(*value) : r->err;
+    if (kind >= 3 && (!(rel <= kRelativeTailTol) || std::isnan(*value)) && r->status == 0) r->status = 2;
+}
+
 // The options of the tail path are those of the bulk method: a record the bulk refuses (its outer range
 // not finite or too long, the width or the inner steps out of range) makes every point NaN, as there.
 bool tail_options_usable(const urq::Request &q, const urq_double_opts *o) {
@@ -451,64 +465,81 @@ bool tail_options_usable(const urq::Request &q, const urq_double_opts *o) {
            std::isfinite(o->qtol);
 }
 
-// Kinds 2–5 of the zero start: the points of a small tail mass (c0 = 0) by the tail path, the others from
-// F by the bulk method.
-bool zero_cumulative(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
-                     double *values, urq_double_rec *recs) {
-    const urq::Request q2 = urq::of_kind(q, 2);
-    std::vector<int> tail, bulk;
-    for (int i = 0; i < npoints; ++i)
-        (q.c0 == 0.0 && urq_zero_tail_estimate(q2, x[i]) < kLogTailFrom ? tail : bulk).push_back(i);
+// Kinds 2–5: the points that in_tail(x) sends to a tail path from their log masses (tail(m, x, lm, recs)),
+// every one NaN and flagged when the options are not usable there, the others from F by the bulk method
+// (bulk(m, x, F, recs)). False when memory runs out.
+template <class InTail, class Bulk, class Tail>
+bool split_cumulative(int kind, int npoints, const double *x, InTail in_tail, bool usable, Bulk bulk, Tail tail,
+                      double *values, urq_double_rec *recs) {
+    std::vector<int> at_tail, at_bulk;
+    for (int i = 0; i < npoints; ++i) (in_tail(x[i]) ? at_tail : at_bulk).push_back(i);
     auto gather = [&](const std::vector<int> &at) {
         std::vector<double> v;
         for (int i : at) v.push_back(x[i]);
         return v;
     };
-    if (!bulk.empty()) {
-        const std::vector<double> xb = gather(bulk);
+    if (!at_bulk.empty()) {
+        const std::vector<double> xb = gather(at_bulk);
         std::vector<double> vb(xb.size());
         std::vector<urq_double_rec> rb(xb.size());
-        if (!double_zero(q2, static_cast<int>(xb.size()), xb.data(), opts, vb.data(), rb.data())) return false;
-        for (size_t k = 0; k < bulk.size(); ++k) {
-            urq_double_rec &r = recs[bulk[k]];
-            r = rb[k];
-            from_cdf(q.kind, vb[k], rb[k].err, &values[bulk[k]], &r.err);
-            // 1 − F, log F and log(1 − F) promise relative accuracy. A small mass formed from F (the far side of
-            // x = 0: the upper tail at x <= 0 far below the unit root, which the tail path does not
-            // serve; 1 − F = 2.5e-10 at x = 0, c = −20, came out 3e-8 off) carries F's absolute error
-            // over the mass, and is flagged where that exceeds 1e-10.
-            const double rel = q.kind == 3 ? r.err / std::fabs(values[bulk[k]]) : r.err;
-            if (q.kind >= 3 && !(rel <= kRelativeTailTol) && r.status == 0) r.status = 2;
-        }
+        if (!bulk(static_cast<int>(xb.size()), xb.data(), vb.data(), rb.data())) return false;
+        for (size_t k = 0; k < at_bulk.size(); ++k)
+            bulk_record(kind, vb[k], rb[k], &values[at_bulk[k]], &recs[at_bulk[k]]);
     }
-    if (!tail.empty()) {
-        const std::vector<double> xt = gather(tail);
-        std::vector<double> lm(xt.size());
-        std::vector<urq_double_rec> rt(xt.size());
-        if (!tail_options_usable(q, opts)) {
-            for (int i : tail) {
-                values[i] = urq::kNaN;
-                recs[i] = {urq::kInf, 2, 0, 0, 0};
-            }
-        } else {
-            if (!urq_zero_tail(q2, static_cast<int>(xt.size()), xt.data(), opts, inner_steps(opts->ninner, q.c),
-                               lm.data(), rt.data()))
-                return false;
-            for (size_t k = 0; k < tail.size(); ++k) {
-                recs[tail[k]] = rt[k];
-                from_tail(q.kind, xt[k], lm[k], rt[k].err, &values[tail[k]], &recs[tail[k]].err);
-            }
+    if (at_tail.empty()) return true;
+    if (!usable) {
+        for (int i : at_tail) {
+            values[i] = urq::kNaN;
+            recs[i] = {urq::kInf, 2, 0, 0, 0};
         }
+        return true;
+    }
+    const std::vector<double> xt = gather(at_tail);
+    std::vector<double> lm(xt.size());
+    std::vector<urq_double_rec> rt(xt.size());
+    if (!tail(static_cast<int>(xt.size()), xt.data(), lm.data(), rt.data())) return false;
+    for (size_t k = 0; k < at_tail.size(); ++k) {
+        recs[at_tail[k]] = rt[k];
+        from_tail(kind, xt[k], lm[k], rt[k].err, &values[at_tail[k]], &recs[at_tail[k]].err);
     }
     return true;
 }
 
-// Kinds 2–5 of the other starts: from F.
+// Kinds 2–5 of the zero start: the points of a small tail mass (c0 = 0) by the tail path, the others from
+// F by the bulk method.
+bool zero_cumulative(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
+                     double *values, urq_double_rec *recs) {
+    const urq::Request q2 = urq::of_kind(q, 2);
+    return split_cumulative(
+        q.kind, npoints, x, [&](double xi) { return q.c0 == 0.0 && urq_zero_tail_estimate(q2, xi) < kLogTailFrom; },
+        tail_options_usable(q, opts),
+        [&](int m, const double *xs, double *v, urq_double_rec *r) { return double_zero(q2, m, xs, opts, v, r); },
+        [&](int m, const double *xs, double *lm, urq_double_rec *r) {
+            return urq_zero_tail(q2, m, xs, opts, inner_steps(opts->ninner, q.c), lm, r);
+        },
+        values, recs);
+}
+
+// Kinds 2–5 of the other starts: for the stationary start with c0 = 0 the points of a small tail mass by
+// its tail path, the others (and every point of a fixed start) from F.
 bool start_cumulative(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
                       double *values, urq_double_rec *recs) {
-    if (!urq_double_start(urq::of_kind(q, 2), npoints, x, opts, values, recs, 0)) return false;
-    for (int i = 0; i < npoints; ++i) from_cdf(q.kind, values[i], recs[i].err, &values[i], &recs[i].err);
-    return true;
+    const urq::Request q2 = urq::of_kind(q, 2);
+    urq_start_params p;
+    double s_lo = 0.0, s_hi = 0.0;
+    const bool tail_ok = q.stationary && q.c0 == 0.0 && urq_start_tail_serves(q.model, q.c) && urq_start_setup(&p, q2, opts, 0, &s_lo, &s_hi) &&
+                         std::isfinite(p.tmax);
+    // The options the bulk method refuses make every point NaN, as there.
+    const bool usable = tail_ok && opts->width >= 1e-3 && opts->width <= 1e3 && (s_hi - s_lo) / opts->width <= 1e5 &&
+                        p.ninner >= 2 && p.ninner <= (1 << 14) && opts->qtol >= 0.0 && std::isfinite(opts->qtol);
+    return split_cumulative(
+        q.kind, npoints, x, [&](double xi) { return tail_ok && urq_start_tail_estimate(&p, xi) < kLogTailFrom; },
+        usable,
+        [&](int m, const double *xs, double *v, urq_double_rec *r) {
+            return urq_double_start(q2, m, xs, opts, v, r, 0);
+        },
+        [&](int m, const double *xs, double *lm, urq_double_rec *r) { return urq_start_tail(&p, m, xs, opts, lm, r); },
+        values, recs);
 }
 
 }  // namespace

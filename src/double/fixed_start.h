@@ -87,4 +87,21 @@ urq_start_saddle urq_start_saddle_find(const urq_start_params *p, double d, doub
 bool urq_double_start(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
                       double *values, urq_double_rec *recs, int twosided);
 
+// ---- the tail path (stationary start, c0 = 0) ----
+
+// The stationary starts that the tail path serves: models 2–3 at every c <= −1e-4, model 1 for c <= −0.5.
+// Closer to c = 0 in model 1 the start's bound tmax ≈ −c on t squeezes the contours right of the pole
+// (SK at c = −0.1, x = 10: no usable mass; at c = −0.01 none at any x), and F serves instead.
+inline bool urq_start_tail_serves(int model, double c) { return model == 1 ? c <= -0.5 : c <= -1e-4; }
+
+// The mass of the nearer tail of S at x (F for x < 0, 1 − F for x > 0) of the stationary start with
+// c0 = 0, models 1–3, to relative accuracy (start_tail.cpp), p set up for the request of kind 2:
+// logmass[i] its logarithm (−inf where it is below every scale), recs[i].err its relative error, status 2
+// when that exceeds flagtol. False when memory runs out.
+bool urq_start_tail(const urq_start_params *p, int npoints, const double *x, const urq_double_opts *opts,
+                    double *logmass, urq_double_rec *recs);
+// The saddle-point estimate of the log tail mass at x (within a few units), 0 at x = 0 and where the
+// estimate's grid does not reach the mass.
+double urq_start_tail_estimate(const urq_start_params *p, double x);
+
 #endif

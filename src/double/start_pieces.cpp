@@ -223,13 +223,17 @@ void urq_start_pieces(const urq_start_params *par, int m, const urq_complex *t, 
         const double n = std::round((L[0].imag() + mu[0].imag()) / kTwoPi);
         for (int k = 0; k < m; ++k) {
             out[k].ld = -0.5 * (mu[k] + L[k] - cd(0.0, kTwoPi * n));
+            // The samples at u = ±h, h = max(1, |mu|/2): the roots are of order 1/|mu|, and with h = 1 at
+            // |mu| of 1e3 (−t of 5e5, the far tails) the second difference D(1) + D(−1) − 2D(0) cancelled
+            // six digits of terms of order 1, leaving the product of the roots 1e-10 off.
+            const double h = std::fmax(1.0, 0.5 * std::abs(mu[k]));
             cd mk;
-            const cd Em = urq_Dscaled(model, c, -1.0, t[k], &mk);  // D(−1, t) in the same scaling
-            const cd Ep = urq_Dscaled(model, c, 1.0, t[k], &mk);   // D(+1, t)
-            // D(u)/D(0) = 1 + b1·u + b2·u² with b1 = (D(1) − D(−1))/(2D(0)), b2 = ((D(1) + D(−1))/2 − D(0))/D(0);
+            const cd Em = urq_Dscaled(model, c, -h, t[k], &mk);  // D(−h, t) in the same scaling
+            const cd Ep = urq_Dscaled(model, c, h, t[k], &mk);   // D(+h, t)
+            // D(u)/D(0) = 1 + b1·u + b2·u² with b1 = (D(h) − D(−h))/(2h·D(0)), b2 = ((D(h) + D(−h))/2 − D(0))/(h²·D(0));
             // (1 − 2·rhoa·u)(1 − 2·rhob·u) needs rhoa + rhob = −b1/2 and rhoa·rhob = b2/4
-            const cd beta = (0.5 * (Em - Ep)) / (2.0 * F[k]);
-            const cd gamma = (0.5 * (Em + Ep) - F[k]) / (4.0 * F[k]);
+            const cd beta = (0.5 * (Em - Ep)) / (2.0 * h * F[k]);
+            const cd gamma = (0.5 * (Em + Ep) - F[k]) / (4.0 * h * h * F[k]);
             roots_ordered(beta, gamma, &out[k].rhoa, &out[k].rhob);
         }
     }

@@ -125,4 +125,22 @@ bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const ur
 // The saddle-point estimate of the log tail mass at x (within a few units), 0 at x = 0.
 double urq_zero_tail_estimate(const urq::Request &q, double x);
 
+// Pieces of the tail paths (zero_tail.cpp, start_tail.cpp). The spacing in s = log d about node i of a
+// segment of n nodes in order, within a factor of two of its Gauss–Legendre weight (1 for n < 2).
+double urq_node_spacing(const double *node, int n, int i);
+// The segments of [lo, hi] of one point graded towards the zero z of q from both sides: breakpoints
+// z ± u·4^j up to the width w, u = urq_grading_scale(x) = 2/x²; the segments next to z singular there.
+// False when memory runs out.
+double urq_grading_scale(double x);
+bool urq_push_graded(urq_seglist *list, double lo, double z, double hi, double u, double w, int point);
+// The points whose scaled integral val[i] came out beyond e^(±1.5) of the estimate shift[i] (the estimate
+// missed where the mass gathers, and the tolerances relative to it are not relative to the mass): their
+// shifts moved to the mass found, for a second integration.
+std::vector<int> urq_tail_reshift(int npoints, const double *val, double *shift);
+// The log masses and records of the points from their shifts and scaled integrals (value, error, counts)
+// with an outer rule of order n: the relative error (+inf for n <= 3), status 2 above flagtol; a shift of
+// −inf (no live node on the grid) is a mass of 0 exactly.
+void urq_tail_records(int n, int npoints, const double *shift, const double *val, const double *err,
+                      const int *nsus, const int *nspl, double flagtol, double *logmass, urq_double_rec *recs);
+
 #endif

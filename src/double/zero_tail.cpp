@@ -256,19 +256,6 @@ struct NodeRec {
     int done;
 };
 
-// The spacing in s = log d about node i of its segment (n nodes in order): within a factor of two of its
-// Gauss–Legendre weight, and as small as the weight where the clustered rule crowds the nodes against a
-// singular end. A node's error enters the outer sum times its weight, so the inner steps are refined until
-// that product, not the node's own error, is negligible (1e-15 of the scaled mass per node); at the zero
-// of q the crowded nodes, where |q| falls to 1e-16 and the inner sums need thousands of steps, then keep
-// the steps they start with.
-double node_spacing(const double *node, int n, int i) {
-    if (n < 2) return 1.0;
-    const int j = i % n, a = j > 0 ? i - 1 : i, b = j < n - 1 ? i + 1 : i;
-    const double h = std::fabs(std::log(node[b]) - std::log(node[a])) / (b - a);
-    return h > 0.0 ? h : 1.0;
-}
-
 void tail_nodes(int m, const double *node, const int *point, double *value, double *error, void *user) {
     const TailCall *p = static_cast<const TailCall *>(user);
     const int n = p->n, nseg = m / n;
@@ -300,12 +287,27 @@ void tail_nodes(int m, const double *node, const int *point, double *value, doub
         Inner in{p, d, q, shift, recs[k].s};
         double v, e;
         if (p->verified) urq_verify_inner(psi_variant, &in, 2, p->ninner, &v, &e, 1);
-        else refined_psi(&in, p->ninner, 1e-15 / (f * node[k] * node_spacing(node, n, i)), &v, &e);
+        else refined_psi(&in, p->ninner, 1e-15 / (f * node[k] * urq_node_spacing(node, n, i)), &v, &e);
         value[k] = v * f;
         error[k] = e * f;
     };
     auto all_nodes = [m]() { return m; };
     urq::parfor_then(nseg, seg, all_nodes, val);
+}
+
+}  // namespace
+
+// The spacing in s = log d about node i of its segment (n nodes in order): within a factor of two of its
+// Gauss–Legendre weight, and as small as the weight where the clustered rule crowds the nodes against a
+// singular end. A node's error enters the outer sum times its weight, so the inner steps are refined until
+// that product, not the node's own error, is negligible (1e-15 of the scaled mass per node); at the zero
+// of q the crowded nodes, where |q| falls to 1e-16 and the inner sums need thousands of steps, then keep
+// the steps they start with.
+double urq_node_spacing(const double *node, int n, int i) {
+    if (n < 2) return 1.0;
+    const int j = i % n, a = j > 0 ? i - 1 : i, b = j < n - 1 ? i + 1 : i;
+    const double h = std::fabs(std::log(node[b]) - std::log(node[a])) / (b - a);
+    return h > 0.0 ? h : 1.0;
 }
 
 // Models 2–3, x < 0: the mass gathers at the zero z of q, d = 1/(4x²). Below z (q > 0 with B < d, d far
@@ -316,8 +318,8 @@ void tail_nodes(int m, const double *node, const int *point, double *value, doub
 // leave the singularity to segments of width u (orders 64 to 128 then agree to 3e-11). Model 1, whose
 // range ends at z, keeps its single segment: there the narrow end segment put clustered nodes so close to
 // the zero of q that the inner integrals lost their accuracy.
-double grading_scale(double x) { return 2.0 / (x * x); }
-bool push_graded(urq_seglist *list, double lo, double z, double hi, double u, double w, int point) {
+double urq_grading_scale(double x) { return 2.0 / (x * x); }
+bool urq_push_graded(urq_seglist *list, double lo, double z, double hi, double u, double w, int point) {
     std::vector<double> left{z}, right{z};
     for (double g = u; g < w; g *= 4.0) {
         if (z - g > lo) left.push_back(z - g);
@@ -331,6 +333,8 @@ bool push_graded(urq_seglist *list, double lo, double z, double hi, double u, do
         if (!urq_push_pieces(list, right[k - 1], right[k], w, k == 1, 0, point)) return false;
     return true;
 }
+
+namespace {
 
 // Model 1, x < 0, in y = log √q: from the range's lower end in d (largest q) down to r of 1e-3 of the
 // smaller of its top and the scale 1/(2|x|) on which 2r·Psi varies in the deep tail (a Gaussian in r
@@ -406,7 +410,7 @@ bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const ur
                 if (!push_root(&list, xs[k], r.lo, w, i)) return false;
             } else if (r.hi_zero || !(z > r.lo && z < r.hi)) {
                 if (!urq_push_pieces(&list, r.lo, r.hi, w, 0, r.hi_zero, i)) return false;
-            } else if (!push_graded(&list, r.lo, z, r.hi, grading_scale(xs[k]), w, i)) {
+            } else if (!urq_push_graded(&list, r.lo, z, r.hi, urq_grading_scale(xs[k]), w, i)) {
                 return false;
             }
         }
@@ -432,6 +436,18 @@ bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const ur
     // x = −20, e^17 for DU at c = −20): the tolerance, the node cut and the floors, all relative
     // to the shift, are then far from relative to the mass. Such points are integrated once more with the
     // mass just found as their shift, which makes their scaled integral 1.
+    const std::vector<int> again = urq_tail_reshift(npoints, val.data(), shift.data());
+    if (!again.empty()) {
+        std::vector<int> nsp_first(nspl);
+        if (!integrate(again)) return false;
+        for (int i : again) nspl[static_cast<size_t>(i)] += nsp_first[static_cast<size_t>(i)];
+    }
+    urq_tail_records(n, npoints, shift.data(), val.data(), err.data(), nsus.data(), nspl.data(), opts->flagtol,
+                     logmass, recs);
+    return true;
+}
+
+std::vector<int> urq_tail_reshift(int npoints, const double *val, double *shift) {
     std::vector<int> again;
     for (int i = 0; i < npoints; ++i) {
         const size_t k = static_cast<size_t>(i);
@@ -441,11 +457,11 @@ bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const ur
             again.push_back(i);
         }
     }
-    if (!again.empty()) {
-        std::vector<int> nsp_first(nspl);
-        if (!integrate(again)) return false;
-        for (int i : again) nspl[static_cast<size_t>(i)] += nsp_first[static_cast<size_t>(i)];
-    }
+    return again;
+}
+
+void urq_tail_records(int n, int npoints, const double *shift, const double *val, const double *err,
+                      const int *nsus, const int *nspl, double flagtol, double *logmass, urq_double_rec *recs) {
     for (int i = 0; i < npoints; ++i) {
         const size_t k = static_cast<size_t>(i);
         urq_double_rec &r = recs[i];
@@ -456,12 +472,11 @@ bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const ur
         r.nwarn = 0;
         r.nbad = nsus[k];
         r.nsplit = nspl[k];
-        r.status = (r.err > opts->flagtol || std::isnan(logmass[i])) ? 2 : 0;
+        r.status = (r.err > flagtol || std::isnan(logmass[i])) ? 2 : 0;
         // A mass the estimate already puts beyond every scale (no live node on the grid) is 0 exactly.
         if (!std::isfinite(shift[k])) {
             r.err = 0.0;
             r.status = 0;
         }
     }
-    return true;
 }

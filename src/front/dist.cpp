@@ -7,6 +7,7 @@
 // beyond clamping negative densities to 0.
 #include "core/failure.h"
 #include "core/request.h"
+#include "double/fixed_start.h"
 #include "front/bulk.h"
 #include "front/front.h"
 #include "single/c0.h"
@@ -288,20 +289,27 @@ extern "C" int urq_verified_method(int model, double c, double c0, double g0, in
 
 namespace {
 
+// The laws whose tail masses the double integral computes as integrals of positive terms, to relative
+// accuracy: c0 = 0 with the zero start (models 1–3) or the stationary start where its tail path serves
+// (g0 = 0 there).
+bool has_tail_path(int model, double c, double c0, double g0, int stat) {
+    return model != 4 && c0 == 0.0 && g0 == 0.0 && (!urq::stationary(stat) || urq_start_tail_serves(model, c));
+}
+
 // The tail kinds 3 (1 − F), 4 (log F) and 5 (log(1 − F)) at n points, the arguments checked. F comes from
 // the driver as kind 2; where the tail that the kind asks for holds less than 1e-4 of the mass (F's
 // absolute accuracy of a few 1e-13 in the lower tail is then a relative step of a few 1e-9 at the switch,
 // where at 1e-6 it was one of 4e-7; below 1e-4 the double integral's estimate of the mass sends every
 // point to its tail path, which a switch at 1e-3 would not ensure) and the
-// double integral has its tail path (zero start, c0 = 0, models 1–3: every term of its integral positive,
-// so the tail mass is not a difference of large numbers), the value is that path's, with its status in
+// double integral has its tail path (has_tail_path: every term of its integral positive, so the tail
+// mass is not a difference of large numbers), the value is that path's, with its status in
 // the count; elsewhere it is formed from F. Points answered by the
 // tail path were also counted by the F request when flagged there, so the count may only err upwards.
 int tail_kinds(int kind, int n, const double *x, int model, double c, double c0, double g0, int stat, int method,
                const urq_single_opts *sopts, const urq_double_opts *dopts, double *out, int *count, char *msg,
                size_t msglen) {
     if (urq_dist(2, n, x, model, c, c0, g0, stat, method, sopts, dopts, out, count, msg, msglen) != 0) return 1;
-    const bool tail_path = model != 4 && !urq::stationary(stat) && c0 == 0.0 && g0 == 0.0;
+    const bool tail_path = has_tail_path(model, c, c0, g0, stat);
     std::vector<double> xs;
     std::vector<int> at;
     for (int i = 0; i < n; ++i) {

@@ -59,11 +59,14 @@ bool same_bits(const std::vector<double> &a, const std::vector<double> &b) {
 
 // Quick cases of every start and model; the near-bound stationary case has flagged nodes (nbad > 0)
 // without verification and recomputed ones with it, so that both counters' paths run concurrently.
+// The tail kinds of the stationary start run its tail path, plain and cross-checked.
 std::vector<Job> jobs() {
     return {{2, 1, -5, 0, 0, 1, 0, {-1.5, 0.5}},   {1, 2, -5, 0, 0, 1, 0, {-1.0}},
             {2, 3, -20, 0, 0, 1, 0, {-3.5}},       {2, 1, -0.5, 0, 0, 1, 0, {0.0}},
             {2, 1, -0.5, 0, 0, 1, 1, {0.0}},       {1, 1, -5, 1, 1, 0, 0, {-2.4, -0.8}},
-            {2, 1, 1.0, 0, -0.7, 0, 0, {0.5}},     {2, 3, -5, 0, 1, 0, 0, {-1.2}}};
+            {2, 1, 1.0, 0, -0.7, 0, 0, {0.5}},     {2, 3, -5, 0, 1, 0, 0, {-1.2}},
+            // the stationary start's tail path, with a bulk point in the same call
+            {4, 2, -5, 0, 0, 1, 0, {-30.0, -1.0}}, {3, 1, -20, 0, 0, 1, 1, {40.0, -6.0}}};
 }
 
 TEST(ConcurrencyDoubleStart, ColdCachesGiveSerialResults) {

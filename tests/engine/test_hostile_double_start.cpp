@@ -125,11 +125,13 @@ struct Field {
 // One absurd field at a time on quick points of each start: the call succeeds and every point gets a
 // value and a record; a value that is not finite is flagged (status 2), never reported as accepted.
 void absurd_records(const std::vector<Field> &fields) {
-    const double xs[2] = {-1.5, 0.5};  // one point per call (the second slot must stay untouched)
     int tried = 0;
     for (const Field &f : fields)
         for (const Call &a : {Call{2, 1, -5, 0, 0, 1}, Call{1, 1, -5, 1, 1, 0}, Call{1, 3, -5, 0, 0, 1},
-                              Call{2, 2, -5, 0, 1, 0}}) {
+                              Call{2, 2, -5, 0, 1, 0}, Call{4, 2, -5, 0, 0, 1}, Call{5, 1, -20, 0, 0, 1}}) {
+            // One point per call (the second slot must stay untouched); log F and log(1 − F) of the
+            // stationary start far enough out for its tail path.
+            const double xs[2] = {a.kind == 4 ? -8.0 : a.kind == 5 ? 6.0 : -1.5, 0.5};
             // A fixed start of models 2–3 costs a second or two per point at the defaults: there only the
             // fields that end the computation at once, and the order of its numerator law.
             const std::string fn = f.name;

@@ -104,6 +104,23 @@ test_that("tails and logarithms follow R's conventions", {
   expect_equal(qadf(log(p), "DU", c = -2, log.p = TRUE), q, tolerance = 1e-12)
 })
 
+test_that("the stationary start's far tails keep their digits on the log scale", {
+  # log F and log(1 - F) of SK, SU, ST at c = -20 out to |q| = 40, where F has rounded to 0 or 1: finite,
+  # without the accuracy warning, falling into each tail; at q = 6 the upper mass itself (about 1e-23)
+  # is the exponential of its logarithm to rounding (the same engine value on both scales).
+  for (cs in c("SK", "SU", "ST")) {
+    lo <- expect_silent(padf(c(-40, -20, -8), cs, c = -20, log.p = TRUE))
+    up <- expect_silent(padf(c(8, 20, 40), cs, c = -20, lower.tail = FALSE, log.p = TRUE))
+    expect_true(all(is.finite(c(lo, up))), label = cs)
+    expect_true(all(diff(lo) > 0) && all(diff(up) < 0), label = cs)
+    expect_lt(lo[1], -700)
+    expect_lt(up[3], -1100)
+    m <- padf(6, cs, c = -5, lower.tail = FALSE)
+    expect_gt(m, 0)
+    expect_lt(abs(m / exp(padf(6, cs, c = -5, lower.tail = FALSE, log.p = TRUE)) - 1), 1e-14, label = cs)
+  }
+})
+
 test_that("upper-tail and log-scale quantiles keep the digits of a tiny mass", {
   # The engine searches a deep upper mass on log(1 - F): 1 - F at the quantile, from the engine's own
   # log(1 - F) there, is the mass to 1e-9 relative (the search's stopping test) down to 1e-300.
