@@ -168,6 +168,30 @@ TEST(GlsTail, DriverIsContinuousAndMonotoneAcrossTheSwitch) {
     }
 }
 
+// Deep quantiles are sought on the driver's log F and log(1 − F), which the tail path carries: they
+// converge, and the log mass at the quantile is the one asked for to 1e-9 (the search's own criterion, the
+// mass to 1e-9 relative). An upper mass of 1e-20, which F cannot resolve, has its quantile too.
+TEST(GlsTail, DeepQuantilesConverge) {
+    struct Row {
+        int upper, logp;
+        double p, c;
+    };
+    for (const Row &r : {Row{0, 1, -500.0, 0.0}, Row{1, 1, -100.0, 0.0}, Row{1, 0, 1e-20, -5.0}}) {
+        SCOPED_TRACE("upper " + std::to_string(r.upper) + " p " + std::to_string(r.p) + " c " + std::to_string(r.c));
+        double q = NAN, v = NAN;
+        int it = 0, conv = 0;
+        char msg[512] = {0};
+        ASSERT_EQ(urq_icdf_tail(1, &r.p, r.upper, r.logp, 4, r.c, 0.0, 0.0, 0, 0, 0.0, nullptr, nullptr, &q, &v, &it,
+                                &conv, msg, sizeof msg),
+                  0)
+            << msg;
+        EXPECT_EQ(conv, 1);
+        int count = 0;
+        const double lm = dist1(r.upper ? 5 : 4, r.c, q, &count);
+        EXPECT_NEAR(lm, r.logp ? r.p : std::log(r.p), 1e-9);
+    }
+}
+
 // The points the tail path does not take: the lower mass above 0, the upper below, non-finite points and
 // an unknown kind give NaN (the driver then keeps the value from F).
 TEST(GlsTail, PointsOutsideItsTailAreNaN) {
