@@ -305,8 +305,8 @@ bool gls_tail_serves(int kind, int model, double c0, double g0, int stat, double
 // so the tail mass is not a difference of large numbers), the value is that path's, with its status in
 // the count; elsewhere it is formed from F. Points answered by the
 // tail path were also counted by the F request when flagged there, so the count may only err upwards.
-// Case DG takes its own tail path below the same mass; a point where that path fails keeps the value from F
-// and is counted.
+// Case DG takes its own tail path below the same mass; a point where that path fails or does not serve
+// (x < −1e3, x > 5e4) keeps the value from F, which holds no relative accuracy there, and is counted.
 int tail_kinds(int kind, int n, const double *x, int model, double c, double c0, double g0, int stat, int method,
                const urq_single_opts *sopts, const urq_double_opts *dopts, double *out, int *count, char *msg,
                size_t msglen) {

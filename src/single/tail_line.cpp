@@ -43,6 +43,7 @@ constexpr double kInnerNegligible = 1e-17;
 // 1e-21 of the mass.
 constexpr double kOuterSpan = 50.0;
 constexpr int kScan = 64;
+constexpr double kFarthestBelow = 1e3, kFarthestAbove = 5e4;
 
 // The pieces of the kernels at t: log det N and log u1 (principal), log cosh mu (whose imaginary part is
 // already continuous along a path), u1; ld = log det N + log cosh mu, so that D(0, t) = e^{c + ld}.
@@ -307,6 +308,10 @@ double gls_tail_log(int which, double x, double c, const GlsTailContour *contour
     const GlsTailContour k = contour != nullptr ? *contour : GlsTailContour{};
     if (!std::isfinite(x) || !std::isfinite(c) || which < kGlsDensity || which > kGlsUpper) return kNaN;
     if ((which == kGlsLower && !(x < 0.0)) || (which == kGlsUpper && !(x > 0.0)) || x == 0.0) return kNaN;
+    // Served to x = −1e3 below (log F to −5e5) and to x = 5e4 above (log(1 − F) to −5e9), where every point
+    // of scans of c = 0, −5, −20 is finite and monotone; farther below, saddles of −1e13 and beyond make the
+    // search on the real axis fail at some points (from x = −1.5e3 at c = 0).
+    if (x < -kFarthestBelow || x > kFarthestAbove) return kNaN;
     const double tstar = urq_tstar(4, c, 0);
     if (!(tstar > 0.0) || !std::isfinite(tstar) || k.panels < 1 || k.panels > 4096) return kNaN;
     const Outer outer{x < 0.0, x, 0.25 / (x * x), which == kGlsDensity};

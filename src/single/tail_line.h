@@ -20,9 +20,8 @@ struct GlsTailContour {
 };
 
 // log of the mass or density above at x for case DG with parameter c (c <= 0 and every c with t_*);
-// NaN where the method does not serve (the lower mass for x >= 0, the upper for x <= 0, a case without
-// t_*) or where an inner integral fails to be positive and finite. −inf only where the mass underflows
-// even as a logarithm (never at |x| <= 1e4).
+// NaN where the method does not serve (the lower mass for x >= 0, the upper for x <= 0, x < −1e3, x > 5e4, a
+// case without t_*) or where an inner integral fails to be positive and finite.
 double gls_tail_log(int which, double x, double c, const GlsTailContour *contour = nullptr);
 
 }  // namespace urq

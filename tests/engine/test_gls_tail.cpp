@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "single/tail_line.h"
@@ -192,18 +193,37 @@ TEST(GlsTail, DeepQuantilesConverge) {
     }
 }
 
-// The points the tail path does not take: the lower mass above 0, the upper below, non-finite points and
-// an unknown kind give NaN (the driver then keeps the value from F).
+// To the ends of the range it serves, x = −1e3 below and 5e4 above, the tail path stays finite and falling.
+TEST(GlsTail, FiniteToTheEndsOfItsRange) {
+    for (double c : {0.0, -20.0})
+        for (double end : {-1e3, 5e4}) {
+            SCOPED_TRACE("c " + std::to_string(c) + " x " + std::to_string(end));
+            const double far = urq::gls_tail_log(mass_kind(end), end, c);
+            const double half = urq::gls_tail_log(mass_kind(end), 0.5 * end, c);
+            ASSERT_TRUE(std::isfinite(far) && std::isfinite(half));
+            EXPECT_LT(far, half);
+        }
+}
+
+// The points the tail path does not take: the lower mass above 0 and below −1e3, the upper below 0 and
+// above 5e4, non-finite points and an unknown kind give NaN; the driver then keeps the value from F, which
+// has no relative accuracy there, and counts the point.
 TEST(GlsTail, PointsOutsideItsTailAreNaN) {
     const struct {
         int which;
         double x;
     } rows[] = {{urq::kGlsLower, 0.5}, {urq::kGlsLower, 0.0}, {urq::kGlsUpper, -0.5}, {urq::kGlsDensity, 0.0},
-                {urq::kGlsLower, -INFINITY}, {urq::kGlsUpper, NAN}, {0, -5.0}, {4, 5.0}};
+                {urq::kGlsLower, -INFINITY}, {urq::kGlsUpper, NAN}, {0, -5.0}, {4, 5.0},
+                {urq::kGlsLower, -1001.0}, {urq::kGlsUpper, 5.1e4}};
     for (const auto &r : rows) EXPECT_TRUE(std::isnan(urq::gls_tail_log(r.which, r.x, 0.0))) << r.which << " " << r.x;
     urq::GlsTailContour none;
     none.panels = 0;
     EXPECT_TRUE(std::isnan(urq::gls_tail_log(urq::kGlsLower, -5.0, 0.0, &none)));
+    for (const auto &r : {std::pair<int, double>{4, -2000.0}, std::pair<int, double>{5, 1e5}}) {
+        int count = 0;
+        dist1(r.first, 0.0, r.second, &count);
+        EXPECT_EQ(count, 1) << "kind " << r.first << " x " << r.second;
+    }
 }
 
 // Four callers at once on a parameter whose t_* nobody has computed yet, each on 2 workers, against one
