@@ -94,8 +94,13 @@ the lower tail (measured against an independent arbitrary-precision evaluation: 
 \eqn{|q| = 40} (tail masses down to \eqn{e^{-1180}}{exp(-1180)}, finite as logarithms); SK at
 \eqn{c > -0.5}{c > -0.5} from \eqn{F}. A tail on the far side of zero from \eqn{q}
 (the upper tail at \eqn{q \le 0} far below the unit root) is formed from \eqn{F} and counted in the warning
-where \eqn{F} cannot carry it to \eqn{10^{-10}}{1e-10}. Elsewhere (fixed starts,
-\eqn{c_0 \ne 0}{c0 != 0}, case DG) the tails are formed from \eqn{F}, whose absolute accuracy is about
+where \eqn{F} cannot carry it to \eqn{10^{-10}}{1e-10}. Case DG (with \eqn{c_0 = 0}{c0 = 0}) has a tail
+path of its own from the single integral, an integral over \eqn{B} of positive saddle-point contour terms:
+the lower tail for \eqn{-1000 \le q < 0}{-1000 <= q < 0} and the upper tail for
+\eqn{0 < q \le 50000}{0 < q <= 50000}, to \eqn{10^{-10}}{1e-10} relative and far below
+\eqn{10^{-300}}{1e-300} on the log scale (\eqn{\log F(-40) \approx -797.9}{log F(-40) = -797.9} at
+\eqn{c = 0}); points beyond are formed from \eqn{F} and counted in the warning. Elsewhere (fixed
+starts, \eqn{c_0 \ne 0}{c0 != 0}) the tails are formed from \eqn{F}, whose absolute accuracy is about
 \eqn{10^{-13}}{1e-13}: relative \eqn{10^{-10}}{1e-10} down to a tail mass of about \eqn{10^{-3}}{1e-3}.
 
 Quantiles come from a safeguarded Newton iteration on the distribution function, started from the normal
@@ -104,7 +109,7 @@ and scale, so that \code{lower.tail = FALSE} and \code{log.p = TRUE} keep the di
 the tail that \code{p} gives holds less than \eqn{10^{-6}}{1e-6}, with the zero start and
 \eqn{c_0 = 0}{c0 = 0}, the quantile is sought on \eqn{\log F}{log F} or \eqn{\log(1 - F)}{log(1 - F)}, which
 the tail path resolves, and converges with that tail mass to \eqn{10^{-9}}{1e-9} relative where the tail
-values are not flagged (cases DK, DU and DT down to \eqn{10^{-300}}{1e-300} in either tail). A plain lower-tail \code{p} close to 1 is
+values are not flagged (cases DK, DU, DT and DG down to \eqn{10^{-300}}{1e-300} in either tail). A plain lower-tail \code{p} close to 1 is
 taken as it is, its upper tail \eqn{1 - p} resolved only to about \eqn{10^{-16}}{1e-16}. A quantile that has not converged, or whose distribution function does
 not resolve \code{p}, is \code{NaN}, with a warning naming its probability.
 }

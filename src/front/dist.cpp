@@ -11,6 +11,7 @@
 #include "front/bulk.h"
 #include "front/front.h"
 #include "single/c0.h"
+#include "single/tail_line.h"
 #include "special/special.h"
 #include "transform/transform.h"
 
@@ -296,6 +297,13 @@ bool has_tail_path(int model, double c, double c0, double g0, int stat) {
     return model != 4 && c0 == 0.0 && g0 == 0.0 && (!urq::stationary(stat) || urq_start_tail_serves(model, c));
 }
 
+// Case DG (zero start, c0 = 0) has its own tail path (single/tail_line.cpp): the lower mass F for x < 0 and
+// the upper mass 1 − F for x > 0, each an integral of positive terms, to 1e-10 relative or better.
+bool gls_tail_serves(int kind, int model, double c0, double g0, int stat, double x) {
+    if (model != 4 || urq::stationary(stat) || c0 != 0.0 || g0 != 0.0 || !std::isfinite(x)) return false;
+    return kind == 4 ? x < 0.0 : x > 0.0;
+}
+
 // The tail kinds 3 (1 − F), 4 (log F) and 5 (log(1 − F)) at n points, the arguments checked. F comes from
 // the driver as kind 2; where the tail that the kind asks for holds less than 1e-4 of the mass (F's
 // absolute accuracy of a few 1e-13 in the lower tail is then a relative step of a few 1e-9 at the switch,
@@ -305,6 +313,8 @@ bool has_tail_path(int model, double c, double c0, double g0, int stat) {
 // mass is not a difference of large numbers), the value is that path's, with its status in
 // the count; elsewhere it is formed from F. Points answered by the
 // tail path were also counted by the F request when flagged there, so the count may only err upwards.
+// Case DG takes its own tail path below the same mass; a point where that path fails or does not serve
+// (x < −1e3, x > 5e4) keeps the value from F, which holds no relative accuracy there, and is counted.
 int tail_kinds(int kind, int n, const double *x, int model, double c, double c0, double g0, int stat, int method,
                const urq_single_opts *sopts, const urq_double_opts *dopts, double *out, int *count, char *msg,
                size_t msglen) {
@@ -315,6 +325,14 @@ int tail_kinds(int kind, int n, const double *x, int model, double c, double c0,
     for (int i = 0; i < n; ++i) {
         const double F = out[i];
         const double tail = kind == 4 ? F : 1.0 - F;  // the mass the kind asks for
+        if (!(tail >= 1e-4) && gls_tail_serves(kind, model, c0, g0, stat, x[i])) {
+            const double l = urq::gls_tail_log(kind == 4 ? urq::kGlsLower : urq::kGlsUpper, x[i], c);
+            if (!std::isnan(l)) {
+                out[i] = kind == 3 ? std::exp(l) : l;
+                continue;
+            }
+            ++*count;
+        }
         if (tail_path && std::isfinite(x[i]) && !(tail >= 1e-4)) {
             xs.push_back(x[i]);
             at.push_back(i);

@@ -287,7 +287,8 @@ int search(const Law &L, int n, const double *p, double m, double s, double tol1
     return 0;
 }
 
-// Below this tail mass the quantile of a law with the tail path (zero start, c0 = 0, models 1–3) is sought
+// Below this tail mass the quantile of a law with a tail path (zero start, c0 = 0: the double integral's in
+// models 1–3, the single integral's in model 4) is sought
 // on log F or log(1 − F) (the driver's kinds 4 and 5, which carry the tail mass itself there), so that it
 // converges in relative terms down to a mass of 1e-300; the driver's own switch to that path is at a tail
 // mass of 1e-6, and above it F's absolute accuracy of about 1e-16 is already 1e-10 of the tail.
@@ -295,7 +296,7 @@ constexpr double kDeepP = 1e-6;
 constexpr int kMaxLogSteps = 60;  // as many as the Newton iteration: iterations stays at most 60
 
 bool log_tail_serves(const urq::Request &q) {
-    return q.model != 4 && q.start == urq::Start::kZero && q.c0 == 0.0;
+    return q.start == urq::Start::kZero && q.c0 == 0.0;
 }
 
 // The root function of a deep quantile, increasing in x and nearly linear in a tail where the log mass

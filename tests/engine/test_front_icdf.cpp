@@ -290,7 +290,7 @@ TEST(IcdfTail, LogMassesBelowTheDoubleRange) {
     EXPECT_NEAR(q.F[0], -800.0, 800.0 * 1e-9);
 }
 
-// Laws without the tail path (model 4, the stationary start) search on F alone: an upper mass whose
+// Laws without a tail path (the stationary start) search on F alone: an upper mass whose
 // complement rounds to 1 has no quantile (NaN, not converged, no iteration), and one that F resolves has
 // the quantile of urq_icdf at 1 − p.
 TEST(IcdfTail, LawsWithoutTheTailPath) {
@@ -298,7 +298,7 @@ TEST(IcdfTail, LawsWithoutTheTailPath) {
         int model, stat;
         double c;
     };
-    for (const Row &r : {Row{4, 0, -5}, Row{1, 1, -10}}) {
+    for (const Row &r : {Row{1, 1, -10}}) {
         const Quantiles q = tail({1e-20, 0.05}, 1, 0, r.model, r.c, r.stat);
         ASSERT_EQ(q.status, 0) << q.msg;
         EXPECT_EQ(q.conv[0], 0);

@@ -121,6 +121,23 @@ test_that("the stationary start's far tails keep their digits on the log scale",
   }
 })
 
+test_that("case DG keeps the digits of its far tails and of their quantiles", {
+  # log F at -40 (about 1e-347) and log(1 - F) at 40 are finite far below the double range, and log F
+  # rises through the switch to the tail path (a mass of 1e-4, near x = -4.6 at c = 0)
+  expect_lt(padf(-40, "DG", log.p = TRUE), -790)
+  expect_lt(padf(40, "DG", lower.tail = FALSE, log.p = TRUE), -3000)
+  expect_true(all(diff(padf(seq(-40, -4, by = 0.25), "DG", log.p = TRUE)) > 0))
+  # deep masses of both tails have quantiles whose mass is the one asked for to 1e-9 relative (the
+  # search's stopping test)
+  for (c in c(0, -20)) {
+    q <- qadf(1e-100, "DG", c = c, lower.tail = FALSE)
+    lu <- padf(q, "DG", c = c, lower.tail = FALSE, log.p = TRUE)
+    expect_lt(abs(lu - log(1e-100)), 1e-9, label = sprintf("upper, c %g", c))
+    q <- qadf(-500, "DG", c = c, log.p = TRUE)
+    expect_lt(abs(padf(q, "DG", c = c, log.p = TRUE) + 500), 1e-9, label = sprintf("lower, c %g", c))
+  }
+})
+
 test_that("upper-tail and log-scale quantiles keep the digits of a tiny mass", {
   # The engine searches a deep upper mass on log(1 - F): 1 - F at the quantile, from the engine's own
   # log(1 - F) there, is the mass to 1e-9 relative (the search's stopping test) down to 1e-300.
