@@ -201,14 +201,15 @@ void no_step_where_the_tail_path_takes_over(const std::vector<Law> &laws) {
                 // The step relative to the tail mass the switch serves (F's change near 1 is relative to 1).
                 const double step = std::fabs(hi.v - lo.v - 2.0 * d * slope) / scale;
                 const bool increasing = kind == 2 || kind == 4;
-                EXPECT_TRUE(increasing ? hi.v >= lo.v : hi.v <= lo.v)
-                    << law.name << " c " << law.c << " kind " << kind << " not monotone at " << xs;
-                char what[64];
-                std::snprintf(what, sizeof what, "kind %d step at x* = %.6f", kind, xs);
+                const bool monotone = increasing ? hi.v >= lo.v : hi.v <= lo.v;
                 // Only the kinds of the tail that switches can step (the other tail's kinds come from F).
                 const bool serves = upper ? kind == 3 || kind == 5 : kind == 4;
                 const bool reached = !serves || (upper ? re.upper_switch : re.lower_switch);
+                char what[64];
+                std::snprintf(what, sizeof what, "kind %d step at x* = %.6f", kind, xs);
                 judge(law, upper, what, step, 1e-10, reached, lo.flagged + hi.flagged, now_within);
+                std::snprintf(what, sizeof what, "kind %d monotone at x* (0: yes)", kind);
+                judge(law, upper, what, monotone ? 0.0 : 1.0, 0.0, reached, lo.flagged + hi.flagged, now_within);
             }
         }
     }
