@@ -1,9 +1,9 @@
 // The law of case DK (model 1, zero start, c0 = 0) at c = 0, −5 and −20, from the bulk out to lower tail
-// masses of 1e-350 and upper ones of 1e-510 (where the reference settles), against an independent
-// arbitrary-precision evaluation
+// masses of 1e-350 and upper ones of 1e-510, against an independent arbitrary-precision evaluation
 // (reference/gen_tail_reference.py: the closed-form law of J(1)² under the exp(tB) tilt, a Bromwich integral
 // in t through the saddle point, and an outer integral over B; 40 digits, checked there on a second contour
-// and at 50 digits). The driver's tail kinds 3–5 carry the tail mass itself and must match it relatively;
+// and at 50 digits). The upper tail far out, where the saddle point nears the branch point of the upper
+// event's transform, is taken on a wider parabola through the same vertex. The driver's tail kinds 3–5 carry the tail mass itself and must match it relatively;
 // the distribution function and the density (kinds 2 and 1) are carried to an absolute accuracy and must
 // match it relatively only where they are not small. Every point the engine flags is reported, not compared.
 #include "reference/tail_reference_dk.h"

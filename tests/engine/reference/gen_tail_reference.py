@@ -34,16 +34,21 @@ like a Gaussian in beta.  The outer integral in b is a composite Gauss-Legendre 
 its integrand is within 10^-(dps+10) of its peak (found by a coarse scan); below x = 0 it is written in
 rho = sqrt(s), which removes the square-root end point at s = 0.
 
-Limits.  The upper tail mass P(J(1)^2 > s, B in db) carries erfc(sqrt(s q/2)), which grows where
-Re(s q) < 0; for large s (large x and B) the parabola then stops being a path of descent and the inner
-integral does not settle within 400 panels.  Such points are refused (said on stderr) and left out: at
-c = 0 the upper tail beyond x = 3, at c = -5 from x = 2 to 10, at c = -20 x = 1.  The lower tail and the
-density, whose transforms carry only the entire E(s q/2) and exp(-s q/2), settle everywhere.
+The upper tail mass P(J(1)^2 > s, B in db) carries erfc(sqrt(s q/2)) / sqrt(q), whose transform has its
+branch point at t_* (q = 0), not at the zero of sinh mu/mu.  For large s (large x and B) the saddle point
+comes within about 1/s of t_*, and the parabola through it, a = sqrt(2 (t_* - t_v)), bends right of t_*
+within |Im t| ~ 1/s: there Re(s q) < 0, erfc grows like exp(-s q/2) ~ exp(s |q'| (beta^2 - a^2)/4)
+faster than exp(-t b) decays, and the integral does not settle within 400 panels.  Such an inner integral
+is done again on the parabola with the same vertex and a = 1/sqrt(2 (t_* - t_v)), which stays left of
+Re t = t_* up to |Im t| = 1, beyond the region where q is near 0 and s q turns over.  (Where the first contour settles, as everywhere in the
+lower tail and the density, it is the one used: the values are those of the plain saddle-point contour.)
+A point whose outer range is not covered is still refused (said on stderr) and left out.
 
-Checks (--check, on the written table; about 10 minutes on 6 processes): 11 points of the tails, the
-bulk and a density again on a second contour (vertex one Gaussian width off the saddle, a 3/4 as
-wide), every second of them again at 50 digits with 4/3 of the nodes; and F + (1 - F) = 1 where both tail
-masses are computed by their own integrals; F(0) against its closed form (below).
+Checks (--check, on the written table; about 10 minutes on 6 processes): 13 points of the tails (two of
+them on the wide parabola of the upper tail), the bulk and a density again on a second contour (vertex one
+Gaussian width off the saddle, a 3/4 as wide), every second of them again at 50 digits with 4/3 of the
+nodes; and F + (1 - F) = 1 where both tail masses are computed by their own integrals; F(0) against its
+closed form (below).
 """
 import argparse
 import os
@@ -197,6 +202,19 @@ def _inner(b, c, s, which, tsing, n, shifted):
     """(1/2 pi i) * the Bromwich integral of exp(-t b) * transform: the joint density of B at b."""
     if b < BMIN:
         return mp.mpf(0)
+    try:
+        return _inner_on(b, c, s, which, tsing, n, shifted, False)
+    except ArithmeticError:
+        if which != 'up':
+            raise
+    # The upper tail mass where the parabola through the saddle is no path of descent (large s, the saddle
+    # near t_*): the same vertex on a wider parabola.
+    return _inner_on(b, c, s, which, tsing, n, shifted, True)
+
+
+def _inner_on(b, c, s, which, tsing, n, shifted, wide):
+    """The Bromwich integral on the parabola through the saddle; wide: the parabola of the upper tail far
+    out, as wide at the vertex as it is narrow on the plain one (a -> 1/a)."""
     tv, d2 = _saddle(b, c, s, which, tsing)
     width_t = 1 / mp.sqrt(d2)
     if shifted:
@@ -206,6 +224,8 @@ def _inner(b, c, s, which, tsing, n, shifted):
     # it follows the path of steepest descent through the saddle when that lies far to the left (there
     # a^2 ~ c^2 - 2 tv).  Panels are at most a/2 wide, so that 24 nodes converge geometrically.
     a = mp.sqrt(2 * (tsing - tv))
+    if wide:
+        a = max(a, 1 / a)  # Re t = t_* at |Im t| = a sqrt(2 (t_* - t_v)) = 1 when a^2 = 1/(2 (t_* - t_v))
     if shifted:
         a *= mp.mpf('0.75')
     tv = mp.mpf(tv)
@@ -411,7 +431,8 @@ def write_table(path, jobs, vals):
 # The points of --check: both tails and the bulk of every c, a density, and the two sides of the tail
 # path's threshold at c = 0.
 CHECK_JOBS = ((0, -37, 'lo'), (0, -10, 'lo'), (0, -4.9, 'lo'), (0, -3, 'lo'), (0, 1, 'lo'), (0, 3, 'up'),
-              (0, -3, 'den'), (-5, -30, 'lo'), (-5, -2, 'lo'), (-20, -40, 'lo'), (-20, -3, 'lo'))
+              (0, -3, 'den'), (-5, -30, 'lo'), (-5, -2, 'lo'), (-20, -40, 'lo'), (-20, -3, 'lo'), (0, 10, 'up'),
+              (-5, 3, 'up'))
 
 
 # The exact 1 % and 5 % quantiles of DK at c = 0 as published (to about 1e-6).
