@@ -508,10 +508,10 @@ bool split_cumulative(int kind, int npoints, const double *x, InTail in_tail, bo
 // Kinds 2–5 of the zero start: the points of a small tail mass (c0 = 0) by the tail path, the others from
 // F by the bulk method.
 bool zero_cumulative(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
-                     double *values, urq_double_rec *recs) {
+                     bool all_tail, double *values, urq_double_rec *recs) {
     const urq::Request q2 = urq::of_kind(q, 2);
     return split_cumulative(
-        q.kind, npoints, x, [&](double xi) { return q.c0 == 0.0 && urq_zero_tail_estimate(q2, xi) < kLogTailFrom; },
+        q.kind, npoints, x, [&](double xi) { return q.c0 == 0.0 && (all_tail || urq_zero_tail_estimate(q2, xi) < kLogTailFrom); },
         tail_options_usable(q, opts),
         [&](int m, const double *xs, double *v, urq_double_rec *r) { return double_zero(q2, m, xs, opts, v, r); },
         [&](int m, const double *xs, double *lm, urq_double_rec *r) {
@@ -523,7 +523,7 @@ bool zero_cumulative(const urq::Request &q, int npoints, const double *x, const 
 // Kinds 2–5 of the other starts: for the stationary start with c0 = 0 the points of a small tail mass by
 // its tail path, the others (and every point of a fixed start) from F.
 bool start_cumulative(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
-                      double *values, urq_double_rec *recs) {
+                      bool all_tail, double *values, urq_double_rec *recs) {
     const urq::Request q2 = urq::of_kind(q, 2);
     urq_start_params p;
     double s_lo = 0.0, s_hi = 0.0;
@@ -533,7 +533,7 @@ bool start_cumulative(const urq::Request &q, int npoints, const double *x, const
     const bool usable = tail_ok && opts->width >= 1e-3 && opts->width <= 1e3 && (s_hi - s_lo) / opts->width <= 1e5 &&
                         p.ninner >= 2 && p.ninner <= (1 << 14) && opts->qtol >= 0.0 && std::isfinite(opts->qtol);
     return split_cumulative(
-        q.kind, npoints, x, [&](double xi) { return tail_ok && urq_start_tail_estimate(&p, xi) < kLogTailFrom; },
+        q.kind, npoints, x, [&](double xi) { return tail_ok && (all_tail || urq_start_tail_estimate(&p, xi) < kLogTailFrom); },
         usable,
         [&](int m, const double *xs, double *v, urq_double_rec *r) {
             return urq_double_start(q2, m, xs, opts, v, r, 0);
@@ -542,11 +542,10 @@ bool start_cumulative(const urq::Request &q, int npoints, const double *x, const
         values, recs);
 }
 
-}  // namespace
-
-extern "C" int urq_double(int kind, int npoints, const double *x, int model, double c, double c0, double g0,
-                          int stat, const urq_double_opts *opts, double *values, urq_double_rec *recs, char *msg,
-                          size_t msglen) {
+// urq_double; all_tail sends every finite point of kinds 2–5 that a tail path serves to it.
+int double_entry(int kind, int npoints, const double *x, int model, double c, double c0, double g0, int stat,
+                 const urq_double_opts *opts, bool all_tail, double *values, urq_double_rec *recs, char *msg,
+                 size_t msglen) {
     return urq::guarded(msg, msglen, [&] {
         if (kind < 1 || kind > 5) return urq_fail(msg, msglen, urq::kCumKindMsg);
         const bool st = urq::stationary(stat);
@@ -570,9 +569,23 @@ extern "C" int urq_double(int kind, int npoints, const double *x, int model, dou
         const bool done = urq_finite_points(kind, npoints, x, values, recs, [&](int m, const double *xf, double *vf,
                                                                                  urq_double_rec *rf) {
             if (kind == 1) return zero ? double_zero(q, m, xf, opts, vf, rf) : urq_double_start(q, m, xf, opts, vf, rf, 0);
-            return zero ? zero_cumulative(q, m, xf, opts, vf, rf) : start_cumulative(q, m, xf, opts, vf, rf);
+            return zero ? zero_cumulative(q, m, xf, opts, all_tail, vf, rf)
+                        : start_cumulative(q, m, xf, opts, all_tail, vf, rf);
         });
         if (!done) return urq_fail(msg, msglen, urq::kOutOfMemoryMsg);
         return urq_check_interrupt(msg, msglen);
     });
+}
+
+}  // namespace
+
+extern "C" int urq_double(int kind, int npoints, const double *x, int model, double c, double c0, double g0,
+                          int stat, const urq_double_opts *opts, double *values, urq_double_rec *recs, char *msg,
+                          size_t msglen) {
+    return double_entry(kind, npoints, x, model, c, c0, g0, stat, opts, false, values, recs, msg, msglen);
+}
+
+int urq_double_tails(int kind, int npoints, const double *x, int model, double c, double c0, double g0, int stat,
+                     const urq_double_opts *opts, double *values, urq_double_rec *recs, char *msg, size_t msglen) {
+    return double_entry(kind, npoints, x, model, c, c0, g0, stat, opts, true, values, recs, msg, msglen);
 }

@@ -124,6 +124,11 @@ bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const ur
                    double *logmass, urq_double_rec *recs);
 // The saddle-point estimate of the log tail mass at x (within a few units), 0 at x = 0.
 double urq_zero_tail_estimate(const urq::Request &q, double x);
+// urq_double with every finite point of kinds 2–5 that a tail path serves (c0 = 0: the zero start, and the
+// stationary start where urq_start_tail_serves) sent to that path, whatever its estimated mass; the
+// driver's blend between F and the tail path needs the path's own value on the whole blend.
+int urq_double_tails(int kind, int npoints, const double *x, int model, double c, double c0, double g0, int stat,
+                     const urq_double_opts *opts, double *values, urq_double_rec *recs, char *msg, size_t msglen);
 
 // Pieces of the tail paths (zero_tail.cpp, start_tail.cpp). The spacing in s = log d about node i of a
 // segment of n nodes in order, within a factor of two of its Gauss–Legendre weight (1 for n < 2).

@@ -8,6 +8,7 @@
 #include "core/failure.h"
 #include "core/request.h"
 #include "double/fixed_start.h"
+#include "double/zero_start.h"
 #include "front/bulk.h"
 #include "front/front.h"
 #include "single/c0.h"
@@ -305,53 +306,84 @@ bool gls_tail_serves(int kind, int model, double c0, double g0, int stat, double
 }
 
 // The tail kinds 3 (1 − F), 4 (log F) and 5 (log(1 − F)) at n points, the arguments checked. F comes from
-// the driver as kind 2; where the tail that the kind asks for holds less than 1e-4 of the mass (F's
-// absolute accuracy of a few 1e-13 in the lower tail is then a relative step of a few 1e-9 at the switch,
-// where at 1e-6 it was one of 4e-7; below 1e-4 the double integral's estimate of the mass sends every
-// point to its tail path, which a switch at 1e-3 would not ensure) and the
-// double integral has its tail path (has_tail_path: every term of its integral positive, so the tail
-// mass is not a difference of large numbers), the value is that path's, with its status in
-// the count; elsewhere it is formed from F. Points answered by the
-// tail path were also counted by the F request when flagged there, so the count may only err upwards.
-// Case DG takes its own tail path below the same mass; a point where that path fails or does not serve
-// (x < −1e3, x > 5e4) keeps the value from F, which holds no relative accuracy there, and is counted.
+// the driver as kind 2. Where the law has a tail path (has_tail_path: the double integral's, every term of
+// its integral positive, so the tail mass is not a difference of large numbers; gls_tail_serves: case DG's
+// from the single integral) and the tail that the kind asks for holds less than kTailFull of the mass, the
+// value is that path's, with its status in the count; above kTailFrom it is formed from F. F carries an
+// absolute offset of up to a few 1e-12 in the lower tails far below the unit root (DT at c = −20: 4e-12),
+// a relative 4e-8 of a mass of 1e-4, so a switch at one mass would step by that much and could turn log F
+// down; between the two masses the value is the blend w·(tail path) + (1 − w)·(from F), w rising smoothly
+// (a cubic in log mass with zero slope at both ends) from 0 at kTailFrom to 1 at kTailFull: continuous,
+// and monotone, since the two differ by a near-constant offset of F, whose share in the slope of log F is
+// below 1e-7. A blended point whose tail value is flagged or missing keeps the value from F, which holds
+// 1e-9 of a mass above 1e-4. Points answered by the tail path were also counted by the F request when
+// flagged there, so the count may only err upwards. The logarithms from F are at most 0 (F within its
+// error beyond 0 or 1 gives the limit, not a positive log).
+constexpr double kTailFrom = 1e-3, kTailFull = 1e-4;
+
+double tail_weight(double mass) {
+    if (!(mass < kTailFrom)) return 0.0;
+    if (!(mass > kTailFull)) return 1.0;
+    const double u = std::log(kTailFrom / mass) / std::log(kTailFrom / kTailFull);
+    return u * u * (3.0 - 2.0 * u);
+}
+
+double from_f(int kind, double F) {
+    if (kind == 3 || std::isnan(F)) return kind == 3 ? 1.0 - F : F;
+    if (kind == 4) return F > 0.0 ? std::fmin(std::log(F), 0.0) : -urq::kInf;
+    return F < 1.0 ? std::fmin(std::log1p(-F), 0.0) : -urq::kInf;
+}
+
+// The blend of a tail value t (status `flagged`) into the value v from F, with weight w.
+void blend(double w, double t, bool flagged, double *v, int *count) {
+    if (w >= 1.0) {
+        if (flagged) ++*count;
+        if (!std::isnan(t)) *v = t;  // a flagged value stands (counted); none at all leaves F's
+    } else if (!flagged && std::isfinite(t)) {
+        // kind 3 blends its masses; kinds 4 and 5 their logarithms (v finite above a mass of 1e-4)
+        *v = w * t + (1.0 - w) * *v;
+    }
+}
+
 int tail_kinds(int kind, int n, const double *x, int model, double c, double c0, double g0, int stat, int method,
                const urq_single_opts *sopts, const urq_double_opts *dopts, double *out, int *count, char *msg,
                size_t msglen) {
     if (urq_dist(2, n, x, model, c, c0, g0, stat, method, sopts, dopts, out, count, msg, msglen) != 0) return 1;
     const bool tail_path = has_tail_path(model, c, c0, g0, stat);
-    std::vector<double> xs;
-    std::vector<int> at;
+    struct Points {
+        std::vector<double> x, w;
+        std::vector<int> at;
+    } near, far;
     for (int i = 0; i < n; ++i) {
         const double F = out[i];
-        const double tail = kind == 4 ? F : 1.0 - F;  // the mass the kind asks for
-        if (!(tail >= 1e-4) && gls_tail_serves(kind, model, c0, g0, stat, x[i])) {
+        const double w = tail_weight(kind == 4 ? F : 1.0 - F);  // of the mass the kind asks for
+        out[i] = from_f(kind, F);
+        if (!(w > 0.0) || !std::isfinite(x[i])) continue;
+        if (gls_tail_serves(kind, model, c0, g0, stat, x[i])) {
             const double l = urq::gls_tail_log(kind == 4 ? urq::kGlsLower : urq::kGlsUpper, x[i], c);
-            if (!std::isnan(l)) {
-                out[i] = kind == 3 ? std::exp(l) : l;
-                continue;
-            }
-            ++*count;
+            blend(w, kind == 3 ? std::exp(l) : l, std::isnan(l), &out[i], count);
+        } else if (tail_path) {
+            Points &p = (kind == 4 ? x[i] < 0.0 : x[i] > 0.0) ? near : far;
+            p.x.push_back(x[i]);
+            p.w.push_back(w);
+            p.at.push_back(i);
         }
-        if (tail_path && std::isfinite(x[i]) && !(tail >= 1e-4)) {
-            xs.push_back(x[i]);
-            at.push_back(i);
-        }
-        // From F where no tail path serves: a tail that F resolves to 0 has the logarithm −inf (NaN stays).
-        if (kind == 3 || std::isnan(F)) out[i] = kind == 3 ? 1.0 - F : F;
-        else if (kind == 4) out[i] = F > 0.0 ? std::log(F) : -urq::kInf;
-        else out[i] = F < 1.0 ? std::log1p(-F) : -urq::kInf;
     }
-    if (xs.empty()) return 0;
-    std::vector<double> v(xs.size());
-    std::vector<urq_double_rec> rec(xs.size());
+    // The tail on the side of x (the lower for x < 0) is the tail path's own mass: every such point goes to
+    // it. A small tail on the far side of zero (the upper tail at x <= 0 far below the unit root) is the
+    // complement of a mass near 1, which the double integral forms and flags itself where it cannot carry it.
     urq_double_opts o = *dopts;
-    if (urq_double(kind, static_cast<int>(xs.size()), xs.data(), model, c, c0, g0, stat, &o, v.data(), rec.data(),
-                   msg, msglen) != 0)
-        return 1;
-    for (size_t k = 0; k < xs.size(); ++k) {
-        out[at[k]] = v[k];
-        if (rec[k].status != 0) ++*count;
+    for (const Points *p : {&near, &far}) {
+        const size_t m = p->x.size();
+        if (m == 0) continue;
+        std::vector<double> v(m);
+        std::vector<urq_double_rec> rec(m);
+        const int rc = p == &near ? urq_double_tails(kind, static_cast<int>(m), p->x.data(), model, c, c0, g0, stat,
+                                                     &o, v.data(), rec.data(), msg, msglen)
+                                  : urq_double(kind, static_cast<int>(m), p->x.data(), model, c, c0, g0, stat, &o,
+                                               v.data(), rec.data(), msg, msglen);
+        if (rc != 0) return 1;
+        for (size_t k = 0; k < m; ++k) blend(p->w[k], v[k], rec[k].status != 0, &out[p->at[k]], count);
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 // relative terms down to 1e-300. Tested in tests/engine/test_front_icdf.cpp.
 #include "core/failure.h"
 #include "core/request.h"
+#include "double/fixed_start.h"
 #include "double/illinois.h"
 #include "front/bulk.h"
 #include "front/front.h"
@@ -287,16 +288,19 @@ int search(const Law &L, int n, const double *p, double m, double s, double tol1
     return 0;
 }
 
-// Below this tail mass the quantile of a law with a tail path (zero start, c0 = 0: the double integral's in
-// models 1–3, the single integral's in model 4) is sought
-// on log F or log(1 − F) (the driver's kinds 4 and 5, which carry the tail mass itself there), so that it
-// converges in relative terms down to a mass of 1e-300; the driver's own switch to that path is at a tail
-// mass of 1e-6, and above it F's absolute accuracy of about 1e-16 is already 1e-10 of the tail.
+// Below this tail mass the quantile of a law with a tail path (c0 = 0 with the zero start: the double
+// integral's in models 1–3, the single integral's in model 4; with the stationary start where the double
+// integral's tail path serves it) is sought on log F or log(1 − F) (the driver's kinds 4 and 5, which carry
+// the tail mass itself there), so that it converges in relative terms down to a mass of 1e-300; the
+// driver's own switch to that path is at a tail mass of 1e-4, and above 1e-6 F's absolute accuracy of about
+// 1e-16 is already 1e-10 of the tail.
 constexpr double kDeepP = 1e-6;
 constexpr int kMaxLogSteps = 60;  // as many as the Newton iteration: iterations stays at most 60
 
 bool log_tail_serves(const urq::Request &q) {
-    return q.start == urq::Start::kZero && q.c0 == 0.0;
+    if (q.c0 != 0.0) return false;
+    if (q.start == urq::Start::kZero) return true;
+    return q.stationary && urq_start_tail_serves(q.model, q.c);
 }
 
 // The root function of a deep quantile, increasing in x and nearly linear in a tail where the log mass

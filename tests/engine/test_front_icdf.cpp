@@ -173,10 +173,10 @@ Quantiles tail(const std::vector<double> &p, int upper, int logp, int model, dou
     return r;
 }
 
-double log_upper_at(double x, int model, double c, int *count) {
+double log_upper_at(double x, int model, double c, int *count, int stat = 0) {
     double v = kNaN;
     char msg[512] = {0};
-    EXPECT_EQ(urq_dist(5, 1, &x, model, c, 0.0, 0.0, 0, 0, nullptr, nullptr, &v, count, msg, sizeof msg), 0) << msg;
+    EXPECT_EQ(urq_dist(5, 1, &x, model, c, 0.0, 0.0, stat, 0, nullptr, nullptr, &v, count, msg, sizeof msg), 0) << msg;
     return v;
 }
 
@@ -184,22 +184,26 @@ double log_upper_at(double x, int model, double c, int *count) {
 // more evaluation, unflagged) gives the mass to 1e-9 relative, the bound of the search's stopping test with
 // the tail path's 1e-10 relative noise; where it does not, the quantile and its value are NaN, not a number
 // that merely looks right: DK at c = 1 (explosive), whose upper tail values are flagged throughout. DU at
-// c = 1 reaches, and so does DK at c = 0 at every mass, 1e-20 (x near 9, once flagged) included.
+// c = 1 reaches, and so does DK at c = 0 at every mass, 1e-20 (x near 9, once flagged) included; the
+// stationary start has its tail path from c = −0.5 (SK) and reaches too.
 TEST(IcdfTail, DeepUpperMasses) {
     struct Row {
         int model;
         double c, mass;
         bool reached;
+        int stat;
     };
-    const Row rows[] = {{1, 0, 1e-20, true},  {1, 0, 1e-100, true},  {1, 0, 1e-300, true},
-                        {1, -5, 1e-20, true}, {1, -5, 1e-100, true}, {1, -5, 1e-300, true},
-                        {1, 1, 1e-100, false}, {2, 1, 1e-100, true}};
+    const Row rows[] = {{1, 0, 1e-20, true, 0},   {1, 0, 1e-100, true, 0},  {1, 0, 1e-300, true, 0},
+                        {1, -5, 1e-20, true, 0},  {1, -5, 1e-100, true, 0}, {1, -5, 1e-300, true, 0},
+                        {1, 1, 1e-100, false, 0}, {2, 1, 1e-100, true, 0},  {1, -10, 1e-100, true, 1},
+                        {3, -5, 1e-300, true, 1}};
     for (const Row &r : rows) {
         for (int logp : {0, 1}) {
             const double p = logp ? std::log(r.mass) : r.mass;
-            const Quantiles q = tail({p}, 1, logp, r.model, r.c);
+            const Quantiles q = tail({p}, 1, logp, r.model, r.c, r.stat);
             ASSERT_EQ(q.status, 0) << q.msg;
-            const std::string what = "model " + std::to_string(r.model) + " c " + std::to_string(r.c) + " mass " +
+            const std::string what = "model " + std::to_string(r.model) + (r.stat ? " stationary" : "") + " c " +
+                                     std::to_string(r.c) + " mass " +
                                      std::to_string(r.mass) +
                                      (logp ? " (log)" : "");
             if (r.reached) {
@@ -211,7 +215,7 @@ TEST(IcdfTail, DeepUpperMasses) {
                 continue;
             }
             int count = 0;
-            const double lu = log_upper_at(q.q[0], r.model, r.c, &count);
+            const double lu = log_upper_at(q.q[0], r.model, r.c, &count, r.stat);
             EXPECT_EQ(count, 0) << what;
             EXPECT_LE(std::fabs(std::expm1(lu - std::log(r.mass))), 1e-9) << what << ": q " << q.q[0];
             // the value returned is that mass on the caller's scale, to the same 1e-9
@@ -290,15 +294,15 @@ TEST(IcdfTail, LogMassesBelowTheDoubleRange) {
     EXPECT_NEAR(q.F[0], -800.0, 800.0 * 1e-9);
 }
 
-// Laws without a tail path (the stationary start) search on F alone: an upper mass whose
-// complement rounds to 1 has no quantile (NaN, not converged, no iteration), and one that F resolves has
-// the quantile of urq_icdf at 1 − p.
+// Laws without a tail path (the stationary start of model 1 closer to the unit root than c = −0.5) search
+// on F alone: an upper mass whose complement rounds to 1 has no quantile (NaN, not converged, no
+// iteration), and one that F resolves has the quantile of urq_icdf at 1 − p.
 TEST(IcdfTail, LawsWithoutTheTailPath) {
     struct Row {
         int model, stat;
         double c;
     };
-    for (const Row &r : {Row{1, 1, -10}}) {
+    for (const Row &r : {Row{1, 1, -0.1}}) {
         const Quantiles q = tail({1e-20, 0.05}, 1, 0, r.model, r.c, r.stat);
         ASSERT_EQ(q.status, 0) << q.msg;
         EXPECT_EQ(q.conv[0], 0);

@@ -3,7 +3,8 @@
 // share the tail path's route:
 //   - the density integrated over a span of the tail (a 32-point Gauss–Legendre rule) is the increment of
 //     the tail mass: log F(x2) − log F(x1) = log1p(∫ f / F(x1)), and the same for 1 − F;
-//   - the tail kinds 2–5 have no step where the driver switches from F to the tail path (tail mass 1e-4);
+//   - the tail kinds 2–5 have no step where the driver goes over from F to the tail path (a blend between
+//     the tail masses 1e-3 and 1e-4);
 //   - log F far out (x = −15, −20, −30) is finite, increasing and bends like −x²/2, the small-ball rate of
 //     ∫J² (S <= x needs B <= 1/(4x²), which has probability exp(−x²/2 + O(log |x|)));
 //   - the tail mass from the tail path against F of the single integral where F holds it relatively.
@@ -122,21 +123,21 @@ void judge(const Law &law, bool upper, const char *what, double err, double tol,
     }
 }
 
-// Which checks each law reaches on today's engine, as measured. The tail path serves DK, DU, DT (both
-// tails). The switch from F to it steps by F's own error over the mass 1e-4: F of the single integral keeps
-// an offset of up to a few 1e-12 in models 2–3 and in DK at c = −20 (a step of 1e-9 to 4e-8 there), and
-// about 1e-16 in DK above c = −20. At c = −20 the lower-tail integral of models 2–3 nearest the switch
-// misses by 2e-10 (DU) and 1e-9 (DT). Where no tail path serves, the tail kinds come from F throughout:
-// no switch, so no step (asserted), and a tail mass known to F's absolute accuracy only (target rows).
+// Which checks each law reaches on today's engine, as measured. Every law here has a tail path (the double
+// integral's for DK, DU, DT and the stationary start, the single integral's for DG), and the driver blends F
+// into it between the masses 1e-3 and 1e-4, so there is no step at the switch in any law. The integral
+// rows still missed are the density's: kind 1 comes from the bulk method, whose absolute error of about
+// 1e-16…1e-13 is 1e-10 of f only down to a certain mass (the lower-tail span nearest the switch at c = −20
+// in DU, DT, DG: 2e-10 to 6e-7; DG at c = −5: 4e-10), and the upper tail at x < 0 far below the unit root
+// (c = −20, stationary start and DG), a small complement of a mass near 1, formed from F.
 struct Reach {
     bool lower_integral, upper_integral, lower_switch, upper_switch, far_log, methods;
 };
 
 Reach reach_of(const Law &law) {
-    const bool tail_path = law.model != 4 && law.stat == 0;
-    const bool offset = law.model != 1 || law.c <= -20.0;  // F's offset of up to a few 1e-12
-    const bool deep = law.model != 1 && law.c <= -20.0;
-    return {tail_path && !deep, tail_path, !tail_path || !offset, !tail_path || !deep, tail_path, tail_path};
+    const bool lower = !(law.stat == 0 && law.model != 1 && law.c <= -20.0) && !(law.model == 4 && law.c <= -5.0);
+    const bool upper = !(law.c <= -20.0 && (law.stat != 0 || law.model == 4));
+    return {lower, upper, true, true, true, true};
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -247,15 +248,15 @@ void log_f_is_smooth_far_out(const std::vector<Law> &laws) {
 
 // The tail mass from the tail path (kinds 4 and 5, method 0) against F of the single integral (method 1)
 // at 0.25, 0.5 and 1 beyond the switch (masses near 3e-5 down to 1e-8), in the laws the tail path serves.
-// The single integral holds F to about 1e-15 absolutely in model 1 above c = −20, and keeps an offset of
-// its own in models 2–3 and in DK at c = −20 (measured up to 4e-12, DT at c = −20 near x = −6.56): the
-// bound is 1e-10 of the mass plus that absolute error over the mass.
+// The single integral holds F to about 1e-15 absolutely in DK above c = −20, and keeps an offset of its own
+// in models 2–3, in DK at c = −20 and in the stationary start (measured up to 4e-12, DT at c = −20 near
+// x = −6.56; 2e-13 in SK at c = −5): the bound is 1e-10 of the mass plus that absolute error over the mass.
 void tail_path_agrees_with_the_single_integral(const std::vector<Law> &laws) {
     int now_within = 0;
     for (const Law &law : laws) {
         const Reach re = reach_of(law);
         if (!re.methods) continue;  // elsewhere the tail kinds are F's own values
-        const double abs_err = law.model == 1 && law.c > -20.0 ? 1e-15 : 5e-12;
+        const double abs_err = law.model == 1 && law.stat == 0 && law.c > -20.0 ? 1e-15 : 5e-12;
         for (bool upper : {false, true}) {
             const double xs = switch_of(law, upper);
             for (double d : {0.25, 0.5, 1.0}) {

@@ -28,12 +28,13 @@ std::vector<double> dist(int kind, const std::vector<double> &x, int model, doub
     return out;
 }
 
+// Above a tail mass of 1e-3 (where the blend with the tail path begins) the kinds are F's arithmetic.
 TEST(TailKinds, FormedFromFInTheBulk) {
-    const std::vector<double> x = {-2.5, -1.0, 0.0, 0.2, 0.3};
+    const std::vector<double> x = {-2.5, -1.0, -0.5, -0.25};
     const std::vector<double> F = dist(2, x, 2, -5.0), up = dist(3, x, 2, -5.0), lo = dist(4, x, 2, -5.0),
                               lu = dist(5, x, 2, -5.0);
     for (size_t i = 0; i < x.size(); ++i) {
-        ASSERT_GE(std::fmin(F[i], 1.0 - F[i]), 1e-4) << "a bulk point: " << x[i];
+        ASSERT_GE(std::fmin(F[i], 1.0 - F[i]), 1e-3) << "a bulk point: " << x[i];
         EXPECT_EQ(up[i], 1.0 - F[i]) << x[i];
         EXPECT_EQ(lo[i], std::log(F[i])) << x[i];
         EXPECT_EQ(lu[i], std::log1p(-F[i])) << x[i];
@@ -53,8 +54,9 @@ TEST(TailKinds, LowerTailOfDKAgainstTheReference) {
     }
 }
 
-// Across the switch at a tail mass of 1e-4 (F at x ≈ −3.9 in case DK, c = 0), log F increases with x and
-// its steps follow the density: no jump beyond 1e-9 of the tail between neighbouring points.
+// Across the blend between F and the tail path (tail masses 1e-3 to 1e-4, F at x ≈ −3.4 to −3.9 in case DK,
+// c = 0), log F increases with x and its steps follow the density: no jump beyond 1e-9 of the tail between
+// neighbouring points.
 TEST(TailKinds, ContinuousAcrossTheSwitch) {
     std::vector<double> x;
     for (double v = -4.3; v <= -3.5; v += 0.02) x.push_back(v);
