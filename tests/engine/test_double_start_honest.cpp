@@ -129,7 +129,11 @@ TEST(DoubleStartHonest, VerifiedModeAgreesOnTheSameRows) {
 // Over one model with g0 in {0.5, 1, 2} and the stationary start, c in {−20, −10, −5, −1} (and 0, 1 for
 // the fixed start), c0 in {−1, 0, 0.5}, both kinds, 13 points over mean ± 6 sd: no status-0 value off by
 // more than 1e-9 from the reference, and no flag on a value within 1e-10 of it. One test per model,
-// so that the three can run side by side.
+// so that the three can run side by side. Before the nodes carried their errors: DK 299 of 1638 values
+// flagged within 1e-10, DU 23 in its fixed starts, DT 8 in half of its fixed starts; none unflagged and
+// off. Now: DK 1, DU 0, DT 17, all at c = −20 with g0 = 2, where the contour sums settle on a floor of
+// their own and the values are off by 1e-11 to 1e-10 (stated errors 1e-10 to 8e-10); none unflagged and
+// off. About 15 minutes for each of DU and DT, 7 for DK, on a busy machine.
 void sweep(int model) {
     std::vector<Law> laws;
     for (double g0 : {0.5, 1.0, 2.0})
