@@ -442,8 +442,8 @@ typedef struct urq_double_rec {
  * double integral over the denominator B and the Laplace variable t conjugate to it, with the error
  * estimate and status of each point in recs[i]. Models 1–3 with any c0: the zero start (all points
  * together), a fixed start g0 != 0 and the stationary start (one point at a time; status 1 when a quadratic
- * form was wrongly oriented, 2 when a contour did not converge, the error exceeds flagtol or the value is
- * not finite, 3 both); non-finite points give NaN, 0 or 1 (status 0). Kinds 3, 4 and 5 give 1 − F, log F and
+ * form was wrongly oriented, 2 when the error, which carries the contours' own errors, exceeds flagtol or
+ * the value is not finite, 3 both); non-finite points give NaN, 0 or 1 (status 0). Kinds 3, 4 and 5 give 1 − F, log F and
  * log(1 − F). In the zero start with c0 = 0 a point whose tail mass (F for x < 0, 1 − F for x > 0) is below
  * about 1e-3 takes the tail path, which computes that mass itself with a relative error estimate
  * (recs[i].err relative for the tail's own kinds, status 2 above flagtol): DK (model 1) to 1e-10 relative

@@ -7,11 +7,14 @@
 //   f_B(d)·P(X <= q | B = d) = (1/2πi) ∫ exp(l(t) − t·d)·P_t(X <= q) dt            (fixed start),
 // and, for the stationary start, by parts in d with the density p_t of X under the tilt,
 //   P(S <= x) = P(X <= q(d_lo)) + ∫ q'(d)·(1/2πi) ∫ exp(l(t) − t·d)·p_t(q(d))/t dt dd,
-// where a vertex left of t = 0 picks up the residue p_0(q(d)). Each contour sum is checked against the sum
-// with twice the step; in verified mode a node that fails the test is recomputed with 2 and 4 times the
-// steps, and the nodes that still fail are counted (nbad), as are the contour nodes where the quadratic
-// form of X has the wrong orientation (nwarn). The segments of all points are integrated together, those of a
-// level in parallel; a point's value and counts are those it has alone. Measured against the single integral in test_double_start.cpp.
+// where a vertex left of t = 0 picks up the residue p_0(q(d)). Each contour sum carries its error, the
+// difference from the sum with twice the step and the rounding of its terms; that error goes to the outer
+// integrator with the node, so that the point's error is the sum of its nodes' errors after their outer
+// weights. A node whose error is large is recomputed with twice the steps (verified mode: and four
+// times); the nodes that still fail are counted (nbad), as are the contour nodes where the quadratic form
+// of X has the wrong orientation (nwarn). The segments of all points are integrated together, those of a
+// level in parallel; a point's value and counts are those it has alone. Measured against the single
+// integral in test_double_start.cpp, its records in test_double_start_honest.cpp.
 #include "double/fixed_start.h"
 #include "double/inner.h"
 #include "double/outer.h"
@@ -75,8 +78,12 @@ ContourSums contour_sums(const urq_start_params *p, double d, double q, double t
     ContourSums s{};
     for (size_t k = 0; k < m; ++k) {
         const cd E = std::exp(pc[k].ld - d * t[k]) * w[k] * f;
-        urq_trapezoid_add(&s.at_q, k, (E * law_term(p, q, &pc[k], t[k])).real());
-        if (p->twosided) urq_trapezoid_add(&s.at_minus_q, k, (E * law_term(p, -q, &pc[k], t[k])).real());
+        const cd a = E * law_term(p, q, &pc[k], t[k]);
+        urq_trapezoid_add(&s.at_q, k, a.real(), std::abs(a));
+        if (p->twosided) {
+            const cd b = E * law_term(p, -q, &pc[k], t[k]);
+            urq_trapezoid_add(&s.at_minus_q, k, b.real(), std::abs(b));
+        }
     }
     return s;
 }
@@ -89,18 +96,36 @@ struct StartBatch {
 };
 
 struct NodeState {
-    double d, q, theta, sigma;
+    double d, q, theta, sigma, err;
     bool active;
     ContourSums s;
 };
 
-// A node's sums fail the step-halving test against the segment's largest value M (a non-finite sum fails).
-bool fails(const urq_start_params *p, const ContourSums &s, double M) {
-    auto bad = [&](double v, double c) {
-        const double e = std::fabs(v - c);
-        return !std::isfinite(v) || !std::isfinite(c) || (e > 1e-9 * M && e > 1e-11 / p->range);
+// The error of a node's contour sums of m terms: the difference from the sum with twice the step and the
+// rounding of terms that cancel, 1e-14 of their total. (Not the geometric model of the zero start: far
+// below the unit root, c = −20 with g0 = 2, these sums settle to a floor of their own and the model,
+// extrapolating 24, 48 and 96 steps, claims 1e-14 where the value is off by 5e-10 to 1e-7; the
+// difference stays above the error there.)
+double sums_error(const urq_start_params *p, const ContourSums &s, int m) {
+    auto one = [&](const urq_trapezoid &t) {
+        if (!std::isfinite(t.value) || !std::isfinite(t.coarse) || !std::isfinite(t.coarse4)) return urq::kInf;
+        return urq_trapezoid_error(t, m, kUrqStepDiff) + 1e-14 * t.total;
     };
-    return bad(s.at_q.value, s.at_q.coarse) || (p->twosided && bad(s.at_minus_q.value, s.at_minus_q.coarse));
+    return one(s.at_q) + (p->twosided ? one(s.at_minus_q) : 0.0);
+}
+
+// A node's sums fail the convergence test when their error is large against both the segment's largest
+// value M and the outer range (a non-finite sum fails).
+bool fails(const urq_start_params *p, double e, double M) {
+    return !(e <= 1e-9 * M || e <= 1e-11 / p->range);
+}
+
+// A node's sums are refined when their error is above 1e-12 of M and of 1/range: the difference from the
+// half-step sum overstates the error of a converged sum by orders of magnitude, and nodes passing the
+// convergence test at 1e-9 still add up to 2e-10 in the point's error (case DK above the unit root,
+// c = 1, in the right tail of F); one refinement brings such a node's error to rounding level.
+bool refine(const urq_start_params *p, double e, double M) {
+    return !(e <= 1e-12 * M || e <= 1e-14 / p->range);
 }
 
 // One outer segment of n nodes of the point x: saddles in order (each from the previous active one),
@@ -131,6 +156,7 @@ void start_segment(const urq_start_params *p, double x, int n, const double *nod
             s.theta = s.theta >= 0.0 && s.sigma < 0.5 * sd.hi ? s.sigma : -s.sigma;
         int w = 0;
         s.s = contour_sums(p, s.d, s.q, s.theta, s.sigma, p->ninner, &w);
+        s.err = sums_error(p, s.s, p->ninner + 1);
         nwarn += w;
     }
     auto largest = [&]() {
@@ -141,22 +167,26 @@ void start_segment(const urq_start_params *p, double x, int n, const double *nod
         }
         return M;
     };
+    // A node to refine is recomputed with twice the steps (verified mode: one that still fails, with four
+    // times the steps), its sums
+    // and error replaced by the finer ones: the difference of 2N and N steps is the error of the N-step
+    // sum, far smaller than that of N and N/2 where the sums converge, and a floor where they do not.
     double M = largest();
-    if (p->verified) {
-        for (int r = 1; r <= 2; ++r) {
-            bool again = false;
-            for (NodeState &s : ns)
-                if (s.active && fails(p, s.s, M)) {
-                    s.s = contour_sums(p, s.d, s.q, s.theta, s.sigma, p->ninner << r, nullptr);
-                    again = true;
-                }
-            if (!again) break;
-            M = largest();
-        }
+    for (int r = 1; r <= (p->verified ? 2 : 1); ++r) {
+        bool again = false;
+        for (NodeState &s : ns)
+            if (s.active && (r == 1 ? refine(p, s.err, M) : fails(p, s.err, M))) {
+                const int N = p->ninner << r;
+                s.s = contour_sums(p, s.d, s.q, s.theta, s.sigma, N, nullptr);
+                s.err = sums_error(p, s.s, N + 1);
+                again = true;
+            }
+        if (!again) break;
+        M = largest();
     }
     int nbad = 0;
     for (const NodeState &s : ns)
-        if (s.active && fails(p, s.s, M)) ++nbad;
+        if (s.active && fails(p, s.err, M)) ++nbad;
     for (int j = 0; j < n; ++j) {
         const NodeState &s = ns[static_cast<size_t>(j)];
         if (!s.active) continue;
@@ -169,6 +199,9 @@ void start_segment(const urq_start_params *p, double x, int n, const double *nod
             const double dq = x / (2.0 * std::sqrt(s.d)) + c0;
             v *= dq;
             v2 *= dq;
+            error[j] = s.err * std::fabs(dq);
+        } else {
+            error[j] = s.err;
         }
         value[j] = p->twosided ? v + v2 : v;
     }
@@ -297,8 +330,9 @@ bool urq_double_start(const urq::Request &q, int npoints, const double *x, const
             rec.nwarn = nwarn[k];
             rec.nbad = nbad[k];
             rec.nsplit = nspl[k];
-            rec.status = (rec.nwarn > 0 ? 1 : 0) +
-                         (rec.nbad > 0 || rec.err > opts->flagtol || !std::isfinite(val) ? 2 : 0);
+            // The error carries every node's contour error after its outer weight: a node that did not
+            // converge (nbad) flags the point when, and only when, it matters to the value.
+            rec.status = (rec.nwarn > 0 ? 1 : 0) + (!(rec.err <= opts->flagtol) || !std::isfinite(val) ? 2 : 0);
         }
         return true;
     } catch (const std::bad_alloc &) {

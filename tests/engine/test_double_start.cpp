@@ -6,8 +6,8 @@
 // - case DK: the density is the derivative of the distribution function, F tends to 0
 //   and 1, g0 -> 0 joins the zero start, and the stationary start is the Gaussian mixture of fixed starts;
 // - the records: converged and oriented points have status 0; a contour too coarse to converge gives nbad
-//   and status 2 with a wrong value (never a silent one); a start close to the stationary domain bound is
-//   flagged by the step-halving test and cleared by the verified recomputation;
+//   and status 2 with a wrong value (never a silent one); a start close to the stationary domain bound,
+//   where the halved-step sums are off while the full ones are right, is not flagged;
 // - the two-sided cut of the ADFmax mode.
 #include "core/request.h"
 #include "double/fixed_start.h"
@@ -290,7 +290,8 @@ TEST(DoubleStart, HardCasesAreFlaggedNotWrong) {
         const bool close = std::fabs(r.value - h.ref) <= kTol;
         flagged += (r.rec.status & 2) != 0;
         EXPECT_TRUE(close || (r.rec.status & 2)) << name(h.k, h.kind, h.x) << ": " << r.value << " vs " << h.ref;
-        EXPECT_EQ(r.rec.status & 2, (r.rec.nbad > 0 || r.rec.err > o.flagtol || !std::isfinite(r.value)) ? 2 : 0)
+        // The error carries the contours' own errors: it alone (with a non-finite value) sets the flag.
+        EXPECT_EQ(r.rec.status & 2, (r.rec.err > o.flagtol || !std::isfinite(r.value)) ? 2 : 0)
             << name(h.k, h.kind, h.x);
     }
     EXPECT_GE(flagged, 3);  // the touch point and the DU corner at least
@@ -299,16 +300,17 @@ TEST(DoubleStart, HardCasesAreFlaggedNotWrong) {
 TEST(DoubleStart, StationaryNearTheDomainBound) {
     // c = −0.5: the start's variance 1 puts the bound of l (where 1 − 2·sigma²·Q(0, t) vanishes) at
     // t = 0.586, close to the saddles of the large denominators; the halved-step sums there differ by
-    // 1e-10 while the full sums are converged. The plain run flags the point, the verified run
-    // recomputes those nodes with 2 and 4 times the steps and accepts it, with the same value.
+    // 1e-10 while the full sums are converged. The error of the full sums (from the sums with two and four
+    // times the step) is small, so neither the plain run nor the verified one flags the point, and both
+    // give the same value.
     const Case k{1, -0.5, 0, 0, 1};
     const Result plain = run(k, 2, 0.0);
     urq_double_opts o;
     urq_double_defaults(&o);
     o.verified = 1;
     const Result ver = run(k, 2, 0.0, &o);
-    EXPECT_GT(plain.rec.nbad, 0);
-    EXPECT_EQ(plain.rec.status, 2);
+    EXPECT_EQ(plain.rec.nbad, 0);
+    EXPECT_EQ(plain.rec.status, 0);
     EXPECT_EQ(ver.rec.nbad, 0);
     EXPECT_EQ(ver.rec.status, 0);
     const double ref = urq_single_value_c0(2, 0.0, 1, -0.5, 1, nullptr);
