@@ -419,6 +419,9 @@ constexpr double kRelativeTailTol = 1e-10;
 
 // A cumulative kind (2 to 5) from the distribution function F with absolute error e.
 void from_cdf(int kind, double F, double e, double *value, double *err) {
+    // F can overshoot [0, 1] by its rounding (1 + 4e-16 far up, −2e-14 far down), where 1 − F and the
+    // logarithms would come out negative or NaN.
+    if (kind >= 3 && !std::isnan(F)) F = std::fmin(std::fmax(F, 0.0), 1.0);
     switch (kind) {
         case 3: *value = 1.0 - F; *err = e; break;
         case 4: *value = std::log(F); *err = e / F; break;
@@ -451,35 +454,69 @@ bool tail_options_usable(const urq::Request &q, const urq_double_opts *o) {
            std::isfinite(o->qtol);
 }
 
-// Kinds 2–5 of the zero start: the points of a small tail mass (c0 = 0) by the tail path, the others from
-// F by the bulk method.
-bool zero_cumulative(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
-                     double *values, urq_double_rec *recs) {
+}  // namespace
+
+namespace {
+
+// The kind asked for from F with its record rb (absolute error), into *value and *r. 1 − F, log F and
+// log(1 − F) promise relative accuracy. A small mass formed from F (the far side of x = 0: the upper tail at
+// x <= 0 far below the unit root, which the tail path does not serve; 1 − F = 2.5e-10 at x = 0, c = −20,
+// came out 3e-8 off) carries F's absolute error over the mass, and is flagged where that exceeds 1e-10.
+void put_from_cdf(int kind, double F, const urq_double_rec &rb, double *value, urq_double_rec *r) {
+    *r = rb;
+    from_cdf(kind, F, rb.err, value, &r->err);
+    const double rel = kind == 3 ? r->err / std::fabs(*value) : r->err;
+    if (kind >= 3 && !(rel <= kRelativeTailTol) && r->status == 0) r->status = 2;
+}
+
+}  // namespace
+
+bool urq_cumulative_kinds(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
+                          int tail_path, int two_sided, const urq_cdf_batch &cdf, double *values,
+                          urq_double_rec *recs) {
     const urq::Request q2 = urq::of_kind(q, 2);
     std::vector<int> tail, bulk;
-    for (int i = 0; i < npoints; ++i)
-        (q.c0 == 0.0 && urq_zero_tail_estimate(q2, x[i]) < kLogTailFrom ? tail : bulk).push_back(i);
     auto gather = [&](const std::vector<int> &at) {
         std::vector<double> v;
         for (int i : at) v.push_back(x[i]);
         return v;
     };
+    // Two-sided, F of every point first: the saddle estimate misses the lower tail of ADFmax by factors
+    // of 20 and more (it gathers at the zero of q), while F there carries an absolute error of 5e-13
+    // (c = 0) to 3e-11 (c = −20) from the end of its range at that zero, a relative 1e-10 only above masses
+    // of 0.3. A point takes the tail path when its own tail (F for x < 0, 1 − F for x > 0) is below 1/2
+    // by F (the other side, above 1/2, then keeps the tail path's relative accuracy) and the estimate
+    // has seen its mass (a walk not cut off by the grid).
+    std::vector<double> F0;
+    std::vector<urq_double_rec> R0;
+    if (tail_path && two_sided) {
+        F0.resize(static_cast<size_t>(npoints));
+        R0.resize(static_cast<size_t>(npoints));
+        if (!cdf(npoints, x, F0.data(), R0.data())) return false;
+    }
+    for (int i = 0; i < npoints; ++i) {
+        bool to_tail = tail_path && q.c0 == 0.0;
+        if (to_tail && two_sided) {
+            const double own = x[i] < 0.0 ? F0[static_cast<size_t>(i)] : 1.0 - F0[static_cast<size_t>(i)];
+            to_tail = own < 0.5 && urq_zero_tail_estimate(q2, x[i], 1) < urq::kInf;
+        } else if (to_tail) {
+            to_tail = urq_zero_tail_estimate(q2, x[i]) < kLogTailFrom;
+        }
+        (to_tail ? tail : bulk).push_back(i);
+    }
     if (!bulk.empty()) {
         const std::vector<double> xb = gather(bulk);
         std::vector<double> vb(xb.size());
         std::vector<urq_double_rec> rb(xb.size());
-        if (!double_zero(q2, static_cast<int>(xb.size()), xb.data(), opts, vb.data(), rb.data())) return false;
-        for (size_t k = 0; k < bulk.size(); ++k) {
-            urq_double_rec &r = recs[bulk[k]];
-            r = rb[k];
-            from_cdf(q.kind, vb[k], rb[k].err, &values[bulk[k]], &r.err);
-            // 1 − F, log F and log(1 − F) promise relative accuracy. A small mass formed from F (the far side of
-            // x = 0: the upper tail at x <= 0 far below the unit root, which the tail path does not
-            // serve; 1 − F = 2.5e-10 at x = 0, c = −20, came out 3e-8 off) carries F's absolute error
-            // over the mass, and is flagged where that exceeds 1e-10.
-            const double rel = q.kind == 3 ? r.err / std::fabs(values[bulk[k]]) : r.err;
-            if (q.kind >= 3 && !(rel <= kRelativeTailTol) && r.status == 0) r.status = 2;
+        if (!F0.empty()) {
+            for (size_t k = 0; k < bulk.size(); ++k) {
+                vb[k] = F0[static_cast<size_t>(bulk[k])];
+                rb[k] = R0[static_cast<size_t>(bulk[k])];
+            }
+        } else if (!cdf(static_cast<int>(xb.size()), xb.data(), vb.data(), rb.data())) {
+            return false;
         }
+        for (size_t k = 0; k < bulk.size(); ++k) put_from_cdf(q.kind, vb[k], rb[k], &values[bulk[k]], &recs[bulk[k]]);
     }
     if (!tail.empty()) {
         const std::vector<double> xt = gather(tail);
@@ -492,15 +529,50 @@ bool zero_cumulative(const urq::Request &q, int npoints, const double *x, const 
             }
         } else {
             if (!urq_zero_tail(q2, static_cast<int>(xt.size()), xt.data(), opts, inner_steps(opts->ninner, q.c),
-                               lm.data(), rt.data()))
+                               lm.data(), rt.data(), two_sided))
                 return false;
             for (size_t k = 0; k < tail.size(); ++k) {
-                recs[tail[k]] = rt[k];
-                from_tail(q.kind, xt[k], lm[k], rt[k].err, &values[tail[k]], &recs[tail[k]].err);
+                urq_double_rec &r = recs[tail[k]];
+                r = rt[k];
+                from_tail(q.kind, xt[k], lm[k], rt[k].err, &values[tail[k]], &r.err);
+                // The other side of the tail mass T, 1 − T, holds T's relative error times T/(1 − T).
+                // A mass that underflows to 0 with its logarithm known (1 − F = e^(−5202) at x = 100) is exact.
+                const double v = values[tail[k]];
+                const double rel = q.kind != 3 && q.kind != 2 ? r.err : v != 0.0 ? r.err / std::fabs(v)
+                                                                                : (r.err == 0.0 ? 0.0 : urq::kInf);
+                if (!(rel <= std::fmax(opts->flagtol, kRelativeTailTol)) && r.status == 0) r.status = 2;
+                // A mass below every scale of the estimate is 0 to double precision, but its logarithm is
+                // finite: log F = −inf is not its value.
+                if (q.kind >= 4 && v == -urq::kInf) r.status = 2;
+                // Where the tail path flags a point that F answers well (two-sided: a tail mass beyond its
+                // reach, |x| of 1000 and more, or an explosive root where the mass is not small), F's answer.
+                if (r.status != 0 && !F0.empty()) {
+                    double v;
+                    urq_double_rec rb;
+                    const size_t i = static_cast<size_t>(tail[k]);
+                    put_from_cdf(q.kind, F0[i], R0[i], &v, &rb);
+                    if (rb.status == 0) {
+                        values[tail[k]] = v;
+                        r = rb;
+                    }
+                }
             }
         }
     }
     return true;
+}
+
+namespace {
+
+// Kinds 2–5 of the zero start: the points of a small tail mass (c0 = 0) by the tail path, the others from
+// F by the bulk method.
+bool zero_cumulative(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
+                     double *values, urq_double_rec *recs) {
+    const urq::Request q2 = urq::of_kind(q, 2);
+    return urq_cumulative_kinds(q, npoints, x, opts, 1, 0, [&](int m, const double *xb, double *vb,
+                                                               urq_double_rec *rb) {
+        return double_zero(q2, m, xb, opts, vb, rb);
+    }, values, recs);
 }
 
 // Kinds 2–5 of the other starts: from F.
