@@ -57,6 +57,7 @@ TEST(AdfmaxTail, TailMassDifferencesAreTheIntegratedDensity) {
     const Span spans[] = {
         {2, 0.0, -4.5, -4.0}, {2, 0.0, 2.0, 2.5},     {2, -5.0, 0.5, 1.0},
         {2, -20.0, -6.5, -6.0}, {3, 0.0, -5.0, -4.5}, {3, -5.0, 1.0, 1.5},
+        {3, 2.0, -4.5, -4.0},  // an explosive root
     };
     const int n = 24;
     std::vector<double> t(n), w(n);
