@@ -9,6 +9,12 @@
 // its own breakpoints at the crossings of both boundaries with the conditional mean of X and always
 // cross-checks its inner contours; the stationary start is the by-parts computation of double_start.cpp in
 // its two-sided mode. Checked against a simulation of the discrete statistic in test_adfmax_mc.cpp.
+//
+// 1 − F, log F and log(1 − F) (kinds 3–5): in the zero start, where a point's own tail (F for x < 0, 1 − F
+// for x > 0) is below 1/2, that mass is an integral of positive terms along the boundary, the tail path of
+// zero_tail.cpp run two-sided (F = ∫ (Psi(d, q) + Psi(d, −q))·|q'| dd over q > 0 for x < 0, and
+// 1 − F = P(X > q(B)) + P(X < −q(B)) the same integral for x > 0), to relative accuracy however small;
+// elsewhere, and in the stationary start, they are formed from F and flagged where F does not resolve them.
 #include "core/failure.h"
 #include "core/request.h"
 #include "double/adfmax.h"
