@@ -89,6 +89,8 @@ const TailCase kTailCases[] = {
     {"DT log(1-F) c=0", 3, 5, 0.0, 4.0, 40.0},
     {"DK bulk F c=0", 1, 2, 0.0, -3.0, 1.5},
     {"DK log(1-F) c=0", 1, 5, 0.0, 3.0, 12.0},
+    {"DK log F c=0", 1, 4, 0.0, -40.0, -6.0},
+    {"DT log F c=0", 3, 4, 0.0, -40.0, -6.0},
 };
 
 void BM_tail(benchmark::State &st) {
@@ -115,7 +117,7 @@ void BM_tail(benchmark::State &st) {
 }
 
 BENCHMARK(BM_tail)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {1, 0}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(0.2);

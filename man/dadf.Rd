@@ -88,11 +88,8 @@ Tails: \code{padf} asks the engine for the tail it returns (\eqn{F}, \eqn{1 - F}
 start and \eqn{c_0 = 0}{c0 = 0}, it comes from a double integral whose terms are all positive, so it carries
 the tail mass itself, to about \eqn{10^{-10}}{1e-10} relative: case DK down to \eqn{10^{-300}}{1e-300} in
 the lower tail (measured against an independent arbitrary-precision evaluation: within
-\eqn{10^{-10}}{1e-10} for \eqn{q \ge -25}{q >= -25}, within \eqn{6 \times 10^{-10}}{6e-10} out to
-\eqn{q = -40}) and in the upper tail; case DU at \eqn{c = 0, -5, -20} in both tails out to
-\eqn{|q| = 40}; case DT in the upper tail out to \eqn{q = 40} and in the lower tail to \eqn{q = -40} at
-\eqn{c = -20}, \eqn{-25} at \eqn{c = -5} and \eqn{-17} at \eqn{c = 0}, beyond which its values are
-counted in the accuracy warning though they remain finite. A tail on the far side of zero from \eqn{q}
+\eqn{10^{-10}}{1e-10} out to \eqn{q = -40}) and in the upper tail; cases DU and DT at
+\eqn{c = 0, -5, -20} in both tails out to \eqn{|q| = 40}. A tail on the far side of zero from \eqn{q}
 (the upper tail at \eqn{q \le 0} far below the unit root) is formed from \eqn{F} and counted in the warning
 where \eqn{F} cannot carry it to \eqn{10^{-10}}{1e-10}. Elsewhere (fixed and stationary starts,
 \eqn{c_0 \ne 0}{c0 != 0}, case DG) the tails are formed from \eqn{F}, whose absolute accuracy is about
@@ -104,7 +101,7 @@ and scale, so that \code{lower.tail = FALSE} and \code{log.p = TRUE} keep the di
 the tail that \code{p} gives holds less than \eqn{10^{-6}}{1e-6}, with the zero start and
 \eqn{c_0 = 0}{c0 = 0}, the quantile is sought on \eqn{\log F}{log F} or \eqn{\log(1 - F)}{log(1 - F)}, which
 the tail path resolves, and converges with that tail mass to \eqn{10^{-9}}{1e-9} relative where the tail
-values are not flagged (cases DK and DU down to \eqn{10^{-300}}{1e-300} in either tail). A plain lower-tail \code{p} close to 1 is
+values are not flagged (cases DK, DU and DT down to \eqn{10^{-300}}{1e-300} in either tail). A plain lower-tail \code{p} close to 1 is
 taken as it is, its upper tail \eqn{1 - p} resolved only to about \eqn{10^{-16}}{1e-16}. A quantile that has not converged, or whose distribution function does
 not resolve \code{p}, is \code{NaN}, with a warning naming its probability.
 }

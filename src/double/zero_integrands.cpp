@@ -23,6 +23,7 @@ using cd = std::complex<double>;
 using urq::kPi;
 
 constexpr double kLogPi = 1.1447298858494002;  // log pi
+constexpr double kLog2 = 0.6931471805599453;    // log 2
 // The inner sums converge geometrically in the step (analytic integrands in a strip about the contour):
 // their error comes from three step sizes, not from the coarser sum's error.
 constexpr urq_step_err kGeo = kUrqStepGeometric;
@@ -307,15 +308,32 @@ void urq_kq_logterm(int m, const urq_complex *t, urq_complex *out, void *params)
     const urq_kq_params *k = static_cast<const urq_kq_params *>(params);
     const double c = k->c, d = k->d, q = k->q, aq = std::fabs(q);
     double ph1 = 0.0, ph2 = 0.0;
+    cd q1, q2;
+    urq::quad_terms(k->model, c, &q1, &q2);
+    const cd l2 = std::log(-q2);
     for (int i = 0; i < m; ++i) {
-        urq_girs G;
-        urq_girsanov(k->model, c, t[i], &G);
-        const cd l1 = std::log(G.det_m) + G.lcosh;
-        const cd l2 = std::log(-G.q2);
-        const cd s = std::sqrt(G.q1 * G.q1 - 4.0 * G.q0 * G.q2);
-        const cd z1 = aq * s / (-2.0 * G.q2);
+        // Only mu, det M, log cosh mu and q0 vary with t. Far out (Re mu >= kFarMu: the deep tails, where
+        // the saddles lie at −t of 1e6, and the ends of every contour) they are closed forms in mu, and the
+        // Girsanov record's matrices are not formed: log cosh mu = mu − log 2 to e^(−80).
+        const cd mu = std::sqrt(cd(c * c, 0.0) - 2.0 * t[i]);
+        cd mu_c, det_m, q0, lcosh;
+        if (mu.real() >= urq::kFarMu) {
+            mu_c = c > 0.0 ? -2.0 * t[i] / (mu + c) : mu - c;
+            urq::far_quadratic(k->model, c, mu, mu_c, &det_m, &q0);
+            lcosh = mu - kLog2;
+        } else {
+            urq_girs G;
+            urq_girsanov(k->model, c, t[i], &G);
+            mu_c = G.mu_c;
+            det_m = G.det_m;
+            q0 = G.q0;
+            lcosh = G.lcosh;
+        }
+        const cd l1 = std::log(det_m) + lcosh;
+        const cd s = std::sqrt(q1 * q1 - 4.0 * q0 * q2);
+        const cd z1 = aq * s / (-2.0 * q2);
         // (|q|·s − q·q1)/(2·q2), each sign in the form without cancellation
-        const cd z2 = q >= 0.0 ? -2.0 * q * G.q0 / (G.q1 + s) : aq * (G.q1 + s) / (2.0 * G.q2);
+        const cd z2 = q >= 0.0 ? -2.0 * q * q0 / (q1 + s) : aq * (q1 + s) / (2.0 * q2);
         if (i == 0) {
             ph1 = l1.imag();
             ph2 = l2.imag();
@@ -324,7 +342,7 @@ void urq_kq_logterm(int m, const urq_complex *t, urq_complex *out, void *params)
             ph2 = urq::phase_next(l2.imag(), ph2);
         }
         const cd K0x = urq_k0scaled(z1);
-        const cd L = std::log(K0x) + (d / 2.0) * (c + G.mu) * G.mu_c - c / 2.0 - 0.5 * l1.real() - kLogPi -
+        const cd L = std::log(K0x) + (d / 2.0) * (c + mu) * mu_c - c / 2.0 - 0.5 * l1.real() - kLogPi -
                      0.5 * l2.real() + z2;
         out[i] = L - cd(0.0, 0.5 * ph1 + 0.5 * ph2);
     }

@@ -14,7 +14,8 @@
 // mass, inside the exponent of the inner integrand: the scaled integral is of order 1 whatever the tail
 // (no underflow down to e^(−700) and beyond, which gives log F and log(1 − F) far past the double range),
 // the outer tolerance is relative to the tail mass, and nodes below e^(−60) of it are dropped. The outer
-// range comes from the same estimate on a grid in s = log d.
+// range comes from the same estimate on a grid in s = log d; the outer variable is s, except in the lower
+// tail of model 1, whose range ends at the zero of q: there it is log √q (node_point).
 //
 // Two-sided (the ADFmax event −q(B) <= X <= q(B)): with H(d) = P(B < d, −q(d) <= X <= q(d)) the same
 // argument gives, for x < 0 (where H vanishes beyond the zero of q), F = ∫ (Psi(d, q) + Psi(d, −q))·|q'| dd
@@ -53,11 +54,12 @@ struct TailCall {
     int n, ninner, verified;
     double b2, top;  // bounds of the saddle searches: models 2–3, model 1
     const double *x, *shift;
-    int two_sided;  // the node value is the sum at q and at −q (ADFmax)
+    const unsigned char *root;  // per point: the outer variable is log sqrt(q) (model 1, x < 0), else log d
+    int two_sided;              // the node value is the sum at q and at −q (ADFmax)
 };
 
 TailCall call_of(const urq::Request &q, int n, int ninner, int verified, int two_sided) {
-    TailCall t{q.model, q.c, n, ninner, verified, 0.0, 0.0, nullptr, nullptr, two_sided};
+    TailCall t{q.model, q.c, n, ninner, verified, 0.0, 0.0, nullptr, nullptr, nullptr, two_sided};
     if (q.model == 1) t.top = (q.c * q.c + kPi * kPi) / 2.0;  // sinh(mu)/mu vanishes at mu = i·pi
     else t.b2 = urq_quad_bound(q.c, q.model);
     return t;
@@ -119,6 +121,27 @@ double log_estimate(const TailCall &p, double d, double x, const urq_saddle &s, 
     if (!p.two_sided) return e;
     const double e2 = log_estimate_at(p, d, -q, x, s2), hi = std::fmax(e, e2);
     return std::isfinite(hi) ? hi + std::log1p(std::exp(std::fmin(e, e2) - hi)) : hi;
+}
+
+// An outer node of point i: d and q, and the factor that turns Psi(d, q) into the integrand against the
+// node's variable. In log d that is |q'(d)| = |x|/(2√d). In model 1 below x = 0 the range ends at the zero
+// of q, where the density of X = J(1)²/2 has its inverse square-root singularity and the mass of the deep
+// tail gathers (within some 1/x² of the end in s). There the node is r = √q instead: Psi·dq = 2r·Psi·dr,
+// and 2r·Psi is smooth and even in r at r = 0, so no end is singular; d = ((1/2 − q)/|x|)² then follows
+// from the node to full relative accuracy. In log d the node's distance from the zero, and with it q, kept
+// only the rounding of s = log d (some 1e-15 absolute): at the clustered nodes within 1e-6 of the end in s
+// that is 1e-9 of q and of the node's value, and the lower tail of DK beyond x = −25 was off by up to 1e-9
+// (the sums of orders 24 to 256 scattered by as much, their error estimates near 1e-14).
+struct NodePoint {
+    double d, q, jac;
+};
+NodePoint node_point(const TailCall &p, int i, double node) {
+    const double x = p.x[i];
+    if (p.root && p.root[i]) {
+        const double q = node * node, u = (0.5 - q) / std::fabs(x);
+        return {u * u, q, 2.0 * node};
+    }
+    return {node, x * std::sqrt(node) + 0.5, std::fabs(x) / (2.0 * std::sqrt(node))};
 }
 
 // The outer range of one point and its shift: the estimate on a grid of step kGridStep in s, walked from
@@ -191,7 +214,7 @@ Range point_range(const TailCall &p, double x, double logh) {
 // except left of the pole in models 2–3: there the hyperbola does not converge where the saddle lies at
 // |t| of 1e4 and beyond (small d near the zero of q, where the deep tails gather; its sums miss by
 // factors of 100 with 1536 steps), and the cross-check is a second line, through theta − sigma. The two
-// lines share no node and agree to some 1e-11 of the value (the rounding of the transform at such t).
+// lines share no node.
 struct Inner {
     const TailCall *p;
     double d, q, shift;
@@ -223,22 +246,13 @@ void psi_variant(int variant, int nsteps, void *user, double *value, double *err
 }
 
 // The inner integral on its main contour, the step count doubled (at most kRefine times) until the error is
-// below 1e-13 of the value (at far saddles of models 2–3 the rounding below) or below floor. The step count
-// of the bulk method is not enough where the integrand of Psi is far from a Gaussian in the contour's
+// below 1e-13 of the value or below floor. The step count of the bulk method is not enough where the integrand of Psi is far from a Gaussian in the contour's
 // variable: by the pole at t = 0 when the saddle lies within a few of its widths from it, and near the zero
 // of q in models 2–3, where the density of X has its logarithmic singularity and the saddle lies at |t| of
 // order 1/d with d small. There the sum with 96 steps is off by up to 10 % while the geometric convergence
 // of the trapezoid rule resumes after one or two doublings.
 constexpr int kRefine = 5;
-// In models 2–3 with the saddle at −t beyond 1e4 the transform itself is rounded at some 1e-11 of the
-// node's value (two lines through different vertices agree to that and no better, whatever their steps):
-// the error claimed for such a node is at least that, so that the outer integrator does not halve its
-// segments chasing the rounding.
-constexpr double kFarSaddle = 1e4, kFarRounding = 1e-11;
 void refined_psi(Inner *in, int nsteps, double floor, double *value, double *error) {
-    // Where the transform's rounding is the limit, steps beyond it buy nothing.
-    const bool far = in->p->model != 1 && -in->s.theta > kFarSaddle;
-    const double rel = far ? kFarRounding : 1e-13;
     double v = 0.0, e = urq::kInf;
     for (int a = 0, n = nsteps; a <= kRefine; ++a, n *= 2) {
         double vn, en;
@@ -247,9 +261,8 @@ void refined_psi(Inner *in, int nsteps, double floor, double *value, double *err
             v = vn;
             e = en;
         }
-        if (e <= std::fmax(rel * std::fabs(v), floor) || n > (1 << 24)) break;
+        if (e <= std::fmax(1e-13 * std::fabs(v), floor) || n > (1 << 24)) break;
     }
-    if (far) e = std::fmax(e, kFarRounding * std::fabs(v));
     *value = v;
     *error = e;
 }
@@ -280,7 +293,8 @@ void tail_nodes(int m, const double *node, const int *point, double *value, doub
         const NodeRec *prev = nullptr;
         for (int j = 0; j < n; ++j) {
             const size_t o = static_cast<size_t>(k) * static_cast<size_t>(n) + static_cast<size_t>(j);
-            const double d = node[o], x = p->x[point[o]], q = x * std::sqrt(d) + 0.5;
+            const NodePoint np = node_point(*p, point[o], node[o]);
+            const double d = np.d, q = np.q;
             NodeRec &r = recs[o];
             r.done = 0;
             if (!live(*p, q)) continue;
@@ -294,16 +308,19 @@ void tail_nodes(int m, const double *node, const int *point, double *value, doub
         const size_t k = static_cast<size_t>(i);
         value[k] = error[k] = 0.0;
         if (!recs[k].done) return;
-        const double d = node[k], x = p->x[point[k]], q = x * std::sqrt(d) + 0.5;
+        const NodePoint np = node_point(*p, point[k], node[k]);
+        const double d = np.d, q = np.q, x = p->x[point[k]], f = np.jac;
         const double shift = p->shift[point[k]];
-        if (log_estimate(*p, d, x, recs[k].s, recs[k].s2) - std::log(d) - shift < kNodeCut) return;
-        const double f = std::fabs(x) / (2.0 * std::sqrt(d));  // |q'(d)|
+        // log(Psi·f): the estimate against ds less log(|q'|·d)
+        const double lv = log_estimate(*p, d, x, recs[k].s, recs[k].s2) -
+                          std::log(std::fabs(x) * std::sqrt(d) / 2.0) + std::log(f);
+        if (lv - shift < kNodeCut) return;
         double sum = 0.0, esum = 0.0;
         for (int side = 0; side <= p->two_sided; ++side) {
             Inner in{p, d, side ? -q : q, shift, side ? recs[k].s2 : recs[k].s};
             double v, e;
             if (p->verified) urq_verify_inner(psi_variant, &in, 2, p->ninner, &v, &e, 1);
-            else refined_psi(&in, p->ninner, 1e-15 / (f * d * node_spacing(node, n, i)), &v, &e);
+            else refined_psi(&in, p->ninner, 1e-15 / (f * node[k] * node_spacing(node, n, i)), &v, &e);
             sum += v;
             esum += e;
         }
@@ -336,6 +353,21 @@ bool push_graded(urq_seglist *list, double lo, double z, double hi, double u, do
     for (size_t k = 1; k < right.size(); ++k)
         if (!urq_push_pieces(list, right[k - 1], right[k], w, k == 1, 0, point)) return false;
     return true;
+}
+
+// Model 1, x < 0, in y = log √q: from the range's lower end in d (largest q) down to r of 1e-3 of the
+// smaller of its top and the scale 1/(2|x|) on which 2r·Psi varies in the deep tail (a Gaussian in r
+// there), in pieces of the option's width; below, 2r·Psi is constant to 1e-6 and the integrand against dy
+// is that constant times e^y: one segment of 32 e-folds, below which the mass left (e^(−32) of 1e-3 of
+// the part above) is under 1e-16 of the tail.
+constexpr double kRootDepth = 32.0;
+bool push_root(urq_seglist *list, double x, double slo, double w, int point) {
+    const double qlo = x * std::sqrt(std::exp(slo)) + 0.5;
+    if (!(qlo > 0.0)) return true;
+    const double rlo = std::sqrt(qlo), top = std::log(rlo);
+    const double mid = std::log(1e-3 * std::fmin(rlo, 0.5 / std::fabs(x)));
+    if (!urq_push_pieces(list, mid - kRootDepth, mid, kRootDepth, 0, 0, point)) return false;
+    return urq_push_pieces(list, mid, top, w, 0, 0, point);
 }
 
 }  // namespace
@@ -374,13 +406,16 @@ bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const ur
         const size_t m = at.size();
         std::vector<double> xs(m), sh(m), v(m), e(m);
         std::vector<int> ns(m), nsp(m);
+        std::vector<unsigned char> root(m);
         for (size_t k = 0; k < m; ++k) {
             xs[k] = x[at[k]];
             sh[k] = shift[static_cast<size_t>(at[k])];
+            root[k] = q.model == 1 && ranges[static_cast<size_t>(at[k])].hi_zero;
         }
         TailCall pc = p;
         pc.x = xs.data();
         pc.shift = sh.data();
+        pc.root = root.data();
         // Segments of at most the option's width; the zero of q is a singular point of the integrand (the
         // density of X has a log (models 2–3) or inverse square-root (model 1) singularity at 0).
         urq_seglist list{};
@@ -390,7 +425,9 @@ bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const ur
             const int i = static_cast<int>(k);
             if (!std::isfinite(sh[k])) continue;
             const double z = xs[k] < 0.0 ? -2.0 * std::log(-2.0 * xs[k]) : urq::kInf;
-            if (pc.two_sided && r.hi_zero) {
+            if (root[k]) {
+                if (!push_root(&list, xs[k], r.lo, w, i)) return false;
+            } else if (pc.two_sided && r.hi_zero) {
                 // The two-sided range ends at the zero of q, where the density of X has its logarithmic
                 // singularity: graded from below as for the one-sided zero (orders 64 and 96 then agree
                 // to 4e-12 from x = −4 to −15, against 2.5e-11 with one segment).
@@ -402,11 +439,7 @@ bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const ur
             }
         }
         urq_adapt_result res{v.data(), e.data(), ns.data(), nsp.data(), 0};
-        // The scaled integral is of order 1: the tolerance qtol is relative to the tail mass. Not tighter:
-        // in models 2–3 at |t| of order 1e6 (small d, deep tails) the node values carry some 1e-11 of
-        // rounding from the transform, which the sum over a segment averages out but its Legendre tail does
-        // not, and a tenth of qtol split such segments to the depth limit (45 halvings for DU at x = −40)
-        // for a change of 2e-13 in the value.
+        // The scaled integral is of order 1: the tolerance qtol is relative to the tail mass.
         if (!urq_adapt(list.count, list.start, list.width, list.sing_left, list.sing_right, list.point,
                        static_cast<int>(m), R->x, R->w, cx, cw, R, tail_nodes, &pc, opts->qtol,
                        std::min(opts->maxdepth, 60), &res))
@@ -424,7 +457,7 @@ bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const ur
     for (int i = 0; i < npoints; ++i) all[static_cast<size_t>(i)] = i;
     if (!integrate(all)) return false;
     // The saddle estimate of the shift misses where the mass gathers at the zero of q (by e^9 for DK at
-    // x = −20, e^17 for DU at c = −20): the tolerance, the node cut and the rounding floors, all relative
+    // x = −20, e^17 for DU at c = −20): the tolerance, the node cut and the floors, all relative
     // to the shift, are then far from relative to the mass. Such points are integrated once more with the
     // mass just found as their shift, which makes their scaled integral 1.
     std::vector<int> again;

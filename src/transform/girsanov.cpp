@@ -4,7 +4,8 @@
 // Two regions: |mu| < 1 sums the Taylor series in w = mu² (tables GE, GT), where the closed forms of h1..h4
 // cancel; |mu| >= 1 uses only exp(−mu) and exp(−2mu), which cannot overflow. Across |mu| = 1 the two agree
 // to about 1e-15; against 40-digit values the scalar fields are within 1e-15 and the matrix fields of model 3
-// (det M, det N, q0..q2, conditioned by M⁻¹) within 6e-13 (test_transform_girsanov).
+// (det M, det N, q0, conditioned by M⁻¹) within 6e-13 (test_transform_girsanov), and q0 at |t| of 1e6 within
+// a few eps through its rational form.
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -53,8 +54,14 @@ void mat3_mul(const cplx *a, const cplx *b, cplx *out) {
 
 // The quadratic form of 2A in (J(1), ∫J, ∫rJ) for model 3 (model 2: [[1, −1], [−1, 0]], expanded inline).
 const double P3[9] = {1.0, 2.0, -6.0, 2.0, -12.0, 12.0, -6.0, 12.0, 0.0};
-// adj P3 = −v·vᵀ with v = (12, 6, 4) (P3 is singular, so det(X − uP) has no u³ term).
-const double ADJP3[9] = {-144.0, -72.0, -48.0, -72.0, -36.0, -24.0, -48.0, -24.0, -16.0};
+
+using urq::kFarMu;
+
+// The determinant of a row-major 3×3 matrix by the first row's cofactors: the same operations, in the same
+// order, as the determinant urq_adj3 gives with the adjugate, without the six cofactors it does not need.
+cplx det3(const cplx *a) {
+    return a[0] * (a[4] * a[8] - a[5] * a[7]) + a[1] * (a[5] * a[6] - a[3] * a[8]) + a[2] * (a[3] * a[7] - a[4] * a[6]);
+}
 
 } // namespace
 
@@ -113,12 +120,15 @@ extern "C" void urq_girsanov(int model, double c, urq_complex t, urq_girs *rec) 
     } else {
         const cplx e2 = std::exp(-2.0 * mu);
         const cplx e1 = std::exp(-mu);
-        const cplx th = (1.0 - e2) / (1.0 + e2);
-        const cplx sech = 2.0 * e1 / (1.0 + e2);
-        const cplx m2 = mu * mu, m3 = m2 * mu, m4 = m3 * mu, m5 = m4 * mu;
-        f.h[0] = th / mu;
-        f.h[1] = (1.0 - sech) / m2;
-        f.h[2] = (mu - th) / m3;
+        // h0..h2 as products with the reciprocals (complex division is slow); h3 and h4, whose numerators
+        // cancel near |mu| = 1, by division, which rounds once
+        const cplx ie = 1.0 / (1.0 + e2), r = 1.0 / mu;
+        const cplx th = (1.0 - e2) * ie;
+        const cplx sech = 2.0 * e1 * ie;
+        const cplx m2 = mu * mu, m3 = m2 * mu, m4 = m3 * mu, m5 = m4 * mu, r2 = r * r;
+        f.h[0] = th * r;
+        f.h[1] = (1.0 - sech) * r2;
+        f.h[2] = (mu - th) * (r2 * r);
         f.h[3] = (2.0 * sech + m2 - 2.0) / (2.0 * m4);
         f.h[4] = (m3 / 3.0 - mu + th) / m5;
         rec->coth_c = mu_c + 2.0 * mu * e2 / (1.0 - e2);
@@ -151,10 +161,15 @@ extern "C" void urq_girsanov(int model, double c, urq_complex t, urq_girs *rec) 
         n[2] = 2.0 * t * h[1];
         n[3] = 1.0 + 2.0 * t * h[2];
         rec->det_m = h[0] * h[2] - h[1] * h[1];
-        rec->det_n = g * (1.0 + 2.0 * t * h[2]) + 2.0 * c * t * h[1] * h[1];
-        rec->q0 = rec->det_n / rec->det_m;
-        rec->q1 = 2.0 * t + (h[0] - 2.0 * h[1]) / rec->det_m;
-        rec->q2 = -1.0;
+        if (mu.real() >= kFarMu) {
+            cplx dm;
+            urq::far_quadratic(2, c, mu, mu_c, &dm, &rec->q0);
+            rec->det_n = rec->q0 * rec->det_m;
+        } else {
+            rec->det_n = g * (1.0 + 2.0 * t * h[2]) + 2.0 * c * t * h[1] * h[1];
+            rec->q0 = rec->det_n / rec->det_m;
+        }
+        urq::quad_terms(2, c, &rec->q1, &rec->q2);
         return;
     }
 
@@ -186,27 +201,52 @@ extern "C" void urq_girsanov(int model, double c, urq_complex t, urq_girs *rec) 
     // gave t_* for c = 5, 10, 20 wrong by 6e-13, 3e-8 and a factor 14 (test_transform_tstar).
     n[0] = g - drift00;
 
-    cplx adjm[9], adjn[9], detm, detn;
-    urq_adj3(m, adjm, &detm);
-    urq_adj3(n, adjn, &detn);
+    const cplx detm = det3(m);
     rec->det_m = detm;
-    rec->det_n = detn;
-    rec->q0 = detn / detm;
+    if (model == 3 && mu.real() >= kFarMu) {
+        cplx dm;
+        urq::far_quadratic(3, c, mu, mu_c, &dm, &rec->q0);
+        rec->det_n = rec->q0 * detm;
+    } else {
+        const cplx detn = det3(n);
+        rec->det_n = detn;
+        rec->q0 = detn / detm;
+    }
     if (model == 4) {
         rec->q1 = rec->q2 = 0.0;
         return;
     }
-    cplx x[9], adjx[9], detx;
-    for (int i = 0; i < 9; ++i) x[i] = adjm[i] / detm - k[i];
-    urq_adj3(x, adjx, &detx);
-    cplx q1 = 0.0, q2 = 0.0;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            q1 += P3[3 * i + j] * adjx[3 * j + i];
-            q2 += ADJP3[3 * i + j] * x[3 * j + i];
-        }
-    rec->q1 = q1;
-    rec->q2 = q2;
+    urq::quad_terms(3, c, &rec->q1, &rec->q2);
+}
+
+void urq::quad_terms(int model, double c, cplx *q1, cplx *q2) {
+    if (model == 2) {
+        *q1 = c * c;
+        *q2 = -1.0;
+    } else {
+        *q1 = 12.0 * c * c * c * c;
+        *q2 = -48.0 * (c * c - 3.0 * c + 3.0);
+    }
+}
+
+void urq::far_quadratic(int model, double c, cplx mu, cplx mu_c, cplx *det_m, cplx *q0) {
+    const cplx r = 1.0 / mu, r2 = r * r, r4 = r2 * r2;
+    if (model == 2) {
+        // det M = (mu − 2)/mu⁴, det X = (mu − c)·(mu² + (c² − c)·mu − 2c²)/(mu − 2)
+        *det_m = (mu - 2.0) * r4;
+        *q0 = mu_c * ((mu + (c * c - c)) * mu - 2.0 * c * c) / (mu - 2.0);
+        return;
+    }
+    // det M = (mu − 2)·(mu² − 6mu + 12)/(12·mu⁸), det X = 12·(mu − c)·P(mu)/((mu − 2)·(mu² − 6mu + 12)),
+    // P of degree 4 with the coefficients in c below
+    const double c2 = c * c, c3 = c2 * c, c4 = c3 * c;
+    const double p4 = 4.0 * (c2 - 3.0 * c + 3.0), p3 = c4 - 4.0 * c3 - 12.0 * c2 + 36.0 * c - 24.0,
+                 p2 = -8.0 * c * (c3 - 3.0 * c2 + 3.0), p1 = 24.0 * c2 * (c - 1.0) * (c - 1.0),
+                 p0 = -24.0 * c3 * (c - 1.0);
+    const cplx P = (((p4 * mu + p3) * mu + p2) * mu + p1) * mu + p0;
+    const cplx Q = (mu - 2.0) * ((mu - 6.0) * mu + 12.0);
+    *det_m = Q * (r4 * r4) / 12.0;
+    *q0 = 12.0 * mu_c * P / Q;
 }
 
 extern "C" urq_complex urq_girs_det(const urq_girs *rec, int model, urq_complex u) {
@@ -219,12 +259,11 @@ extern "C" urq_complex urq_girs_det(const urq_girs *rec, int model, urq_complex 
         const cplx a0 = n[0] - u * pm0, a1 = n[1] - u * pm1, a2 = n[2] - u * pm2, a3 = n[3] - u * pm3;
         return a0 * a3 - a1 * a2;
     }
-    cplx p[9], pm[9], a[9], adj[9], det;
+    cplx p[9], pm[9], a[9];
     for (int i = 0; i < 9; ++i) p[i] = P3[i];
     mat3_mul(p, m, pm);
     for (int i = 0; i < 9; ++i) a[i] = n[i] - u * pm[i];
-    urq_adj3(a, adj, &det);
-    return det;
+    return det3(a);
 }
 
 extern "C" urq_complex urq_girs_detu(int model, double c, urq_complex u, urq_complex t, urq_girs *rec) {

@@ -33,6 +33,19 @@ namespace urq {
 // the division is exact in binary, so this is the same double.
 constexpr double kLamGls = 14.5 / 75.25;
 
+// The quadratic det(N − u·P·M) = det M·(q0 − q1·u + q2·u²) of models 2–3. With X = M⁻¹ − K it is
+// det M·det(X − u·P): q0 = det X, and q1, q2, the u- and u²-terms of det(X − u·P), do not depend on t:
+// q1 = c², q2 = −1 (model 2) and q1 = 12c⁴, q2 = −48(c² − 3c + 3) (model 3), for every t (against 60-digit
+// evaluations of the matrix forms: to their last digit). Formed from M⁻¹ − K they cancel, M⁻¹ growing like
+// mu⁴ against K's t, and kept some eps·|t|² of rounding (3e-10 of q2 at t = −1e6).
+void quad_terms(int model, double c, std::complex<double> *q1, std::complex<double> *q2);
+// det X cancels alike. For Re mu >= kFarMu, where e^(−mu) is below 1e-17 of every term of h0..h4, they
+// reduce to rational functions of mu (tanh mu = 1, sech mu = 0), and so do det M and det X: far_quadratic
+// gives both from mu and mu − c, exact to rounding (models 2 and 3).
+constexpr double kFarMu = 40.0;
+void far_quadratic(int model, double c, std::complex<double> mu, std::complex<double> mu_c,
+                   std::complex<double> *det_m, std::complex<double> *q0);
+
 // out[m] = urq_Dfun(model, c, u[m], t, stat) for m = 0, 1, 2, bit for bit, sharing the work that depends on
 // t only (cosh mu, sinh(mu)/mu, the powers of c of the series, G): the grid transform fits the exact
 // quadratic in u from these three samples.

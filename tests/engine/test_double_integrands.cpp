@@ -154,6 +154,34 @@ TEST(DoubleIntegrands, QuadraticFormAlongAPath) {
     }
 }
 
+// Far out in t (Re mu >= 40) the K0 form takes det M, det X and log cosh mu from their closed forms in mu
+// instead of the Girsanov record's matrices; the two sides of the switch agree. The points are 1e-13 apart
+// in mu (up to 2e-11 in t); less the exact term −t·d the log-integrand's slope in t is below 0.1 there, and
+// the matrix side is exact to some 1e-13: any fault of the closed forms shows far above 1e-11.
+TEST(DoubleIntegrands, QuadraticFormContinuousWhereItsClosedFormsTakeOver) {
+    struct Case {
+        int model;
+        double c, q, im;  // q the boundary value, im = Im mu
+    };
+    const Case cases[] = {{2, 0.0, 0.8, 0.0},  {2, -5.0, -0.3, 30.0}, {2, 3.0, 0.8, -12.0},
+                          {3, 0.0, 0.8, 0.0},  {3, -5.0, -0.3, 30.0}, {3, 3.0, 0.8, -12.0},
+                          {3, -20.0, 1e-3, 200.0}};
+    for (const Case &k : cases) {
+        urq_kq_params kp{0.5, k.c, k.q, k.model};
+        cd t[2], out[2];
+        for (int j = 0; j < 2; ++j) {
+            const cd mu(40.0 + (j == 0 ? -1e-13 : 1e-13), k.im);
+            t[j] = (k.c * k.c - mu * mu) / 2.0;
+        }
+        urq_kq_logterm(1, &t[0], &out[0], &kp);
+        urq_kq_logterm(1, &t[1], &out[1], &kp);
+        const cd diff = out[1] - out[0] + kp.d * (t[1] - t[0]);  // less the exact −t·d term
+        EXPECT_LE(std::fabs(diff.real()), 1e-11) << "model " << k.model << " c " << k.c << " q " << k.q;
+        EXPECT_LE(std::fabs(std::remainder(diff.imag(), 2.0 * M_PI)), 1e-11)
+            << "model " << k.model << " c " << k.c << " q " << k.q;
+    }
+}
+
 urq_zero_params node_params(int model, double c, int density, const double *x) {
     urq_zero_params p{};
     p.q = urq::describe(density ? 1 : 2, model, c, 0.0, 0.0, 0);

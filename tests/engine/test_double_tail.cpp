@@ -73,14 +73,16 @@ TEST(DoubleTail, KindsAgreeAndVerifiedContoursConfirm) {
     }
 }
 
-// The tails of DU and DT (and the upper tail of DK) far out: the log tail mass of a batch of points with
+// The tails of DK, DU and DT far out: the log tail mass of a batch of points with
 // status 0, against a second evaluation in verified mode, whose every inner integral is cross-checked on a
 // second contour (left of the pole in models 2–3 a line through another vertex, sharing no node with the
 // first; in model 1 the saddle hyperbola against the line), and against a third with other outer
 // segments (order 96, width 1: no outer node in common). The logarithms agree to 1e-10 absolute, which is
-// 1e-10 relative on the tail mass, the stated accuracy. DU at every c and DT at c = −20 reach it down to
-// x = −40 (F near e^(−790)), DT to x = −17 at c = 0 (F = 3e-60) and −25 at c = −5 (1e-132); beyond, the
-// rounding of the transform of DT at |t| ~ 1e6 is flagged (below). Upper tails: all to x = 40.
+// 1e-10 relative on the tail mass, the stated accuracy. DU and DT reach it at every c down to x = −40 (F
+// near e^(−790), where the saddles of the inner integrals lie at −t of 1e6 and the transform's determinant
+// must keep its relative accuracy there), upper tails to x = 40. The lower tail of DK, whose outer nodes
+// crowd the zero of q, is where the other segments tell: outer nodes placed in log d scattered its values
+// by up to 1e-9 from one rule to the next.
 struct TailRow {
     int model;
     double c;
@@ -121,7 +123,8 @@ void expect_tail_row(const TailRow &r) {
 // A few points of each kind of row; the whole table is in DoubleTailSweep.
 TEST(DoubleTail, FarTailsAgreeOnOtherContoursAndSegments) {
     const TailRow rows[] = {
-        {2, 0.0, {-30.0}}, {2, -20.0, {-20.0}}, {3, -5.0, {-15.0}}, {3, 0.0, {10.0}}, {1, 0.0, {8.0}},
+        {2, 0.0, {-30.0}}, {2, -20.0, {-20.0}}, {3, -5.0, {-15.0, -40.0}}, {3, 0.0, {-30.0}},
+        {3, 0.0, {10.0}},  {1, 0.0, {8.0}}, {1, -20.0, {-40.0}},
     };
     for (const TailRow &r : rows) expect_tail_row(r);
 }
@@ -131,20 +134,13 @@ TEST(DoubleTailSweep, FarTailsOfEveryCase) {
         {2, 0.0, {-6.0, -10.0, -20.0, -30.0, -40.0}},   {2, 0.0, {4.0, 10.0, 20.0, 30.0, 40.0}},
         {2, -5.0, {-6.0, -10.0, -20.0, -30.0, -40.0}},  {2, -5.0, {2.0, 10.0, 20.0, 40.0}},
         {2, -20.0, {-6.0, -10.0, -20.0, -30.0, -40.0}}, {2, -20.0, {1.0, 10.0, 20.0, 40.0}},
-        {3, 0.0, {-8.0, -12.0, -15.0, -17.0}},          {3, 0.0, {3.0, 10.0, 20.0, 30.0, 40.0}},
-        {3, -5.0, {-8.0, -15.0, -20.0, -25.0}},         {3, -5.0, {2.0, 10.0, 20.0, 40.0}},
+        {3, 0.0, {-8.0, -12.0, -17.0, -25.0, -40.0}},   {3, 0.0, {3.0, 10.0, 20.0, 30.0, 40.0}},
+        {3, -5.0, {-8.0, -15.0, -25.0, -30.0, -40.0}},  {3, -5.0, {2.0, 10.0, 20.0, 40.0}},
         {3, -20.0, {-6.0, -10.0, -20.0, -30.0, -40.0}}, {3, -20.0, {1.0, 10.0, 20.0, 40.0}},
-        {1, 0.0, {3.0, 4.5, 6.0, 8.0, 10.0, 12.0}},
+        {1, 0.0, {3.0, 4.5, 6.0, 8.0, 10.0, 12.0}},    {1, 0.0, {-6.0, -10.0, -20.0, -30.0, -37.0, -40.0}},
+        {1, -5.0, {-6.0, -10.0, -20.0, -30.0, -40.0}},  {1, 5.0, {-3.0, -8.0, -20.0, -40.0}},
     };
     for (const TailRow &r : rows) expect_tail_row(r);
-}
-
-// Past the reach of DT at c = 0 (x = −30, F = 1e-191) the value goes out flagged, never as accepted.
-TEST(DoubleTail, BeyondTheReachOfDtTheValueIsFlagged) {
-    const Val T = dbl(4, -30.0, 3, 0.0);
-    EXPECT_EQ(T.r.status, 2) << T.v;
-    EXPECT_GT(T.r.err, 1e-10);
-    EXPECT_NEAR(T.v, -440.797, 1e-3);  // still the value (the verified evaluation gives the same digits)
 }
 
 // The tail path against the density of the bulk method: F(b) − F(a) from two tail values equals the

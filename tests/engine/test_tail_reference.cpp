@@ -36,11 +36,7 @@ Got dist1(int kind, double x, double c) {
 // the law has 1e-345), inside the 1e-12 within which F must reach its limit far out, the bound used here.
 // Below a value of 1e-5 an absolute bound is no longer a relative 1e-10, and there kinds 1 and 2 are held to
 // the absolute bound only.
-// Beyond x = −25 the tail path of model 1 holds log F to 6e-10, not 1e-10: measured here (2.7e-10 at −40,
-// 5.5e-10 at −37, 1.1e-10 at −30), and its outer rules of order 32 to 128 spread by as much while its error
-// estimate stays near 1e-14. The bound there records the accuracy reached, not the one sought.
 constexpr double kRel = 1e-10;
-constexpr double kRelBeyond25 = 6e-10;
 constexpr double kAbs = 1e-12;
 
 struct Worst {
@@ -78,7 +74,7 @@ void compare(int kind, const TailReferenceRow &r, double ref_log, Worst &w, int 
         return;
     }
     w.see(err, r.c, r.x);
-    EXPECT_LE(err, kind == 4 && r.x < -25.0 ? kRelBeyond25 : kRel) << "kind " << kind << " c " << r.c << " x " << r.x << ": value " << g.v
+    EXPECT_LE(err, kRel) << "kind " << kind << " c " << r.c << " x " << r.x << ": value " << g.v
                          << ", reference log " << ref_log;
 }
 

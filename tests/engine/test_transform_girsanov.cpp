@@ -64,9 +64,10 @@ TEST(Girsanov, FieldsMatch40DigitReference) {
     const std::vector<Row> rows = read_rows();
     ASSERT_EQ(rows.size(), 96u);
     // The scalar fields are within a few ulps. det M of the 3×3 Hankel matrix is ~1e-4 of the products of its
-    // entries, det N = det(I − K·M) with K ~ 24t cancels similarly, and q0, q1, q2 of model 3 pass through
-    // M⁻¹: three to four digits lost there are inherent in the matrix representation (measured worst 6e-13).
-    const double tol[10] = {1e-15, 1e-15, 1e-14, 1e-15, 1e-15, 1e-12, 2e-12, 2e-12, 2e-12, 2e-12};
+    // entries, det N = det(I − K·M) with K ~ 24t cancels similarly, and q0 of model 3 passes through M⁻¹:
+    // three to four digits lost there are inherent in the matrix representation (measured worst 6e-13).
+    // q1 and q2 are the closed forms in c they reduce to: to rounding.
+    const double tol[10] = {1e-15, 1e-15, 1e-14, 1e-15, 1e-15, 1e-12, 2e-12, 2e-12, 1e-15, 1e-15};
     double worst[10] = {0};
     const Row *worst_row[10] = {nullptr};
     for (const Row &r : rows) {
@@ -259,3 +260,49 @@ TEST(Girsanov, Adjugate3) {
 }
 
 } // namespace
+
+namespace {
+
+// q0 = det(M⁻¹ − K) of models 2–3 far out in t, where M⁻¹ grows like mu⁴ and its difference with K cancels
+// (the matrix form had lost 1e-10 of q0 at t = −1e6), against 60-digit evaluations of the matrix form from
+// the closed forms of h0..h4 (mpmath). Rows at Re mu = 39.7 take the matrix form, which loses some
+// eps·|t| there (1e-12: measured 3e-13 at t = −1e3); rows beyond Re mu = 40 the rational form of det X,
+// a few roundings of its ten terms (2e-15). The product q0·det M is det N in the same branch.
+TEST(Girsanov, FarDeterminantsOfModels2And3KeepFullAccuracy) {
+    struct Case {
+        int model;
+        double c;
+        cplx t, q0;
+        double tol;
+    };
+    const Case cases[] = {
+        {2, 0, {-790.0, 0.0}, {1663.7103526007000727, 0.0}, 1e-12},
+        {2, 0, {-810.0, 0.0}, {1704.707601762244885, 0.0}, 2e-15},
+        {2, -20, {-590.0, 0.0}, {27658.795430425425091, 0.0}, 1e-12},
+        {2, -20, {-610.0, 0.0}, {27919.464532230874044, 0.0}, 2e-15},
+        {3, 0, {-790.0, 0.0}, {265593.1637899287922, 0.0}, 1e-12},
+        {3, 0, {-810.0, 0.0}, {271781.61375359285823, 0.0}, 2e-15},
+        {3, -20, {-590.0, 0.0}, {198883581.04382553614, 0.0}, 1e-12},
+        {3, -20, {-610.0, 0.0}, {201193837.95765672578, 0.0}, 2e-15},
+        {2, 0, {-1e6, 0.0}, {2002832.4327896117693, 0.0}, 2e-15},
+        {2, 0, {-1e6, 3e5}, {2002863.3974838840807, -600419.66883007148782}, 2e-15},
+        {2, -5, {-1e4, 0.0}, {25435.561988321589592, 0.0}, 2e-15},
+        {2, -5, {-2e3, 4e4}, {11787.688091642256386, -87216.001163695233777}, 2e-15},
+        {2, -20, {-1e6, 0.0}, {2634029.5850633688741, 0.0}, 2e-15},
+        {3, 0, {-1e4, 0.0}, {3005718.4007708736589, 0.0}, 2e-15},
+        {3, 0, {-1e6, 0.0}, {289225343.85954139899, 0.0}, 2e-15},
+        {3, 0, {-1e6, 3e5}, {289238720.45202281407, -86581296.238085260506}, 2e-15},
+        {3, -5, {-1e6, 0.0}, {4176704486.4846561777, 0.0}, 2e-15},
+        {3, -5, {-2e3, 4e4}, {15507344.025662434807, -171805663.70738057926}, 2e-15},
+        {3, -20, {-1e4, 0.0}, {911436180.528581809, 0.0}, 2e-15},
+        {3, -20, {-1e6, 3e5}, {48595298684.069934877, -13934413872.526224387}, 2e-15},
+    };
+    for (const Case &k : cases) {
+        urq_girs g;
+        urq_girsanov(k.model, k.c, k.t, &g);
+        EXPECT_LE(rel(g.q0, k.q0), k.tol) << "model " << k.model << " c " << k.c << " t " << k.t;
+        EXPECT_LE(rel(g.det_n, g.q0 * g.det_m), 1e-15) << "model " << k.model << " c " << k.c << " t " << k.t;
+    }
+}
+
+}  // namespace
