@@ -429,9 +429,10 @@ bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const ur
                 if (!push_root(&list, xs[k], r.lo, w, i)) return false;
             } else if (pc.two_sided && r.hi_zero) {
                 // The two-sided range ends at the zero of q, where the density of X has its logarithmic
-                // singularity: graded from below as for the one-sided zero (orders 64 and 96 then agree
-                // to 4e-12 from x = −4 to −15, against 2.5e-11 with one segment).
-                if (!push_graded(&list, r.lo, r.hi, r.hi, grading_scale(xs[k]), w, i)) return false;
+                // singularity: graded from below, from a quarter of the one-sided scale. Orders 64 and 256
+                // then agree to 5e-13 of the mass at x = −6, 3e-12 at −15 and 6e-12 at −40 (DU, DT at c = 0
+                // and −20), against 6e-11 at −40 from the one-sided scale and 2.5e-11 at −15 with one segment.
+                if (!push_graded(&list, r.lo, r.hi, r.hi, grading_scale(xs[k]) / 4.0, w, i)) return false;
             } else if (r.hi_zero || !(z > r.lo && z < r.hi)) {
                 if (!urq_push_pieces(&list, r.lo, r.hi, w, 0, r.hi_zero, i)) return false;
             } else if (!push_graded(&list, r.lo, z, r.hi, grading_scale(xs[k]), w, i)) {

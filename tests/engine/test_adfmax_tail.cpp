@@ -107,9 +107,8 @@ TEST(AdfmaxTail, UpperTailAtTheUnitRootIsTwiceTheTStatistics) {
 
 // Far in both tails (masses from 1e-12 down to e^(−1180)), for every law: the tail kind with its status 0,
 // the same value when every inner integral is cross-checked on two other contours, and with the outer
-// order 96 instead of 64. Tolerance 1e-10 relative (in the logarithm), 2e-10 at |x| = 40, where the
-// transform at saddles of |t| ~ 1e6 carries some 1e-11 of rounding per node and the values of orders 64 to
-// 256 scatter by up to 9e-11.
+// order 96 instead of 64. Tolerance 1e-10 relative (in the logarithm), the accuracy promised (orders 64 to
+// 256 agree to 6e-12 at |x| = 40).
 TEST(AdfmaxTail, FarTailsAgreeAcrossContoursAndOrders) {
     urq_double_opts ver, o96;
     urq_double_defaults(&ver);
@@ -123,7 +122,7 @@ TEST(AdfmaxTail, FarTailsAgreeAcrossContoursAndOrders) {
             const Val a = adfmax1(kind, x, L.model, L.c), b = adfmax1(kind, x, L.model, L.c, 0, &ver),
                       d = adfmax1(kind, x, L.model, L.c, 0, &o96);
             const std::string at = where(L.model, L.c, x);
-            const double tol = std::fabs(x) >= 40.0 ? 2e-10 : 1e-10;
+            const double tol = 1e-10;
             EXPECT_EQ(a.r.status, 0) << at;
             EXPECT_TRUE(std::isfinite(a.v) && a.v < -10.0) << at << ": " << a.v;
             EXPECT_LE(a.r.err, 1e-10) << at;
