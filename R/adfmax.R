@@ -1,11 +1,13 @@
 # The local-to-unity distribution of the ADFmax statistic max(A/sqrt(B), (-A - 1)/sqrt(B)), the larger of
 # the Dickey-Fuller t-ratios of the regression forward and backward in time, cases DU, DT, SU and ST:
-# density and distribution function by the engine's two-sided double integral, quantiles by a safeguarded
-# root search on the distribution function.
+# density and distribution function by the engine's two-sided double integral (the tails asked for by
+# lower.tail and log.p computed as such: deep tails keep their relative accuracy), quantiles by a
+# safeguarded root search on the logarithm of the tail the probability is given for.
 
 adfmax_cases <- c("DU", "DT", "SU", "ST")
 
-# The engine's density (kind 1) or distribution function (kind 2) at x, recycled with c; one warning for
+# The engine's density (kind 1), distribution function (kind 2), 1 - F (3), log F (4) or log(1 - F) (5)
+# at x, recycled with c; one warning for
 # the values whose error estimate exceeds the engine's flag tolerance (1e-10) or that are not finite.
 adfmax_dist <- function(kind, x, case, c, what, exact = FALSE) {
   pars <- adfmax_pars(case, c)
@@ -35,16 +37,23 @@ dadfmax <- function(x, case, c = 0, log = FALSE, exact = FALSE) {
   density_out(r$values, r$x, log)
 }
 
+# The engine computes the tail asked for: F (kind 2), 1 - F (3), log F (4) or log(1 - F) (5), the last
+# three in the zero start from the tail itself wherever it is the smaller one, so that p-values far below
+# 1e-16 keep their digits and log.p stays finite.
 padfmax <- function(q, case, c = 0, lower.tail = TRUE, log.p = FALSE, exact = FALSE) {
   q <- arg_points(q, "q")
   lower.tail <- arg_flag(lower.tail, "lower.tail")
   log.p <- arg_flag(log.p, "log.p")
-  r <- adfmax_dist(2L, q, case, c, "padfmax", exact)
-  prob_out(r$values, r$x, lower.tail, log.p)
+  kind <- if (lower.tail) (if (log.p) 4L else 2L) else (if (log.p) 5L else 3L)
+  r <- adfmax_dist(kind, q, case, c, "padfmax", exact)
+  v <- if (log.p) pmin(r$values, 0) else pmin(pmax(r$values, 0), 1)
+  shape_like(v, r$x)
 }
 
-# Quantiles by a bracketing search on the distribution function: the bracket [lo, hi] is widened until it
-# holds the level, then narrowed by regula falsi (Illinois variant, so neither end stays fixed) with a
+# Quantiles by a bracketing search on the logarithm of the tail p is given for: log F for a lower-tail
+# probability, -log(1 - F) for an upper-tail one (both nondecreasing in x), so that a tiny p of either tail
+# is met in relative terms and 1 - p or exp(p) never lose its digits. The bracket [lo, hi] is widened until
+# it holds the level, then narrowed by regula falsi (Illinois variant, so neither end stays fixed) with a
 # bisection every third step, until it is shorter than tol. All probabilities of a call advance together,
 # so each step is one engine request.
 qadfmax <- function(p, case, c = 0, lower.tail = TRUE, log.p = FALSE, tol = 1e-10) {
@@ -53,16 +62,19 @@ qadfmax <- function(p, case, c = 0, lower.tail = TRUE, log.p = FALSE, tol = 1e-1
   log.p <- arg_flag(log.p, "log.p")
   tol <- arg_number(tol, "tol", finite = TRUE)
   if (tol <= 0) tol <- 1e-10
-  r <- quantile_groups(prob_in(p, lower.tail, log.p), adfmax_pars(case, c), function(pi, par) {
+  r <- quantile_groups(p, adfmax_pars(case, c), function(pi, par) {
     row <- case_table[par$case, ]
-    F <- function(x) .Call(urq_r_adfmax, 2L, x, row$model, par$c, as.integer(row$stat), 1L)[[1]]
-    r <- root_search(F, pi, tol)
+    lp <- if (log.p) pi else log(pi)
+    sgn <- if (lower.tail) 1 else -1
+    G <- function(x) sgn * .Call(urq_r_adfmax, if (lower.tail) 4L else 5L, x, row$model, par$c,
+                                 as.integer(row$stat), 1L)[[1]]
+    r <- root_search(G, sgn * lp, tol)
     list(r$x, r$converged, "")
-  }, "qadfmax", c(case = "case", c = "c"))
+  }, "qadfmax", c(case = "case", c = "c"), scale = list(lower.tail = lower.tail, log.p = log.p))
   shape_like(r$values, shape_source(p, r$x))
 }
 
-# The roots x of F(x) = p for a nondecreasing F, all p together (each step is one call of F on the
+# The roots x of F(x) = p for a nondecreasing F (any scale: p and F(x) may be logarithms), all p together (each step is one call of F on the
 # points still open). The bracket [lo, hi] starts at [-4, 0] and is widened (tripled, the other end moved
 # to the old one) until F(lo) <= p <= F(hi), at most 60 times; it is then narrowed by regula falsi in its
 # Illinois form (the value kept at an end that stays twice is halved, which makes the convergence

@@ -462,7 +462,13 @@ int urq_double(int kind, int npoints, const double *x, int model, double c, doub
  * larger of the Dickey–Fuller t-statistics (c0 = 0) of the series and of the series reversed in time, in
  * model 2 or 3 with the zero start (stat clear) or the stationary start, by the double integral of the
  * two-sided event −q(B) <= A + 1/2 <= q(B), q(d) = x·sqrt(d) + 1/2; recs[i] as for urq_double (inner
- * integrals always cross-checked). Non-finite points give NaN, 0 or 1 with an all-zero record; densities are
+ * integrals always cross-checked). Kinds 3, 4 and 5 give 1 − F, log F and log(1 − F): in the zero start a
+ * point whose own tail (F for x < 0, 1 − F for x > 0) is below 1/2 takes the two-sided tail path, which
+ * computes that mass as an integral of positive terms with a relative error estimate (1e-10 relative
+ * down to masses of e^(−1000) and below, |x| up to some 100; beyond, flagged); the other points, and
+ * every point of the stationary start, form them from F, flagged (status 2) where F's absolute error
+ * exceeds 1e-10 of the mass. The tail kinds are computed point by point however many points are asked
+ * for. Non-finite points give NaN, 0 or 1 (or their logarithms) with an all-zero record; densities are
  * clamped at 0. opts null: the defaults. Fails with a message for kind, model, the case's arguments and a
  * missing t_*.
  */

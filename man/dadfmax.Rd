@@ -41,7 +41,18 @@ cross-checked by a second evaluation of the inner integrals; values whose estima
 slower than \code{\link{padf}}; points sharing one \code{c} are computed in one request spread over the
 worker threads.
 
-Quantiles come from a search on the distribution function: a bracket widened until it holds the level,
+\code{lower.tail = FALSE} and \code{log.p = TRUE} are computed as asked, not formed from the distribution
+function. With the zero start (\code{"DU"}, \code{"DT"}) the smaller tail, \eqn{P(M \le q)}{P(M <= q)} for
+\eqn{q < 0}{q < 0} or \eqn{P(M > q)} for \eqn{q > 0}{q > 0}, is an integral of positive terms computed to
+about \eqn{10^{-10}}{1e-10} relative however small it is (\eqn{|q|} up to some 100: \code{log.p} values of
+\eqn{-5000} and beyond); further out the value is counted in the warning. With the stationary start, and
+for the upper tail at \eqn{q < 0}{q < 0} far below the unit root, the tail is formed from the distribution
+function and counted in the warning where its absolute error of about \eqn{10^{-16}}{1e-16} is more than
+\eqn{10^{-10}}{1e-10} of it. These tails are computed point by point, without the interpolant.
+
+Quantiles come from a search on the logarithm of the tail the probability is given for (\code{log F}, or
+\code{log(1 - F)} when \code{lower.tail = FALSE}), so that tiny probabilities are met in relative terms:
+a bracket widened until it holds the level,
 then narrowed by regula falsi (Illinois variant) with bisection as the safeguard, all probabilities of a
 call advancing together. A quantile whose search fails is returned as \code{NaN} with a warning.
 }
@@ -54,5 +65,9 @@ qadf(0.05, "DU")
 
 ## rejection probability of the 5\% test at c = -10
 padfmax(qadfmax(0.05, "DU"), "DU", c = -10)
+
+## far tails keep their digits: a p-value of about 1e-30, and its quantile back
+padfmax(10, "DU", lower.tail = FALSE)
+qadfmax(1e-30, "DU", lower.tail = FALSE)
 }
 \keyword{distribution}

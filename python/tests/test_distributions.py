@@ -33,10 +33,17 @@ def test_ppf_inverts_cdf_and_sf_is_one_minus_cdf(make, x):
     # shifted point (the points of the two differ by a rounding: 1e-15 covers density times ulp)
     if isinstance(d, (urquel.pt, urquel.intsq)):
         np.testing.assert_allclose(d.sf(x), 1 - F, rtol=0, atol=1e-15)
+    elif isinstance(d, urquel.adfmax):
+        # adfmax computes the lower tail of these points (below 1/2) directly: against 1 - F within F's
+        # absolute error below 0 (some 6e-13 at c = 0), and log F to 1e-10 relative in F for the same reason
+        np.testing.assert_allclose(d.sf(x), 1 - F, rtol=0, atol=2e-12)
     else:
         assert np.array_equal(d.sf(x), 1 - F)
     assert np.max(np.abs(d.isf(1 - F) - x)) < 1e-10
-    np.testing.assert_allclose(d.logcdf(x), np.log(F), rtol=4e-16, atol=0)
+    if isinstance(d, urquel.adfmax):
+        np.testing.assert_allclose(d.logcdf(x), np.log(F), rtol=0, atol=1e-10)
+    else:
+        np.testing.assert_allclose(d.logcdf(x), np.log(F), rtol=4e-16, atol=0)
     lo, hi = d.interval(0.8)
     assert d.cdf(lo) == pytest.approx(0.1, abs=1e-10) and d.cdf(hi) == pytest.approx(0.9, abs=1e-10)
 
@@ -154,6 +161,22 @@ def test_isf_of_tiny_upper_masses():
     # the ends and NaN as ppf's, mirrored
     assert list(d.isf([0.0, 1.0])) == [math.inf, -math.inf]
     assert math.isnan(d.isf(math.nan))
+
+
+def test_adfmax_tails_and_their_quantiles():
+    # At c = 0 time reversal gives both t-statistics one law: P(ADFmax > x) = 2 P(S > x), against adf's own
+    # tail path to 1e-10 relative (in the logarithm), the accuracy both promise; the lower tail stays finite
+    # and increasing below the double range.
+    x = np.array([3.0, 10.0, 25.0])
+    m, t = urquel.adfmax("DU"), urquel.adf("DU")
+    assert np.max(np.abs(m.logsf(x) - (math.log(2.0) + t.logsf(x)))) < 1e-10
+    lo = urquel.adfmax("DT", c=-5.0).logcdf([-40.0, -20.0, -8.0])
+    assert np.all(np.isfinite(lo)) and np.all(np.diff(lo) > 0) and lo[0] < -700
+    # quantiles of tiny masses of both tails, met to 1e-8 relative in the mass (the bracket of 1e-10 in x
+    # times the slope of log p, some 10 to 50 out here)
+    p = np.array([1e-30, 1e-200])
+    assert np.max(np.abs(m.logsf(m.isf(p)) / np.log(p) - 1.0)) < 1e-8
+    assert np.max(np.abs(m.logcdf(m.ppf(p)) / np.log(p) - 1.0)) < 1e-8
 
 
 # The integrated square of the detrended process at cbar = 0 (the limit of P_T / cbar^2 in case DG): its

@@ -248,7 +248,24 @@ class _Frozen:
         return "%s(%r, %s)" % (self._what, self._case.case, pars)
 
 
-class adf(_Frozen):
+class _EngineTails:
+    """sf, logcdf and logsf from the engine's own tails: a subclass defines _tail(kind), the function of the
+    points and parameters that gives kind 3 (1 - F), 4 (log F) or 5 (log(1 - F)) as _eval expects."""
+
+    def sf(self, x):
+        """P(X > x), the upper tail itself (relative accuracy deep in the tail where the engine has it)."""
+        return scalar_or_array(np.clip(self._eval(x, self._tail(3), "sf"), 0.0, 1.0))
+
+    def logcdf(self, x):
+        """log P(X <= x), finite far out in the lower tail where the engine carries the tail mass."""
+        return scalar_or_array(np.minimum(self._eval(x, self._tail(4), "logcdf"), 0.0))
+
+    def logsf(self, x):
+        """log P(X > x)."""
+        return scalar_or_array(np.minimum(self._eval(x, self._tail(5), "logsf"), 0.0))
+
+
+class adf(_EngineTails, _Frozen):
     """The local-to-unity law of the Dickey-Fuller t-statistic S = (A - c0 B)/sqrt(B).
 
     case: "DK", "DU", "DT", "DG" (no deterministic terms, intercept, intercept and trend, GLS-detrended
@@ -295,18 +312,6 @@ class adf(_Frozen):
     def _tail(self, kind):
         return lambda x, c, c0, g0: self._dist(kind, x, c, c0, g0)
 
-    def sf(self, x):
-        """P(X > x), the upper tail itself (relative accuracy deep in the tail where the engine has it)."""
-        return scalar_or_array(np.clip(self._eval(x, self._tail(3), "sf"), 0.0, 1.0))
-
-    def logcdf(self, x):
-        """log P(X <= x), finite far out in the lower tail where the engine carries the tail mass."""
-        return scalar_or_array(np.minimum(self._eval(x, self._tail(4), "logcdf"), 0.0))
-
-    def logsf(self, x):
-        """log P(X > x)."""
-        return scalar_or_array(np.minimum(self._eval(x, self._tail(5), "logsf"), 0.0))
-
     def _ppf(self, p, c, c0, g0, tol=None):
         q, _, _, conv, text = _engine.icdf(p, self._case.model, c, c0, g0, self._case.stat, self._method,
                                            self._tol if tol is None else tol, self._verified)
@@ -333,12 +338,15 @@ class adf(_Frozen):
 _ADFMAX_CASES = ("DU", "DT", "SU", "ST")
 
 
-class adfmax(_Frozen):
+class adfmax(_EngineTails, _Frozen):
     """The local-to-unity law of ADFmax, the larger of the Dickey-Fuller t-statistics of the series and of
     the series reversed in time (c0 = 0), cases DU, DT (zero start) and SU, ST (stationary start).
 
-    The engine has the zero and the stationary start only: g0 other than 0 is refused. Quantiles come from
-    a bracketing search on the distribution function (to 1e-10), moments from its quadrature.
+    The engine has the zero and the stationary start only: g0 other than 0 is refused. sf, logcdf and logsf
+    are the engine's own tails (in the zero start the smaller tail computed directly, to 1e-10 relative far
+    below 1e-300). Quantiles come from a bracketing search (to 1e-10) on log F for ppf and on -log(1 - F) for
+    isf, so that tiny probabilities of either tail are met in relative terms; moments from the quadrature of
+    the distribution function.
 
     >>> import urquel
     >>> round(float(urquel.adfmax("DU").ppf(0.05)), 3)
@@ -369,9 +377,18 @@ class adfmax(_Frozen):
     def _cdf(self, x, c):
         return self._law(2, x, c)
 
+    def _tail(self, kind):
+        return lambda x, c: self._law(kind, x, c)
+
     def _ppf(self, p, c, tol=None):
-        x, conv = root_search(lambda x: self._law(2, np.ascontiguousarray(x), c)[0], p,
-                              self._tol if tol is None else tol)
+        with np.errstate(divide="ignore"):
+            x, conv = root_search(lambda x: self._law(4, np.ascontiguousarray(x), c)[0], np.log(p),
+                                  self._tol if tol is None else tol)
+        return x, conv, ""
+
+    def _isf(self, p, c):
+        with np.errstate(divide="ignore"):
+            x, conv = root_search(lambda x: -self._law(5, np.ascontiguousarray(x), c)[0], -np.log(p), self._tol)
         return x, conv, ""
 
 

@@ -9,6 +9,12 @@
 // its own breakpoints at the crossings of both boundaries with the conditional mean of X and always
 // cross-checks its inner contours; the stationary start is the by-parts computation of double_start.cpp in
 // its two-sided mode. Checked against a simulation of the discrete statistic in test_adfmax_mc.cpp.
+//
+// 1 − F, log F and log(1 − F) (kinds 3–5): in the zero start, where a point's own tail (F for x < 0, 1 − F
+// for x > 0) is below 1/2, that mass is an integral of positive terms along the boundary, the tail path of
+// zero_tail.cpp run two-sided (F = ∫ (Psi(d, q) + Psi(d, −q))·|q'| dd over q > 0 for x < 0, and
+// 1 − F = P(X > q(B)) + P(X < −q(B)) the same integral for x > 0), to relative accuracy however small;
+// elsewhere, and in the stationary start, they are formed from F and flagged where F does not resolve them.
 #include "core/failure.h"
 #include "core/request.h"
 #include "double/adfmax.h"
@@ -128,7 +134,7 @@ int urq_adfmax_exact(int kind, int npoints, const double *x, int model, double c
                           const urq_double_opts *opts, double *values, urq_double_rec *recs, char *msg,
                           size_t msglen) {
     return urq::guarded(msg, msglen, [&] {
-        if (kind != 1 && kind != 2) return urq_fail(msg, msglen, urq::kKindMsg);
+        if (kind < 1 || kind > 5) return urq_fail(msg, msglen, urq::kCumKindMsg);
         if (model != 2 && model != 3)
             return urq_fail(msg, msglen, "the ADFmax statistic: model must be 2 (constant) or 3 (constant and trend)");
         if (urq_check_args(model, c, 0.0, 0.0, stat, msg, msglen) != 0) return 1;
@@ -141,11 +147,24 @@ int urq_adfmax_exact(int kind, int npoints, const double *x, int model, double c
         }
         if (npoints > 0 && (x == nullptr || values == nullptr || recs == nullptr))
             return urq_fail(msg, msglen, "the ADFmax statistic needs the points, values and records arrays");
+        // F of m points by the two-sided double integral (the density for kind 1).
+        auto direct = [&](const urq::Request &r, int m, const double *xf, double *vf, urq_double_rec *rf) {
+            return r.stationary ? urq_double_start(r, m, xf, opts, vf, rf, 1) : adfmax_zero(r, m, xf, opts, vf, rf);
+        };
+        const urq::Request q2 = urq::of_kind(q, 2);
         const bool done = urq_finite_points(kind, npoints, x, values, recs,
                                             [&](int m, const double *xf, double *vf, urq_double_rec *rf) {
-                                                return q.stationary ? urq_double_start(q, m, xf, opts, vf, rf, 1)
-                                                                    : adfmax_zero(q, m, xf, opts, vf, rf);
-                                            });
+            if (kind <= 2) return direct(q, m, xf, vf, rf);
+            // 1 − F, log F and log(1 − F): the zero start's small tail masses by the two-sided tail path,
+            // relative to the mass; the stationary start, which has none, forms them from F and flags
+            // those whose mass F's absolute error does not resolve to 1e-10.
+            const urq_tail_path tp = urq_zero_tail_path(q, opts, 1);
+            return urq_cumulative_kinds(q, m, xf, opts, q.stationary ? nullptr : &tp, 1, false,
+                                        [&](int mb, const double *xb, double *vb, urq_double_rec *rb) {
+                                            return direct(q2, mb, xb, vb, rb);
+                                        },
+                                        vf, rf);
+        });
         if (!done) return urq_fail(msg, msglen, urq::kOutOfMemoryMsg);
         // The two-sided sums of a density can dip below 0 by their rounding where the density is negligible.
         if (kind == 1)

@@ -419,6 +419,9 @@ constexpr double kRelativeTailTol = 1e-10;
 
 // A cumulative kind (2 to 5) from the distribution function F with absolute error e.
 void from_cdf(int kind, double F, double e, double *value, double *err) {
+    // F can overshoot [0, 1] by its rounding (1 + 4e-16 far up, −2e-14 far down), where 1 − F and the
+    // logarithms would come out negative or NaN.
+    if (kind >= 3 && !std::isnan(F)) F = std::fmin(std::fmax(F, 0.0), 1.0);
     switch (kind) {
         case 3: *value = 1.0 - F; *err = e; break;
         case 4: *value = std::log(F); *err = e / F; break;
@@ -444,9 +447,9 @@ void from_tail(int kind, double x, double lm, double r, double *value, double *e
 // A bulk point of kinds 2–5: the value from F and its record. 1 − F, log F and log(1 − F) promise
 // relative accuracy. A small mass formed from F (the far side of x = 0: the upper tail at x <= 0 far below
 // the unit root, which the tail path does not serve; 1 − F = 2.5e-10 at x = 0, c = −20, came out 3e-8 off)
-// carries F's absolute error over the mass, and is flagged where that exceeds 1e-10. An F outside (0, 1)
-// (a tail the bulk method resolves below its own error: F = −1e-16 for SK at c = −0.01, x = −10) gives
-// no logarithm: NaN, flagged, with the size of the error.
+// carries F's absolute error over the mass, and is flagged where that exceeds 1e-10. An F outside [0, 1]
+// (a tail the bulk method resolves below its own error: F = −1e-16 for SK at c = −0.01, x = −10) is taken
+// at its limit, and its log mass of −inf is flagged with the size of the error.
 void bulk_record(int kind, double F, const urq_double_rec &rf, double *value, urq_double_rec *r) {
     *r = rf;
     from_cdf(kind, F, rf.err, value, &r->err);
@@ -465,59 +468,120 @@ bool tail_options_usable(const urq::Request &q, const urq_double_opts *o) {
            std::isfinite(o->qtol);
 }
 
-// Kinds 2–5: the points that in_tail(x) sends to a tail path from their log masses (tail(m, x, lm, recs)),
-// every one NaN and flagged when the options are not usable there, the others from F by the bulk method
-// (bulk(m, x, F, recs)). False when memory runs out.
-template <class InTail, class Bulk, class Tail>
-bool split_cumulative(int kind, int npoints, const double *x, InTail in_tail, bool usable, Bulk bulk, Tail tail,
-                      double *values, urq_double_rec *recs) {
-    std::vector<int> at_tail, at_bulk;
-    for (int i = 0; i < npoints; ++i) (in_tail(x[i]) ? at_tail : at_bulk).push_back(i);
+}  // namespace
+
+urq_tail_path urq_zero_tail_path(const urq::Request &q, const urq_double_opts *opts, int two_sided) {
+    const urq::Request q2 = urq::of_kind(q, 2);
+    urq_tail_path t;
+    t.estimate = [q2, two_sided](double x) { return urq_zero_tail_estimate(q2, x, two_sided); };
+    t.masses = [q2, opts, two_sided](int m, const double *x, double *lm, urq_double_rec *r) {
+        return urq_zero_tail(q2, m, x, opts, inner_steps(opts->ninner, q2.c), lm, r, two_sided);
+    };
+    t.usable = tail_options_usable(q, opts);
+    return t;
+}
+
+bool urq_cumulative_kinds(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
+                          const urq_tail_path *tail_path, int two_sided, bool all_tail, const urq_cdf_batch &cdf,
+                          double *values, urq_double_rec *recs) {
+    std::vector<int> tail, bulk;
     auto gather = [&](const std::vector<int> &at) {
         std::vector<double> v;
         for (int i : at) v.push_back(x[i]);
         return v;
     };
-    if (!at_bulk.empty()) {
-        const std::vector<double> xb = gather(at_bulk);
+    // Two-sided, F of every point first: the saddle estimate misses the lower tail of ADFmax by factors
+    // of 20 and more (it gathers at the zero of q), while F there carries an absolute error of 5e-13
+    // (c = 0) to 3e-11 (c = −20) from the end of its range at that zero, a relative 1e-10 only above masses
+    // of 0.3. A point takes the tail path when its own tail (F for x < 0, 1 − F for x > 0) is below 1/2
+    // by F (the other side, above 1/2, then keeps the tail path's relative accuracy) and the estimate
+    // has seen its mass (a walk not cut off by the grid).
+    const bool served = tail_path != nullptr && q.c0 == 0.0;
+    std::vector<double> F0;
+    std::vector<urq_double_rec> R0;
+    if (served && two_sided) {
+        F0.resize(static_cast<size_t>(npoints));
+        R0.resize(static_cast<size_t>(npoints));
+        if (!cdf(npoints, x, F0.data(), R0.data())) return false;
+    }
+    for (int i = 0; i < npoints; ++i) {
+        bool to_tail = served;
+        if (to_tail && two_sided) {
+            const double own = x[i] < 0.0 ? F0[static_cast<size_t>(i)] : 1.0 - F0[static_cast<size_t>(i)];
+            to_tail = own < 0.5 && tail_path->estimate(x[i]) < urq::kInf;
+        } else if (to_tail) {
+            to_tail = all_tail || tail_path->estimate(x[i]) < kLogTailFrom;
+        }
+        (to_tail ? tail : bulk).push_back(i);
+    }
+    if (!bulk.empty()) {
+        const std::vector<double> xb = gather(bulk);
         std::vector<double> vb(xb.size());
         std::vector<urq_double_rec> rb(xb.size());
-        if (!bulk(static_cast<int>(xb.size()), xb.data(), vb.data(), rb.data())) return false;
-        for (size_t k = 0; k < at_bulk.size(); ++k)
-            bulk_record(kind, vb[k], rb[k], &values[at_bulk[k]], &recs[at_bulk[k]]);
+        if (!F0.empty()) {
+            for (size_t k = 0; k < bulk.size(); ++k) {
+                vb[k] = F0[static_cast<size_t>(bulk[k])];
+                rb[k] = R0[static_cast<size_t>(bulk[k])];
+            }
+        } else if (!cdf(static_cast<int>(xb.size()), xb.data(), vb.data(), rb.data())) {
+            return false;
+        }
+        for (size_t k = 0; k < bulk.size(); ++k) bulk_record(q.kind, vb[k], rb[k], &values[bulk[k]], &recs[bulk[k]]);
     }
-    if (at_tail.empty()) return true;
-    if (!usable) {
-        for (int i : at_tail) {
+    if (tail.empty()) return true;
+    if (!tail_path->usable) {
+        for (int i : tail) {
             values[i] = urq::kNaN;
             recs[i] = {urq::kInf, 2, 0, 0, 0};
         }
         return true;
     }
-    const std::vector<double> xt = gather(at_tail);
+    const std::vector<double> xt = gather(tail);
     std::vector<double> lm(xt.size());
     std::vector<urq_double_rec> rt(xt.size());
-    if (!tail(static_cast<int>(xt.size()), xt.data(), lm.data(), rt.data())) return false;
-    for (size_t k = 0; k < at_tail.size(); ++k) {
-        recs[at_tail[k]] = rt[k];
-        from_tail(kind, xt[k], lm[k], rt[k].err, &values[at_tail[k]], &recs[at_tail[k]].err);
+    if (!tail_path->masses(static_cast<int>(xt.size()), xt.data(), lm.data(), rt.data())) return false;
+    for (size_t k = 0; k < tail.size(); ++k) {
+        urq_double_rec &r = recs[tail[k]];
+        r = rt[k];
+        from_tail(q.kind, xt[k], lm[k], rt[k].err, &values[tail[k]], &r.err);
+        // The other side of the tail mass T, 1 − T, holds T's relative error times T/(1 − T).
+        // A mass that underflows to 0 with its logarithm known (1 − F = e^(−5202) at x = 100) is exact.
+        const double v = values[tail[k]];
+        const double rel = q.kind != 3 && q.kind != 2 ? r.err : v != 0.0 ? r.err / std::fabs(v)
+                                                                        : (r.err == 0.0 ? 0.0 : urq::kInf);
+        if (!(rel <= std::fmax(opts->flagtol, kRelativeTailTol)) && r.status == 0) r.status = 2;
+        // A mass below every scale of the estimate is 0 to double precision, but its logarithm is
+        // finite: log F = −inf is not its value.
+        if (q.kind >= 4 && v == -urq::kInf) r.status = 2;
+        // Where the tail path flags a point that F answers well (two-sided: a tail mass beyond its
+        // reach, |x| of 1000 and more, or an explosive root where the mass is not small), F's answer.
+        if (r.status != 0 && !F0.empty()) {
+            double vf;
+            urq_double_rec rb;
+            const size_t i = static_cast<size_t>(tail[k]);
+            bulk_record(q.kind, F0[i], R0[i], &vf, &rb);
+            if (rb.status == 0) {
+                values[tail[k]] = vf;
+                r = rb;
+            }
+        }
     }
     return true;
 }
+
+namespace {
 
 // Kinds 2–5 of the zero start: the points of a small tail mass (c0 = 0) by the tail path, the others from
 // F by the bulk method.
 bool zero_cumulative(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
                      bool all_tail, double *values, urq_double_rec *recs) {
     const urq::Request q2 = urq::of_kind(q, 2);
-    return split_cumulative(
-        q.kind, npoints, x, [&](double xi) { return q.c0 == 0.0 && (all_tail || urq_zero_tail_estimate(q2, xi) < kLogTailFrom); },
-        tail_options_usable(q, opts),
-        [&](int m, const double *xs, double *v, urq_double_rec *r) { return double_zero(q2, m, xs, opts, v, r); },
-        [&](int m, const double *xs, double *lm, urq_double_rec *r) {
-            return urq_zero_tail(q2, m, xs, opts, inner_steps(opts->ninner, q.c), lm, r);
-        },
-        values, recs);
+    const urq_tail_path tp = urq_zero_tail_path(q, opts, 0);
+    return urq_cumulative_kinds(q, npoints, x, opts, &tp, 0, all_tail,
+                                [&](int m, const double *xb, double *vb, urq_double_rec *rb) {
+                                    return double_zero(q2, m, xb, opts, vb, rb);
+                                },
+                                values, recs);
 }
 
 // Kinds 2–5 of the other starts: for the stationary start with c0 = 0 the points of a small tail mass by
@@ -527,19 +591,21 @@ bool start_cumulative(const urq::Request &q, int npoints, const double *x, const
     const urq::Request q2 = urq::of_kind(q, 2);
     urq_start_params p;
     double s_lo = 0.0, s_hi = 0.0;
-    const bool tail_ok = q.stationary && q.c0 == 0.0 && urq_start_tail_serves(q.model, q.c) && urq_start_setup(&p, q2, opts, 0, &s_lo, &s_hi) &&
-                         std::isfinite(p.tmax);
+    const bool tail_ok = q.stationary && q.c0 == 0.0 && urq_start_tail_serves(q.model, q.c) &&
+                         urq_start_setup(&p, q2, opts, 0, &s_lo, &s_hi) && std::isfinite(p.tmax);
+    urq_tail_path tp;
+    tp.estimate = [&p](double xi) { return urq_start_tail_estimate(&p, xi); };
+    tp.masses = [&](int m, const double *xs, double *lm, urq_double_rec *r) {
+        return urq_start_tail(&p, m, xs, opts, lm, r);
+    };
     // The options the bulk method refuses make every point NaN, as there.
-    const bool usable = tail_ok && opts->width >= 1e-3 && opts->width <= 1e3 && (s_hi - s_lo) / opts->width <= 1e5 &&
-                        p.ninner >= 2 && p.ninner <= (1 << 14) && opts->qtol >= 0.0 && std::isfinite(opts->qtol);
-    return split_cumulative(
-        q.kind, npoints, x, [&](double xi) { return tail_ok && (all_tail || urq_start_tail_estimate(&p, xi) < kLogTailFrom); },
-        usable,
-        [&](int m, const double *xs, double *v, urq_double_rec *r) {
-            return urq_double_start(q2, m, xs, opts, v, r, 0);
-        },
-        [&](int m, const double *xs, double *lm, urq_double_rec *r) { return urq_start_tail(&p, m, xs, opts, lm, r); },
-        values, recs);
+    tp.usable = tail_ok && opts->width >= 1e-3 && opts->width <= 1e3 && (s_hi - s_lo) / opts->width <= 1e5 &&
+                p.ninner >= 2 && p.ninner <= (1 << 14) && opts->qtol >= 0.0 && std::isfinite(opts->qtol);
+    return urq_cumulative_kinds(q, npoints, x, opts, tail_ok ? &tp : nullptr, 0, all_tail,
+                                [&](int m, const double *xs, double *v, urq_double_rec *r) {
+                                    return urq_double_start(q2, m, xs, opts, v, r, 0);
+                                },
+                                values, recs);
 }
 
 // urq_double; all_tail sends every finite point of kinds 2–5 that a tail path serves to it.

@@ -11,6 +11,7 @@
 #include "urquel.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -119,11 +120,35 @@ void urq_zero_record(urq_double_rec *r, int n, double err, int nsuspect, int nsp
 // The mass of the nearer tail of S at x (F for x < 0, 1 − F for x > 0) in the zero start with c0 = 0,
 // models 1–3, to relative accuracy (zero_tail.cpp): logmass[i] its logarithm (−inf where it is below every
 // scale), recs[i].err its relative error, status 2 when that exceeds flagtol. ninner: the inner steps.
-// False when memory runs out.
+// two_sided: the same for the ADFmax event −q(B) <= X <= q(B) of models 2–3 (F for x < 0, 1 − F for
+// x > 0). False when memory runs out.
 bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts, int ninner,
-                   double *logmass, urq_double_rec *recs);
-// The saddle-point estimate of the log tail mass at x (within a few units), 0 at x = 0.
-double urq_zero_tail_estimate(const urq::Request &q, double x);
+                   double *logmass, urq_double_rec *recs, int two_sided = 0);
+// The saddle-point estimate of the log tail mass at x (within a few units), 0 at x = 0 and where the
+// estimate has not seen the mass. two_sided: the estimate of the ADFmax tail (off by up to e^17 at the zero
+// of q), not capped at 0, and +inf at x = 0 and where it has not seen the mass.
+double urq_zero_tail_estimate(const urq::Request &q, double x, int two_sided = 0);
+
+// The distribution function F of m points x (values and records), false when memory runs out.
+using urq_cdf_batch = std::function<bool(int m, const double *x, double *values, urq_double_rec *recs)>;
+// A tail path as urq_cumulative_kinds uses it: estimate(x) the saddle estimate of the log mass of the
+// nearer tail at x, masses(m, x, logmass, recs) those masses as urq_zero_tail gives them, usable false where
+// the options make every point NaN (those the bulk method refuses).
+struct urq_tail_path {
+    std::function<double(double x)> estimate;
+    std::function<bool(int m, const double *x, double *logmass, urq_double_rec *recs)> masses;
+    bool usable = false;
+};
+// The zero start's tail path for q (c0 = 0, models 1–3) with the options opts (kept by reference), two_sided
+// for ADFmax.
+urq_tail_path urq_zero_tail_path(const urq::Request &q, const urq_double_opts *opts, int two_sided);
+// Kinds 2–5 of q at the points x (double_zero.cpp): with a tail path (c0 = 0), the points whose nearer tail
+// mass is estimated below 1e-3 (all_tail: every point; two_sided: ADFmax, by F first), relative to that
+// mass; the others from F by cdf, a small mass formed from F flagged (status 2) where F's absolute error
+// exceeds 1e-10 of it. tail_path null: every point from F. False when memory runs out.
+bool urq_cumulative_kinds(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
+                          const urq_tail_path *tail_path, int two_sided, bool all_tail, const urq_cdf_batch &cdf,
+                          double *values, urq_double_rec *recs);
 // urq_double with every finite point of kinds 2–5 that a tail path serves (c0 = 0: the zero start, and the
 // stationary start where urq_start_tail_serves) sent to that path, whatever its estimated mass; the
 // driver's blend between F and the tail path needs the path's own value on the whole blend.

@@ -16,6 +16,12 @@
 // the outer tolerance is relative to the tail mass, and nodes below e^(−60) of it are dropped. The outer
 // range comes from the same estimate on a grid in s = log d; the outer variable is s, except in the lower
 // tail of model 1, whose range ends at the zero of q: there it is log √q (node_point).
+//
+// Two-sided (the ADFmax event −q(B) <= X <= q(B)): with H(d) = P(B < d, −q(d) <= X <= q(d)) the same
+// argument gives, for x < 0 (where H vanishes beyond the zero of q), F = ∫ (Psi(d, q) + Psi(d, −q))·|q'| dd
+// over q > 0, and for x > 0, 1 − F = P(X > q(B)) + P(X < −q(B)) = ∫ (Psi(d, q) + Psi(d, −q))·q' dd: the
+// node value is the sum of the one-sided values at q and at −q, again a sum of positive terms, and the
+// estimate and the shift are those of the sum.
 #include "core/request.h"
 #include "double/inner.h"
 #include "double/outer.h"
@@ -49,10 +55,11 @@ struct TailCall {
     double b2, top;  // bounds of the saddle searches: models 2–3, model 1
     const double *x, *shift;
     const unsigned char *root;  // per point: the outer variable is log sqrt(q) (model 1, x < 0), else log d
+    int two_sided;              // the node value is the sum at q and at −q (ADFmax)
 };
 
-TailCall call_of(const urq::Request &q, int n, int ninner, int verified) {
-    TailCall t{q.model, q.c, n, ninner, verified, 0.0, 0.0, nullptr, nullptr, nullptr};
+TailCall call_of(const urq::Request &q, int n, int ninner, int verified, int two_sided) {
+    TailCall t{q.model, q.c, n, ninner, verified, 0.0, 0.0, nullptr, nullptr, nullptr, two_sided};
     if (q.model == 1) t.top = (q.c * q.c + kPi * kPi) / 2.0;  // sinh(mu)/mu vanishes at mu = i·pi
     else t.b2 = urq_quad_bound(q.c, q.model);
     return t;
@@ -87,16 +94,17 @@ double log_residue(Integrand *g) {
     return out.real();
 }
 
-bool live(const TailCall &p, double q) { return p.model != 1 || q > 0.0; }
+// Model 1 has X >= 0, and the two-sided event is empty where q < 0.
+bool live(const TailCall &p, double q) { return (p.model != 1 && !p.two_sided) || q > 0.0; }
 
 urq_saddle node_saddle(const TailCall &p, double d, double q, const urq_saddle *prev) {
     if (p.model == 1) return urq_k1_saddle(p.c, d, q, 3, p.top, prev);
     return urq_kq_saddle(p.model, p.c, p.b2, d, urq_floor_q(q, p.c), prev);
 }
 
-// The saddle-point estimate of log(Psi(d, q(d))·|q'(d)|·d), the integrand against ds.
-double log_estimate(const TailCall &p, double d, double x, const urq_saddle &s) {
-    const double q = x * std::sqrt(d) + 0.5;
+// The saddle-point estimate of log(Psi(d, q)·|q'(d)|·d), the integrand against ds, for the boundary value
+// q at d (q(d), or −q(d) two-sided) and its saddle s.
+double log_estimate_at(const TailCall &p, double d, double q, double x, const urq_saddle &s) {
     double lp;
     if (s.theta < 0.0) {
         lp = s.kval - 0.5 * std::log(2.0 * kPi * std::fmax(s.curv, 1e-6 * d * d)) -
@@ -106,6 +114,13 @@ double log_estimate(const TailCall &p, double d, double x, const urq_saddle &s) 
         lp = log_residue(&g);
     }
     return lp + std::log(std::fabs(x) / 2.0) + 0.5 * std::log(d);
+}
+// The same for the node value: at q(d), plus at −q(d) (saddle s2) when two-sided.
+double log_estimate(const TailCall &p, double d, double x, const urq_saddle &s, const urq_saddle &s2) {
+    const double q = x * std::sqrt(d) + 0.5, e = log_estimate_at(p, d, q, x, s);
+    if (!p.two_sided) return e;
+    const double e2 = log_estimate_at(p, d, -q, x, s2), hi = std::fmax(e, e2);
+    return std::isfinite(hi) ? hi + std::log1p(std::exp(std::fmin(e, e2) - hi)) : hi;
 }
 
 // An outer node of point i: d and q, and the factor that turns Psi(d, q) into the integrand against the
@@ -141,7 +156,7 @@ struct Range {
 Range point_range(const TailCall &p, double x, double logh) {
     double a = logh + kGridLo, b = logh + kGridHi;
     int hi_zero = 0;
-    if (p.model == 1 && x < 0.0) {
+    if ((p.model == 1 || p.two_sided) && x < 0.0) {
         const double z = -2.0 * std::log(-2.0 * x);
         if (z < b) {
             b = z - 1e-6;  // just inside the zero of q
@@ -156,7 +171,7 @@ Range point_range(const TailCall &p, double x, double logh) {
     int cut = 0;
     // One walk: from s0 in direction dir; returns the last point reached.
     auto walk = [&](double dir) {
-        urq_saddle prev{};
+        urq_saddle prev{}, prev2{};
         bool have = false;
         double last = s0;
         for (int k = dir > 0 ? 1 : 0;; ++k) {
@@ -167,9 +182,10 @@ Range point_range(const TailCall &p, double x, double logh) {
             const double d = std::exp(sk), q = x * std::sqrt(d) + 0.5;
             if (!live(p, q)) break;
             const urq_saddle sd = node_saddle(p, d, q, have ? &prev : nullptr);
+            if (p.two_sided) prev2 = node_saddle(p, d, -q, have ? &prev2 : nullptr);
             prev = sd;
             have = true;
-            const double e = log_estimate(p, d, x, sd);
+            const double e = log_estimate(p, d, x, sd, prev2);
             if (!std::isfinite(e)) break;
             seen.push_back(e);
             gmax = std::fmax(gmax, e);
@@ -252,7 +268,7 @@ void refined_psi(Inner *in, int nsteps, double floor, double *value, double *err
 }
 
 struct NodeRec {
-    urq_saddle s;
+    urq_saddle s, s2;  // at q, and at −q when two-sided
     int done;
 };
 
@@ -270,6 +286,7 @@ void tail_nodes(int m, const double *node, const int *point, double *value, doub
             r.done = 0;
             if (!live(*p, q)) continue;
             r.s = node_saddle(*p, d, q, prev ? &prev->s : nullptr);
+            if (p->two_sided) r.s2 = node_saddle(*p, d, -q, prev ? &prev->s2 : nullptr);
             r.done = 1;
             prev = &r;
         }
@@ -282,14 +299,20 @@ void tail_nodes(int m, const double *node, const int *point, double *value, doub
         const double d = np.d, q = np.q, x = p->x[point[k]], f = np.jac;
         const double shift = p->shift[point[k]];
         // log(Psi·f): the estimate against ds less log(|q'|·d)
-        const double lv = log_estimate(*p, d, x, recs[k].s) - std::log(std::fabs(x) * std::sqrt(d) / 2.0) + std::log(f);
+        const double lv = log_estimate(*p, d, x, recs[k].s, recs[k].s2) -
+                          std::log(std::fabs(x) * std::sqrt(d) / 2.0) + std::log(f);
         if (lv - shift < kNodeCut) return;
-        Inner in{p, d, q, shift, recs[k].s};
-        double v, e;
-        if (p->verified) urq_verify_inner(psi_variant, &in, 2, p->ninner, &v, &e, 1);
-        else refined_psi(&in, p->ninner, 1e-15 / (f * node[k] * urq_node_spacing(node, n, i)), &v, &e);
-        value[k] = v * f;
-        error[k] = e * f;
+        double sum = 0.0, esum = 0.0;
+        for (int side = 0; side <= p->two_sided; ++side) {
+            Inner in{p, d, side ? -q : q, shift, side ? recs[k].s2 : recs[k].s};
+            double v, e;
+            if (p->verified) urq_verify_inner(psi_variant, &in, 2, p->ninner, &v, &e, 1);
+            else refined_psi(&in, p->ninner, 1e-15 / (f * node[k] * urq_node_spacing(node, n, i)), &v, &e);
+            sum += v;
+            esum += e;
+        }
+        value[k] = sum * f;
+        error[k] = esum * f;
     };
     auto all_nodes = [m]() { return m; };
     urq::parfor_then(nseg, seg, all_nodes, val);
@@ -353,25 +376,25 @@ bool push_root(urq_seglist *list, double x, double slo, double w, int point) {
 
 }  // namespace
 
-double urq_zero_tail_estimate(const urq::Request &q, double x) {
-    if (!(x != 0.0) || !std::isfinite(x)) return 0.0;
-    const TailCall p = call_of(q, 0, 0, 0);
+double urq_zero_tail_estimate(const urq::Request &q, double x, int two_sided) {
+    if (!(x != 0.0) || !std::isfinite(x)) return two_sided ? urq::kInf : 0.0;
+    const TailCall p = call_of(q, 0, 0, 0, two_sided);
     const Range r = point_range(p, x, std::log(urq_zero_scale(q.c)));
     // A walk cut off by the grid has not seen where the mass lies: near x = 0 the factor |q'| = |x|/(2√d)
     // makes every node of the grid small, while the mass gathers at d of order 1/x², beyond it (DK at c = 0,
     // x = −1e-8: an estimate of 1e-6 for F = 0.683). No tail is claimed there; the bulk method answers.
-    if (r.cut) return 0.0;
-    return std::fmin(r.shift, 0.0);
+    if (r.cut) return two_sided ? urq::kInf : 0.0;
+    return two_sided ? r.shift : std::fmin(r.shift, 0.0);
 }
 
 bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts, int ninner,
-                   double *logmass, urq_double_rec *recs) {
+                   double *logmass, urq_double_rec *recs, int two_sided) {
     if (npoints <= 0) return true;
     int n = opts->order > 0 ? opts->order : (q.model == 1 ? 32 : 64);
     n = std::min(n, kUrqMaxOuterOrder);
     const urq_ruleset *R = urq_ruleset_get(n);
     if (R == nullptr) return false;
-    TailCall p = call_of(q, n, ninner, opts->verified != 0);
+    TailCall p = call_of(q, n, ninner, opts->verified != 0, two_sided);
     const double logh = std::log(urq_zero_scale(q.c));
     std::vector<Range> ranges(static_cast<size_t>(npoints));
     auto find = [&](int i) { ranges[static_cast<size_t>(i)] = point_range(p, x[i], logh); };
@@ -408,6 +431,12 @@ bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const ur
             const double z = xs[k] < 0.0 ? -2.0 * std::log(-2.0 * xs[k]) : urq::kInf;
             if (root[k]) {
                 if (!push_root(&list, xs[k], r.lo, w, i)) return false;
+            } else if (pc.two_sided && r.hi_zero) {
+                // The two-sided range ends at the zero of q, where the density of X has its logarithmic
+                // singularity: graded from below, from a quarter of the one-sided scale. Orders 64 and 256
+                // then agree to 5e-13 of the mass at x = −6, 3e-12 at −15 and 6e-12 at −40 (DU, DT at c = 0
+                // and −20), against 6e-11 at −40 from the one-sided scale and 2.5e-11 at −15 with one segment.
+                if (!urq_push_graded(&list, r.lo, r.hi, r.hi, urq_grading_scale(xs[k]) / 4.0, w, i)) return false;
             } else if (r.hi_zero || !(z > r.lo && z < r.hi)) {
                 if (!urq_push_pieces(&list, r.lo, r.hi, w, 0, r.hi_zero, i)) return false;
             } else if (!urq_push_graded(&list, r.lo, z, r.hi, urq_grading_scale(xs[k]), w, i)) {

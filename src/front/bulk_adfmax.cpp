@@ -123,7 +123,9 @@ extern "C" int urq_adfmax(int kind, int npoints, const double *x, int model, dou
         urq_double_defaults(&def);
         opts = &def;
     }
-    if (npoints < urq::kBulkFrom || opts->exact)
+    // The tail kinds 3–5 are exact at every point: the interpolants hold F, whose absolute accuracy is not
+    // the relative one those kinds promise in the tails.
+    if (npoints < urq::kBulkFrom || opts->exact || kind >= 3)
         return urq_adfmax_exact(kind, npoints, x, model, c, stat, opts, values, recs, msg, msglen);
     // The checks of the exact path (a request of no points runs them alone), then the interpolant.
     if (urq_adfmax_exact(kind, 0, x, model, c, stat, opts, values, recs, msg, msglen) != 0) return 1;
@@ -134,6 +136,8 @@ extern "C" int urq_adfmax(int kind, int npoints, const double *x, int model, dou
 
 extern "C" int urq_adfmax_table_records(int kind, int model, double lo, double hi, double *out, int cap, int *len,
                                         int *info, char *msg, size_t msglen) {
+    // The tables hold the density and the distribution function only.
+    if (kind != 1 && kind != 2) return urq_fail(msg, msglen, urq::kKindMsg);
     if (urq_adfmax_exact(kind, 0, nullptr, model, 0.0, 0, nullptr, nullptr, nullptr, msg, msglen) != 0) return 1;
     if (!(std::isfinite(lo) && std::isfinite(hi) && lo < hi && hi - lo <= 2.0 * urq::kSpanCap))
         return urq_fail(msg, msglen, "lo and hi must be finite with lo < hi <= lo + 100");

@@ -1,5 +1,5 @@
-/* .Call routine "urq_r_adfmax": the density (kind 1) or distribution function (kind 2) of the ADFmax
-   statistic at the points x, with each point's error estimate and status: a list of the values, the errors
+/* .Call routine "urq_r_adfmax": the density (kind 1), distribution function (kind 2), 1 - F (3), log F (4)
+   or log(1 - F) (5) of the ADFmax statistic at the points x, with each point's error estimate and status: a list of the values, the errors
    (double vectors) and the statuses (an integer vector). Arguments are read (and refused) in the order x,
    kind, model, stat, then c; the engine's failures are raised after it returns. Tested in
    tests/testthat/test-adfmax-routine.R. */

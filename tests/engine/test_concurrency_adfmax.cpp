@@ -46,11 +46,12 @@ bool same_bits(const std::vector<double> &a, const std::vector<double> &b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
-// Both models, both kinds, zero and stationary start, c on both sides of 0 (t_* searched for c > 0 and
-// for the stationary start).
+// Both models, every kind, zero and stationary start, c on both sides of 0 (t_* searched for c > 0 and
+// for the stationary start); the tail kinds with points on the tail path (both sides) and off it.
 std::vector<Job> jobs() {
     return {{2, 2, 0.0, 0, {-2.0, -0.5}},  {1, 3, -7.0, 0, {-2.8}},     {2, 3, 1.5, 0, {-1.0, 0.3}},
-            {1, 2, -4.0, 1, {-1.7}},       {2, 3, -15.0, 1, {-3.9, -2.5}}};
+            {1, 2, -4.0, 1, {-1.7}},       {2, 3, -15.0, 1, {-3.9, -2.5}}, {3, 2, -5.0, 0, {-0.5, 2.5, 6.0}},
+            {4, 3, 0.0, 0, {-9.0, -1.0, 3.0}}, {5, 2, -20.0, 0, {-12.0, 1.0}}, {5, 3, -6.0, 1, {-3.0, 1.0}}};
 }
 
 TEST(ConcurrencyAdfmax, ColdCachesGiveSerialResults) {

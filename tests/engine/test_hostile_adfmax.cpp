@@ -13,7 +13,7 @@ using namespace hostile;
 
 // The texts of urq_adfmax itself; the checks' texts and the t_* text come from hostile.h.
 const char *const kAdfmaxTexts[] = {
-    "kind must be 1 (density) or 2 (distribution function)",
+    "kind must be 1 (density), 2 (distribution function F), 3 (1 - F), 4 (log F) or 5 (log(1 - F))",
     "the ADFmax statistic: model must be 2 (constant) or 3 (constant and trend)",
     "the ADFmax statistic needs the points, values and records arrays",
     "out of memory",
@@ -46,8 +46,10 @@ TEST(HostileAdfmax, ExactMessages) {
     };
     const Row rows[] = {
         {0, 2, -1.0, 0, M[0]},
-        {3, 2, -1.0, 0, M[0]},
-        {3, 1, kNaN, 1, M[0]},  // the kind first
+        {6, 2, -1.0, 0, M[0]},
+        {-1, 3, -1.0, 1, M[0]},
+        {6, 1, kNaN, 1, M[0]},  // the kind first
+        {INT_MAX, 2, -1.0, 0, M[0]},
         {INT_MIN, 4, -1.0, 0, M[0]},
         {1, 1, -1.0, 0, M[1]},
         {2, 4, -1.0, 0, M[1]},
@@ -96,12 +98,17 @@ TEST(HostileAdfmax, CountsAndNullArrays) {
     tally.add(9);
 }
 
-// What a successful call guarantees (hostile.h), with any of the statuses 0 to 3 of the two starts, and a
-// density never negative.
+// What a successful call guarantees (hostile.h), with any of the statuses 0 to 3 of the two starts, a
+// density never negative, and an accepted 1 − F in [0, 1] and log F or log(1 − F) at most 0.
 bool sane(int kind, const std::vector<double> &x, Guarded &g, std::string *why) {
     if (!sane_double_outputs(kind, x, g, 0xfu, true, false, why)) return false;
-    for (size_t i = 0; i < x.size(); ++i)
-        if (kind == 1 && g.v[i] < 0.0) return *why = "negative density at x " + show(x[i]), false;
+    for (size_t i = 0; i < x.size(); ++i) {
+        const double v = g.v[i];
+        if (kind == 1 && v < 0.0) return *why = "negative density at x " + show(x[i]), false;
+        if (g.r[i].status != 0 || std::isnan(x[i])) continue;
+        if (kind == 3 && !(v >= 0.0 && v <= 1.0)) return *why = "accepted 1 - F = " + show(v), false;
+        if (kind >= 4 && !(v <= 0.0)) return *why = "accepted log probability " + show(v), false;
+    }
     return true;
 }
 
@@ -111,7 +118,7 @@ TEST(HostileAdfmax, ExtremePoints) {
         const std::vector<double> x = {kNaN, kInf, -kInf, 0.0, -0.0, 1e-300, -1e-300, 1e3, -1e3, 1e300, -1e300,
                                        DBL_MAX, -DBL_MAX, DBL_MIN, -9.128709291752768};
         for (int model = 2; model <= 3; ++model)
-            for (int kind : {1, 2})
+            for (int kind = 1; kind <= 5; ++kind)
                 for (int stat : {0, 1}) {
                     Guarded g(x.size());
                     char msg[512] = {0};
@@ -132,7 +139,7 @@ TEST(HostileAdfmax, SeededCases) {
         const Messages allowed = adfmax_messages();
         Draw d(73);
         for (int k = 0; k < 40; ++k, ++tally) {
-            int kind = d.small(1, 2), model = d.small(2, 3), stat = d.small(0, 1);
+            int kind = d.small(1, 5), model = d.small(2, 3), stat = d.small(0, 1);
             double c = d.moderate(-30, -0.5);
             switch (d.pick(5)) {
             case 0: kind = d.integer(); break;
@@ -175,29 +182,33 @@ TEST(HostileAdfmax, OptionRecords) {
         {"cutoff Inf", true, false}, {"emin NaN", false, true}, {"decay 0", false, true},
     };
     for (const OptsRow &row : rows)
-        for (int stat : {0, 1}) {
-            ++tally;
-            bool unusable = row.unusable;
-            for (const Differs &d : differs)
-                if (std::strcmp(d.name, row.name) == 0) unusable = stat ? d.unusable_stat : d.unusable_zero;
-            const std::string what = std::string(row.name) + ", stat " + std::to_string(stat);
-            expect_isolated(what, 300, [&](Report &rep) {
-                urq_double_opts o;
-                urq_double_defaults(&o);
-                row.edit(o);
-                const std::vector<double> x = {-1.5, 0.2};
-                Guarded g(x.size());
-                guard::Array<urq_double_opts> og(1);
-                og[0] = o;
-                char msg[512] = {0};
-                const int st = call(2, x, 3, -4.0, stat, og.data(), g, msg, sizeof msg);
-                std::string why;
-                bool ok = st == 0 && og.intact() && std::memcmp(og.data(), &o, sizeof o) == 0 && sane(2, x, g, &why);
-                if (ok && unusable)
-                    for (size_t i = 0; i < x.size(); ++i) ok = ok && std::isnan(g.v[i]) && g.r[i].status == 2;
-                rep.require(ok, what + ": status " + std::to_string(st) + " " + msg + " " + why);
-            });
-        }
+        for (int stat : {0, 1})
+            for (int kind : {2, 4}) {
+                ++tally;
+                bool unusable = row.unusable;
+                for (const Differs &d : differs)
+                    if (std::strcmp(d.name, row.name) == 0) unusable = stat ? d.unusable_stat : d.unusable_zero;
+                const std::string what =
+                    std::string(row.name) + ", stat " + std::to_string(stat) + ", kind " + std::to_string(kind);
+                expect_isolated(what, 300, [&](Report &rep) {
+                    urq_double_opts o;
+                    urq_double_defaults(&o);
+                    row.edit(o);
+                    // −6: a lower tail of 1e-5, which kind 4 takes from the tail path in the zero start
+                    const std::vector<double> x = {-1.5, 0.2, -6.0};
+                    Guarded g(x.size());
+                    guard::Array<urq_double_opts> og(1);
+                    og[0] = o;
+                    char msg[512] = {0};
+                    const int st = call(kind, x, 3, -4.0, stat, og.data(), g, msg, sizeof msg);
+                    std::string why;
+                    bool ok = st == 0 && og.intact() && std::memcmp(og.data(), &o, sizeof o) == 0 &&
+                              sane(kind, x, g, &why);
+                    if (ok && unusable)
+                        for (size_t i = 0; i < x.size(); ++i) ok = ok && std::isnan(g.v[i]) && g.r[i].status == 2;
+                    rep.require(ok, what + ": status " + std::to_string(st) + " " + msg + " " + why);
+                });
+            }
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ test_that("arguments are refused in reading order with the readers' messages", {
 })
 
 test_that("engine failures carry the engine's message", {
-  expect_error(adfmax_routine(3L, -1, 1L, 0, 0L), "kind must be 1 (density) or 2 (distribution function)",
+  expect_error(adfmax_routine(6L, -1, 1L, 0, 0L),
+               "kind must be 1 (density), 2 (distribution function F), 3 (1 - F), 4 (log F) or 5 (log(1 - F))",
                fixed = TRUE)
   expect_error(adfmax_routine(2L, -1, 1L, 0, 0L),
                "the ADFmax statistic: model must be 2 (constant) or 3 (constant and trend)", fixed = TRUE)

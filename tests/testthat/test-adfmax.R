@@ -51,7 +51,9 @@ test_that("R's conventions and clear messages", {
   expect_identical(qadfmax(c(0, 1, NA), "DU"), c(-Inf, Inf, NA))
   lo <- padfmax(-2, "DU", c = c(0, -5))
   expect_identical(lo, c(padfmax(-2, "DU"), padfmax(-2, "DU", c = -5)))
-  expect_identical(padfmax(-2, "DU", c = c(0, -5), lower.tail = FALSE, log.p = TRUE), log(1 - lo))
+  # log(1 - F) computed as such against the same formed from F: 1e-11, F's absolute error below 0 (some
+  # 6e-13, from the end of its range at the zero of q) over the values
+  expect_equal(padfmax(-2, "DU", c = c(0, -5), lower.tail = FALSE, log.p = TRUE), log(1 - lo), tolerance = 1e-11)
   expect_identical(dadfmax(-2, "DU", log = TRUE), log(dadfmax(-2, "DU")))
   expect_error(padfmax(-2, "DK"), 'case must be one of "DU", "DT", "SU", "ST"', fixed = TRUE)
   expect_warning(v <- padfmax(-2, "SU", c = c(0, -5)), "a stationary start (cases SK, SU, ST) requires c <= -1e-4",
@@ -60,4 +62,31 @@ test_that("R's conventions and clear messages", {
   expect_error(qadfmax(0.5, "DU", tol = "a"), "tol must be a single finite number", fixed = TRUE)
   expect_warning(urquel:::warn_accuracy("padfmax", 1L, character(), "with an error estimate above 1e-10"),
                  "^padfmax: 1 value with an error estimate above 1e-10$")
+})
+
+test_that("far tails are computed as such and their quantiles found in relative terms", {
+  # At c = 0 time reversal gives both t-statistics one law, so P(M > x) = 2 P(S > x): against padf's own
+  # tail path, 1e-10 relative (in the logarithm), the accuracy both promise.
+  x <- c(3, 8, 20)
+  for (case in c("DU", "DT"))
+    expect_lt(max(abs(padfmax(x, case, lower.tail = FALSE, log.p = TRUE) -
+                      (log(2) + padf(x, case, lower.tail = FALSE, log.p = TRUE)))), 1e-10)
+  # the lower tail below the double range, finite and increasing; each tail's kinds agree to 1e-10
+  lp <- padfmax(c(-40, -20, -8), "DT", c = -5, log.p = TRUE)
+  expect_true(all(is.finite(lp)) && all(diff(lp) > 0) && lp[1] < -700)
+  # against F where F resolves it: 1e-10 relative plus F's absolute error of some 2e-12 there
+  expect_lt(abs(padfmax(-3, "DT", c = -5) - exp(padfmax(-3, "DT", c = -5, log.p = TRUE))), 1e-11)
+  up <- padfmax(c(2, 6), "DU", c = -20, lower.tail = FALSE)
+  expect_lt(max(abs(up / exp(padfmax(c(2, 6), "DU", c = -20, lower.tail = FALSE, log.p = TRUE)) - 1)), 1e-10)
+  # Quantiles of tiny probabilities of either tail, on either scale: the round trip meets p to 1e-8
+  # relative (the bracket of 1e-10 in x times the slope of log p, some 10 to 50 out here).
+  for (k in list(list(1e-30, TRUE), list(1e-30, FALSE), list(1e-200, FALSE))) {
+    q <- qadfmax(k[[1]], "DU", lower.tail = k[[2]])
+    expect_true(is.finite(q))
+    expect_lt(abs(padfmax(q, "DU", lower.tail = k[[2]], log.p = TRUE) / log(k[[1]]) - 1), 1e-8)
+  }
+  q <- qadfmax(-500, "DT", c = -5, log.p = TRUE)
+  expect_lt(abs(padfmax(q, "DT", c = -5, log.p = TRUE) / -500 - 1), 1e-8)
+  # the stationary start forms the tail from F and warns where F cannot resolve it
+  expect_warning(padfmax(5, "SU", c = -5, lower.tail = FALSE), "error estimate above 1e-10")
 })
