@@ -536,7 +536,8 @@ extern "C" int urq_double(int kind, int npoints, const double *x, int model, dou
         if (!zero && !std::isfinite(urq_tstar(model, c, 0))) return urq_failf(msg, msglen, urq::kTstarMsg, c);
         if (npoints > 0 && (x == nullptr || values == nullptr || recs == nullptr))
             return urq_fail(msg, msglen, "the double integral needs the points, values and records arrays");
-        const bool done = urq_finite_points(kind, npoints, x, values, recs, [&](int m, const double *xf, double *vf,
+        const auto far = [&](double v, double *val, urq_double_rec *r) { return urq_far_limit(q, v, val, r); };
+        const bool done = urq_finite_points(kind, npoints, x, values, recs, far, [&](int m, const double *xf, double *vf,
                                                                                  urq_double_rec *rf) {
             if (kind == 1) return zero ? double_zero(q, m, xf, opts, vf, rf) : urq_double_start(q, m, xf, opts, vf, rf, 0);
             return zero ? zero_cumulative(q, m, xf, opts, vf, rf) : start_cumulative(q, m, xf, opts, vf, rf);
