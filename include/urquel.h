@@ -39,7 +39,10 @@ typedef int urq_counter;
 
 /* ---- checks, option records, tunables and counters, method choice and warnings ---- */
 
-/* Argument checks of every entry point. model 1..4; stat is tested in its low byte only. */
+/* Argument checks of every entry point. model 1..4; stat is tested in its low byte only. The distribution
+ * entry points (urq_dist, urq_single, urq_double, urq_icdf and those built on them) refuse in addition a
+ * zero start with c0 != 0 beyond c = 11: "with c0 != 0 and a zero start c must be at most 11 (...)" (the
+ * double integral is 3e-9 off there with status 0 from c = 12 in case DK); the moments are not refused. */
 int urq_check_args(int model, double c, double c0, double g0, int stat, char *msg, size_t msglen);
 
 /* Options of the single-integral methods and of the method choice. */
@@ -107,8 +110,8 @@ int urq_single(int kind, int n, const double *x, int model, double c, double c0,
  * there is within 1e-10 of its limit (F is monotone), give the limit 0 or 1 (density 0) without a method;
  * densities are clamped at 0. A point beyond |x| = 1e20 that the bound does not settle, where the law itself
  * reaches past 1e20 (the explosive side from about c = 44), gives NaN and is counted. With c0 != 0 and a
- * zero start beyond c = 5 the automatic method is the double integral: right in model 1 (c = 10 checked),
- * flagged where it fails in models 2 and 3; the single integral there takes minutes a point.
+ * zero start for 5 < c <= 11 the automatic method is the double integral: right in model 1 (c = 10 and 11
+ * checked), flagged where it fails in models 2 and 3; the single integral there takes minutes a point.
  */
 int urq_dist(int kind, int n, const double *x, int model, double c, double c0, double g0, int stat, int method,
              const urq_single_opts *sopts, const urq_double_opts *dopts, double *out, int *count, char *msg,

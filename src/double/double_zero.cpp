@@ -526,6 +526,7 @@ extern "C" int urq_double(int kind, int npoints, const double *x, int model, dou
                             "a stationary start (cases SK, SU, ST) requires c <= -1e-4: closer to zero the variance "
                             "-1/(2c) of the start is too large for the quadrature");
         if (urq_check_args(model, c, c0, g0, stat, msg, msglen) != 0) return 1;
+        if (urq::check_dist_range(c, c0, g0, msg, msglen) != 0) return 1;
         const urq::Request q = urq::describe(kind, model, c, c0, g0, stat);
         urq_double_opts def;
         if (opts == nullptr) {

@@ -63,7 +63,8 @@ extern "C" int urq_automethod(int model, double c, double c0, double g0, int sta
     // and at c = 10 is 1.8e-3 off, while the double integral holds in case DK (∫f = ΔF to 3e-14 over
     // mean − sd … mean + 10 sd at c = 10, c0 = −1 and c0 = 2; F agrees with the single integral to 1e-15
     // at c = 6 and 7) and flags its points where it does not (DU c = 10, c0 = 2; DT c = 10, c0 = −1;
-    // DK c = 20). The double zero stays with the single integral as below.
+    // DK c = 20). From c = 12 the double integral of DK is 3e-9 off unflagged, and the distribution entry
+    // points refuse c > 11 with c0 != 0 (check_dist_range). The double zero stays with the single integral.
     if (c > 5.0) return urq::at_double_zero(c0, x) ? 1 : 2;
     if (model == 1) return (c > -5.0 || c0 > 0.0) ? 1 : 2;
     if (c0 <= 0.0) return 2;

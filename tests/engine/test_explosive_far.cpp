@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -154,7 +156,7 @@ TEST(ExplosiveFar, BeyondTheClampFlaggedUnlessTheLawLiesInside) {
     const Row rows[] = {{1, 45.0, 0.0, 1e21, true, NAN},   {1, 50.0, 0.0, -1e21, true, NAN},
                         {1, 50.0, 0.0, 1e25, false, 1.0},  {1, 20.0, 0.0, 1e21, false, 1.0},
                         {1, 20.0, 0.0, -1e300, false, 0.0}, {4, 2.0, 0.0, 1e21, false, 1.0},
-                        {2, 45.0, 1.0, 1e21, true, NAN}};
+                        {2, 45.0, 0.0, 1e21, true, NAN}};
     for (const Row &r : rows) {
         SCOPED_TRACE(testing::Message() << "model " << r.model << " c " << r.c << " c0 " << r.c0 << " x " << r.x);
         int count = -1;
@@ -189,6 +191,56 @@ TEST(ExplosiveFixedStart, DemeanedAboveOneWithNegativeC0TakesTheSingleIntegral) 
             const std::vector<double> w = dist(kind, r.model, r.c, r.c0, r.g0, 3, r.x, nullptr, nullptr);
             for (size_t i = 0; i < r.x.size(); ++i) EXPECT_NEAR(v[i], w[i], 1e-11) << "x " << r.x[i];
         }
+}
+
+// Beyond c = 11 with c0 != 0 (zero start) every distribution entry point refuses, naming the argument and
+// the bound (the double integral of case DK is 3e-9 off at c = 12 with status 0); c = 11 itself is computed,
+// a fixed start (c <= 2 anyway) and c0 = 0 are not concerned, and the moments stay available.
+TEST(ExplosiveFar, AboveCElevenWithC0TheDistributionIsRefused) {
+    const std::string refusal =
+        "with c0 != 0 and a zero start c must be at most 11 (the range in which the programs are checked; "
+        "beyond it the double integral loses its accuracy unflagged, the single integral takes minutes a point)";
+    struct Row {
+        int model;
+        double c, c0;
+        bool refused;
+    };
+    const Row rows[] = {{1, 11.0, -1.0, false}, {1, 11.5, -1.0, true}, {2, 12.0, 0.5, true},
+                        {4, 20.0, 1.0, true},   {3, 30.0, 0.0, false}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(testing::Message() << "model " << r.model << " c " << r.c << " c0 " << r.c0);
+        const double x = 0.0, p = 0.5;
+        double v = 7.0, q = 7.0;
+        urq_double_rec rec;
+        char m1[512] = "", m2[512] = "", m3[512] = "", m4[512] = "";
+        // n = 0 runs the checks alone (the values at c = 11 are not wanted here).
+        const int s1 = urq_dist(2, 0, &x, r.model, r.c, r.c0, 0.0, 0, 0, nullptr, nullptr, &v, nullptr, m1, sizeof m1);
+        const int s2 = urq_single(2, 0, &x, r.model, r.c, r.c0, 0.0, 0, nullptr, &v, m2, sizeof m2);
+        const int s3 = r.model == 4 ? (r.refused ? 1 : 0)
+                                    : urq_double(2, 0, &x, r.model, r.c, r.c0, 0.0, 0, nullptr, &v, &rec, m3, sizeof m3);
+        const int s4 = urq_icdf(0, &p, r.model, r.c, r.c0, 0.0, 0, 0, 0.0, nullptr, nullptr, &q, nullptr, nullptr,
+                                nullptr, m4, sizeof m4);
+        EXPECT_EQ(v, 7.0);
+        if (r.refused) {
+            EXPECT_EQ(s1, 1);
+            EXPECT_EQ(s2, 1);
+            EXPECT_EQ(s3, 1);
+            EXPECT_EQ(s4, 1);
+            EXPECT_EQ(m1, refusal);
+            EXPECT_EQ(m2, refusal);
+            if (r.model != 4) {
+                EXPECT_EQ(m3, refusal);
+            }
+            EXPECT_EQ(m4, refusal);
+        } else {
+            EXPECT_EQ(s1 + s2 + s3 + s4, 0) << m1 << m2 << m3 << m4;
+        }
+        double mom[2], err[2];
+        char mm[512] = "";
+        if (r.model != 4) {
+            EXPECT_EQ(urq_moments(r.model, r.c, r.c0, 0.0, 0, 2, mom, err, mm, sizeof mm), 0) << mm;
+        }
+    }
 }
 
 }  // namespace
