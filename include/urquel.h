@@ -39,7 +39,10 @@ typedef int urq_counter;
 
 /* ---- checks, option records, tunables and counters, method choice and warnings ---- */
 
-/* Argument checks of every entry point. model 1..4; stat is tested in its low byte only. */
+/* Argument checks of every entry point. model 1..4; stat is tested in its low byte only. The distribution
+ * entry points (urq_dist, urq_single, urq_double, urq_icdf and those built on them) refuse in addition a
+ * zero start with c0 != 0 beyond c = 11: "with c0 != 0 and a zero start c must be at most 11 (...)" (the
+ * double integral is 3e-9 off there with status 0 from c = 12 in case DK); the moments are not refused. */
 int urq_check_args(int model, double c, double c0, double g0, int stat, char *msg, size_t msglen);
 
 /* Options of the single-integral methods and of the method choice. */
@@ -105,7 +108,10 @@ int urq_single(int kind, int n, const double *x, int model, double c, double c0,
  * 1e-9). NaN points give NaN, +inf gives 1 (kind 2) or 0, −inf gives 0; far points where the moment bound
  * of the law's tail mass falls below 1e-15 (|x| >= 10, models 1–3), or in model 4 beyond ±1e4 where F
  * there is within 1e-10 of its limit (F is monotone), give the limit 0 or 1 (density 0) without a method;
- * densities are clamped at 0.
+ * densities are clamped at 0. A point beyond |x| = 1e20 that the bound does not settle, where the law itself
+ * reaches past 1e20 (the explosive side from about c = 44), gives NaN and is counted. With c0 != 0 and a
+ * zero start for 5 < c <= 11 the automatic method is the double integral: right in model 1 (c = 10 and 11
+ * checked), flagged where it fails in models 2 and 3; the single integral there takes minutes a point.
  */
 int urq_dist(int kind, int n, const double *x, int model, double c, double c0, double g0, int stat, int method,
              const urq_single_opts *sopts, const urq_double_opts *dopts, double *out, int *count, char *msg,
@@ -382,8 +388,8 @@ int urq_power_envelope(int n, const double *cbar, int model, double alpha, const
  * Re t = tau. opts: null means the defaults. The arguments are assumed validated (urq_check_args,
  * urq_tstar); numerical trouble and unusable options (npanel outside 1..64 for x < 0, dstep <= 0,
  * tau < 1e-6, a rule order beyond 4096, a node count beyond int range, a failed allocation) give NaN.
- * |x| > 1e20 is evaluated at ±1e20 (the limits 0, 1 to double precision). Stores max(1, nodefac) in
- * URQ_NODEFAC.
+ * |x| > 1e20 is evaluated at ±1e20 where the moment bound puts the mass beyond ±1e20 below 1e-12 (model 4
+ * always: the limits 0, 1 to double precision), else gives NaN. Stores max(1, nodefac) in URQ_NODEFAC.
  */
 double urq_single_value_c0(int kind, double x, int model, double c, int stat, const urq_single_opts *opts);
 
@@ -443,11 +449,15 @@ typedef struct urq_double_rec {
  * estimate and status of each point in recs[i]. Models 1–3 with any c0: the zero start (all points
  * together), a fixed start g0 != 0 and the stationary start (one point at a time; status 1 when a quadratic
  * form was wrongly oriented, 2 when the error, which carries the contours' own errors, exceeds flagtol or
- * the value is not finite, 3 both); non-finite points give NaN, 0 or 1 (status 0). Kinds 3, 4 and 5 give 1 − F, log F and
+ * the value is not finite, 3 both); non-finite points give NaN, 0 or 1 (status 0); for the density and F,
+ * points where the moment bound of the tail mass beyond |x| falls below 1e-15 (|x| >= 10) give the limit
+ * 0 or 1 with that bound as err (status 0). Kinds 3, 4 and 5 give 1 − F, log F and
  * log(1 − F). In the zero start with c0 = 0 a point whose tail mass (F for x < 0, 1 − F for x > 0) is below
  * about 1e-3 takes the tail path, which computes that mass itself with a relative error estimate
- * (recs[i].err relative for the tail's own kinds, status 2 above flagtol): DK (model 1) to 1e-10 relative
- * down to 1e-300 and below (log F finite past the double range); in models 2–3 far tails are flagged.
+ * (recs[i].err relative for the tail's own kinds, status 2 above flagtol): DK, DU and DT to 1e-10 relative
+ * in both tails out to x = ±40 at c = 0, −5, −20 (masses far below 1e-300: log F finite past the double
+ * range); a small tail on the far side of zero (1 − F at x <= 0 far below the unit root) is formed from F
+ * and flagged where F does not carry it to 1e-10.
  * The stationary start with c0 = 0 has its own tail path (cases SK, SU, ST: 1e-10 relative in both tails
  * out to x = ±40 for c from −0.5 to −100; SK closer to c = 0 from F). Elsewhere the kinds 3–5 come
  * from F. opts null: the defaults; options

@@ -29,7 +29,13 @@ qadf(p, case, c = 0, c0 = 0, g0 = 0, lower.tail = TRUE, log.p = FALSE, method = 
   \item{case}{one of the names in the table below (in any letter case), or a model number 1 to 4 for the
     fixed start of that model.}
   \item{c}{the local-to-unity parameter of the process, at least \eqn{-550}; at most
-    \eqn{-10^{-4}}{-1e-4} for a stationary start.}
+    \eqn{-10^{-4}}{-1e-4} for a stationary start. Far on the explosive side the law moves out like
+    \eqn{e^c}{exp(c)}: from about \eqn{c = 44}{c = 44} it reaches beyond \eqn{10^{20}}{1e20}, the largest
+    point the integrals evaluate, and points out there that the moments do not settle give \code{NaN} with a
+    warning. With \eqn{c_0 \ne 0}{c0 != 0} and a zero start, \eqn{c \le 11}{c <= 11} (beyond it the
+    integrals lose their accuracy, and the request fails with a message); beyond \eqn{c = 5}{c = 5} the
+    automatic method there is the double integral, checked in case DK (at \eqn{c = 10}{c = 10} and 11); in
+    cases DU and DT its values are flagged where they fail.}
   \item{c0}{the parameter of the hypothesis inside the statistic (any finite number).}
   \item{g0}{the fixed start \eqn{J(0)} of cases DK, DU and DT; 0 is the zero start. The range checked is
     \eqn{c \le 2}{c <= 2}, \eqn{|g_0| \le 2}{|g0| <= 2} (\eqn{|g_0| \le 1}{|g0| <= 1} for \eqn{c > 0}) in

@@ -22,6 +22,9 @@ const char *const kStatStartMsg = "g0 (a fixed start) applies to cases DK, DU, D
 const char *const kFarMsg =
     "c must be at least -550 (the range in which the programs are checked; the moments fail from about "
     "c = -600, the line integral from about c = -650)";
+const char *const kExplosiveC0Msg =
+    "with c0 != 0 and a zero start c must be at most 11 (the range in which the programs are checked; "
+    "beyond it the double integral loses its accuracy unflagged, the single integral takes minutes a point)";
 const char *const kFixedRangeMsg =
     "with a fixed start g0 != 0 the programs are checked in case DK for c <= 2, |g0| <= 2 (|g0| <= 1 for "
     "c > 0), in case DU for -100 <= c <= 2, |g0| <= 1.5 and (c g0)^2/2 <= 4050, in case DT for "
@@ -81,3 +84,12 @@ extern "C" int urq_check_method(int model, double g0, int stat, int method, char
     return 0;
 }
 
+
+// Far above the unit root with c0 != 0 the distribution is not computed: the double integral of case DK
+// keeps ∫f = ΔF to 3e-14 at c = 10 and 6e-13 at c = 11 (c0 = −5, −0.3, 2) but is 3e-9 off at c = 12 and
+// 4e-4 at c = 15 with status 0; the single integral needs a minute a point from c = 7 and was 1.8e-3 off
+// at c = 10. A fixed start has c <= 2 already; the moments, which hold there, are not refused.
+int urq::check_dist_range(double c, double c0, double g0, char *msg, size_t msglen) {
+    if (g0 == 0.0 && c0 != 0.0 && c > 11.0) return urq_fail(msg, msglen, kExplosiveC0Msg);
+    return 0;
+}

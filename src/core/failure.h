@@ -62,6 +62,10 @@ int guarded(char *msg, size_t msglen, Body &&body) noexcept {
     }
 }
 
+// The range of the distribution entry points beyond urq_check_args (checks.cpp): with a zero start and
+// c0 != 0, c <= 11. Arguments already checked by urq_check_args.
+int check_dist_range(double c, double c0, double g0, char *msg, size_t msglen);
+
 // The same for an entry point without a status (a value, or nothing): an exception gives `fallback`.
 template <class T, class Body>
 T guarded_value(T fallback, Body &&body) noexcept {

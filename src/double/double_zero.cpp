@@ -622,6 +622,7 @@ int double_entry(int kind, int npoints, const double *x, int model, double c, do
                             "a stationary start (cases SK, SU, ST) requires c <= -1e-4: closer to zero the variance "
                             "-1/(2c) of the start is too large for the quadrature");
         if (urq_check_args(model, c, c0, g0, stat, msg, msglen) != 0) return 1;
+        if (urq::check_dist_range(c, c0, g0, msg, msglen) != 0) return 1;
         const urq::Request q = urq::describe(kind, model, c, c0, g0, stat);
         urq_double_opts def;
         if (opts == nullptr) {
@@ -632,7 +633,8 @@ int double_entry(int kind, int npoints, const double *x, int model, double c, do
         if (!zero && !std::isfinite(urq_tstar(model, c, 0))) return urq_failf(msg, msglen, urq::kTstarMsg, c);
         if (npoints > 0 && (x == nullptr || values == nullptr || recs == nullptr))
             return urq_fail(msg, msglen, "the double integral needs the points, values and records arrays");
-        const bool done = urq_finite_points(kind, npoints, x, values, recs, [&](int m, const double *xf, double *vf,
+        const auto far = [&](double v, double *val, urq_double_rec *r) { return urq_far_limit(q, v, val, r); };
+        const bool done = urq_finite_points(kind, npoints, x, values, recs, far, [&](int m, const double *xf, double *vf,
                                                                                  urq_double_rec *rf) {
             if (kind == 1) return zero ? double_zero(q, m, xf, opts, vf, rf) : urq_double_start(q, m, xf, opts, vf, rf, 0);
             return zero ? zero_cumulative(q, m, xf, opts, all_tail, vf, rf)

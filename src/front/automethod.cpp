@@ -44,7 +44,12 @@ extern "C" int urq_automethod(int model, double c, double c0, double g0, int sta
     if (g0 != 0.0) {  // a NaN g0 counts as a fixed start
         if ((model == 2 || model == 3) && !stationary) {
             if (c <= 1.0) return 3;  // of two levels far below the unit root (contour_by_two_levels)
-            if (c0 < 0.0) return 2;
+            // 1 < c <= 2 with c0 < 0: the single integral agrees with the double integral (which flags
+            // these points) and with the contour integral to 1e-14 in the bulk and 2e-12 in the upper tail
+            // (DU c = 1.5, c0 = −1, g0 = 0.5; DU c = 2, c0 = −0.3, g0 = 1 and c0 = −5, g0 = 1.5; DT
+            // c = 1.5, c0 = −1, g0 = 1 and c = 2, c0 = −5, g0 = 3), while one contour fails in the far
+            // upper tail of DT; at 3 to 7 s a point against the double integral's 1.5 s.
+            if (c0 < 0.0) return 1;
             if (model == 2 && c > 1.5 && c0 > 3.0) return 2;
             return 3;
         }
@@ -54,6 +59,13 @@ extern "C" int urq_automethod(int model, double c, double c0, double g0, int sta
     if (c0 == 0.0) return 1;
     if (stationary) return (model == 1 && c >= -50.0 && c <= -0.5) ? 2 : 1;
     if (c < -100.0) return 1;
+    // Beyond c = 5 the single integral takes minutes a point (DK c = 7, c0 = −1: 60 s on three workers)
+    // and at c = 10 is 1.8e-3 off, while the double integral holds in case DK (∫f = ΔF to 3e-14 over
+    // mean − sd … mean + 10 sd at c = 10, c0 = −1 and c0 = 2; F agrees with the single integral to 1e-15
+    // at c = 6 and 7) and flags its points where it does not (DU c = 10, c0 = 2; DT c = 10, c0 = −1;
+    // DK c = 20). From c = 12 the double integral of DK is 3e-9 off unflagged, and the distribution entry
+    // points refuse c > 11 with c0 != 0 (check_dist_range). The double zero stays with the single integral.
+    if (c > 5.0) return urq::at_double_zero(c0, x) ? 1 : 2;
     if (model == 1) return (c > -5.0 || c0 > 0.0) ? 1 : 2;
     if (c0 <= 0.0) return 2;
     if (c < 0.0) return 1;

@@ -395,6 +395,7 @@ extern "C" int urq_dist(int kind, int n, const double *x, int model, double c, d
                         int *count, char *msg, size_t msglen) {
     if (kind < 1 || kind > 5) return urq_fail(msg, msglen, urq::kCumKindMsg);
     if (urq_check_args(model, c, c0, g0, stat, msg, msglen) != 0) return 1;
+    if (urq::check_dist_range(c, c0, g0, msg, msglen) != 0) return 1;
     if (urq_check_method(model, g0, stat, method, msg, msglen) != 0) return 1;
     // The double integral checks t_* itself where it needs it; the other methods need it (and τ) here.
     const bool need_tstar = method != 2;

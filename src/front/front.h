@@ -45,6 +45,15 @@ namespace urq {
 constexpr double kTailBoundFrom = 10.0;
 constexpr double kTailNegligible = 1e-15;
 bool tail_negligible(const Request &q, double x);
+// The bound behind it: |value − limit| <= tail_bound for the density and F (kinds 1, 2) at x; 1 where no
+// bound is known (|x| < kTailBoundFrom, the tail kinds 3 to 5, whose far values are tiny masses wanted to
+// relative accuracy, moments not resolved).
+double tail_bound(const Request &q, double x);
+// A point beyond the clamp kFarX = 1e20 of the single integral (request.h) whose law is not known to lie
+// within it: models 1 to 3 with the mass beyond ±1e20 not bounded below 1e-12 by the moments (from about
+// c = 44 on the explosive side the law itself lies out there: mean 1.4e19, sd 1.1e19 at c = 45). The value
+// at the clamp is then not the value at x; the method gives NaN instead, which the driver counts.
+bool beyond_clamp_unresolved(const Request &q, double x);
 
 // x at the double zero −√(2·c0) of the quadratic c0·u² + x·u + 1/2 (c0 > 0), to 1e-12 relative: there
 // the two zeros merge, the double integral's segments degenerate (its error estimate rises to 1e-7), and

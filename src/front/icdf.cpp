@@ -498,6 +498,7 @@ int quantiles_of(int n, const double *p, bool upper, bool logp, bool plain, int 
                  const urq_double_opts *dopts, double *quantiles, double *values, int *iterations, int *converged,
                  char *msg, size_t msglen) {
     if (urq_check_args(model, c, c0, g0, stat, msg, msglen) != 0) return 1;
+    if (urq::check_dist_range(c, c0, g0, msg, msglen) != 0) return 1;
     if (urq_check_method(model, g0, stat, method, msg, msglen) != 0) return 1;
     if (n > 0 && (p == nullptr || quantiles == nullptr))
         return urq_fail(msg, msglen, "p and quantiles must not be null");

@@ -31,6 +31,7 @@ extern "C" int urq_single(int kind, int n, const double *x, int model, double c,
     }
     urq::Request q;
     if (urq::check_request(kind, model, c, c0, g0, stat, true, &q, msg, msglen) != 0) return 1;
+    if (urq::check_dist_range(c, c0, g0, msg, msglen) != 0) return 1;
     if (n > 0 && (x == nullptr || out == nullptr)) return urq_fail(msg, msglen, urq::kNullPointsMsg);
     return urq::guarded(msg, msglen, [&] {
         if (n > 1 && c0 == 0.0 && g0 == 0.0 && !opts->general) {

@@ -113,18 +113,31 @@ double model4_mass_beyond(const urq::Request &q, double x) {
 
 }  // namespace
 
-bool urq::tail_negligible(const urq::Request &q, double x) {
+double urq::tail_bound(const urq::Request &q, double x) {
     const double ax = std::fabs(x);
-    if (!(ax >= kTailBoundFrom)) return false;
+    if (!(ax >= kTailBoundFrom) || (q.kind != 1 && q.kind != 2)) return 1.0;
+    const bool cumulative = q.kind == 2;
     if (q.model == 4) {
         // F: the limit, right to the anchor's bound (at most 2e-10). The density, monotone in the tails, is
         // at most 2·(mass beyond |x|/2)/|x| as below: 2e-14 at |x| = 2e4, below 1e-15 from |x| = 4e5.
-        if (q.kind == 2) return model4_mass_beyond(q, x) < 1.0;
-        return 2.0 * model4_mass_beyond(q, 0.5 * x) / ax <= kTailNegligible;
+        if (cumulative) return model4_mass_beyond(q, x);
+        return std::fmin(1.0, 2.0 * model4_mass_beyond(q, 0.5 * x) / ax);
     }
     const Entry e = moments_of(q);
     // The distribution function is within the mass beyond |x| of its limit. For the density, whose tails
     // are monotone, f(x) <= P(|x|/2 <= |S| <= |x|)/(|x|/2) <= 2·P(|S| >= |x|/2)/|x|.
-    const double bound = q.kind == 2 ? mass_beyond(e, ax) : 2.0 * mass_beyond(e, 0.5 * ax) / ax;
-    return bound <= kTailNegligible;
+    return cumulative ? mass_beyond(e, ax) : std::fmin(1.0, 2.0 * mass_beyond(e, 0.5 * ax) / ax);
+}
+
+bool urq::tail_negligible(const urq::Request &q, double x) {
+    // Model 4's distribution function is taken as its limit wherever the anchor bounds it at all (2e-10).
+    if (q.model == 4 && q.kind == 2) return std::fabs(x) >= kTailBoundFrom && tail_bound(q, x) < 1.0;
+    return tail_bound(q, x) <= kTailNegligible;
+}
+
+bool urq::beyond_clamp_unresolved(const urq::Request &q, double x) {
+    if (!(std::fabs(x) > kFarX) || q.model == 4) return false;
+    urq::Request f = q;
+    f.kind = 2;
+    return !(tail_bound(f, std::copysign(kFarX, x)) <= 1e-12);
 }

@@ -7,6 +7,7 @@
 // |x| = 50 … 1e6 to 1e-12, 4e-12 for DU and DT at c <= −10 (tests/engine/test_far_tails.cpp).
 #include "core/failure.h"
 #include "core/request.h"
+#include "front/front.h"
 #include "parallel/parallel.h"
 #include "single/c0.h"
 #include "single/line.h"
@@ -327,7 +328,7 @@ void plan_value(Plan &P, const urq::Request &q, double x, const urq_single_opts 
         // root, where a caller's τ = 1e-10 already costs seconds and 1e-7 of accuracy, and t_*/2 above it,
         // which falls like e^{−2c} (3e-7 at c = 10, 3e-32 at c = 40) with the accuracy kept (model 1 against
         // the closed form P(S <= 0) = erf(√(c/(e^{2c} − 1))) in test_single_c0).
-        if (urq::tau_refused(q, tau)) return;
+        if (urq::tau_refused(q, tau) || urq::beyond_clamp_unresolved(q, x)) return;
         x = urq::clamp_far(x);
         if (opts->hstep > 0) {
             if (!std::isfinite(opts->hstep) || !(tau > 0) || !std::isfinite(tau)) return;

@@ -266,12 +266,47 @@ bool segment_sub(const urq_inner_ctx &k, const Pt &a, const Pt &b, double top, d
     return true;
 }
 
-// A straight segment a → b, cut at fractions crowding towards both ends.
+// The distance from u = e + δ to the nearest zero of Q (+inf without zeros): where ĝ is singular.
+double zero_distance(const urq_quad_info &q, cd delta, double e) {
+    double d = urq::kInf;
+    for (int j = 0; j < q.nroots; ++j) d = std::min(d, std::abs((e - q.roots[j]) + delta));
+    return d;
+}
+
+// A straight segment a → b, cut at fractions crowding towards both ends. An end that lies close to a zero
+// of Q (closer than 1/32 of the segment) gets further cuts at that distance and its doublings: the first
+// sub-piece is then no longer than its distance to the singularity of ĝ, and each later one at most as long
+// as the way back to it, so that every Gauss–Legendre panel sees the singularity beyond a Bernstein ellipse
+// of ρ >= 3 (ρ^−32 < 1e-15 with the 16 nodes of the smallest panel). Without them a short ray at u = 0 next
+// to the zero of Q just left of it (case DK, c = 2, c0 = −0.3, g0 = 0.5, x = 23.92: the zero at −0.026, the
+// ray 0.003 long near v = 0 where the integrand rises from u = 0, the first sub-piece 2.5 long) left the
+// first panel 2e-5 off and F 3.6e-8 off. An end on a zero itself (the segment runs into it where the
+// integrand is negligible) gets none.
 bool segment_piece(const urq_inner_ctx &k, const Pt &a, const Pt &b, double top, bool want_l, bool want_r,
                    Sums *s) {
-    static const double cuts[] = {0.0,    1.0 / 32, 1.0 / 16, 1.0 / 8,   1.0 / 4,   0.5,
+    static const double base[] = {0.0,    1.0 / 32, 1.0 / 16, 1.0 / 8,   1.0 / 4,   0.5,
                                   0.75,   7.0 / 8,  15.0 / 16, 31.0 / 32, 1.0};
-    for (int c = 0; c + 1 < 11; ++c)
+    constexpr int kMaxCrowd = 40;  // doublings from 2^−45 of the segment to 1/32
+    double cuts[11 + 2 * kMaxCrowd];
+    int nc = 0;
+    const double len = std::abs(b.lo - a.lo);
+    const auto crowd = [&](double dist, bool at_end) {
+        const double f0 = dist / len;
+        if (!(f0 > 0x1p-45 && f0 < 1.0 / 32)) return;
+        int m = 0;
+        double f[kMaxCrowd];
+        for (double v = f0; v < 1.0 / 32 && m < kMaxCrowd; v *= 2.0) f[m++] = v;
+        for (int i = 0; i < m; ++i) cuts[nc++] = at_end ? 1.0 - f[m - 1 - i] : f[i];
+    };
+    const bool a_low = std::abs(a.lo) <= std::abs(a.hi), b_low = std::abs(b.lo) <= std::abs(b.hi);
+    const double da = zero_distance(*k.quad, a_low ? a.lo : a.hi, a_low ? k.lo : k.hi);
+    const double db = zero_distance(*k.quad, b_low ? b.lo : b.hi, b_low ? k.lo : k.hi);
+    cuts[nc++] = 0.0;
+    if (len > 0) crowd(da, false);
+    for (int i = 1; i < 10; ++i) cuts[nc++] = base[i];
+    if (len > 0) crowd(db, true);
+    cuts[nc++] = 1.0;
+    for (int c = 0; c + 1 < nc; ++c)
         if (!segment_sub(k, a, b, top, cuts[c], cuts[c + 1], 0, want_l, want_r, s)) return false;
     return true;
 }

@@ -6,6 +6,7 @@
 // to a breakpoint, ~ exp(−t·p_k²), is demodulated and integrated by Filon–Legendre panels.
 #include "core/failure.h"
 #include "core/request.h"
+#include "front/front.h"
 #include "parallel/parallel.h"
 #include "single/general.h"
 #include "single/line.h"
@@ -296,6 +297,7 @@ bool prepare(const urq::Request &q, double x, double opt_tau, double dstep, Setu
     const double g0 = fixed ? q.g0 : 0.0;
     s->g0 = g0;
     if (x == 0.0 && q.c0 == 0.0) x = 1e-12;  // the linear quadratic needs a zero
+    if (urq::beyond_clamp_unresolved(q, x)) return false;
     x = urq::clamp_far(x);
     s->x = x;
     double tau = urq::line_tau(q, opt_tau);

@@ -150,7 +150,9 @@ const char *const kCheckArgsTexts[] = {
     "c = -600, the line integral from about c = -650)",
     "with a fixed start g0 != 0 the programs are checked in case DK for c <= 2, |g0| <= 2 (|g0| <= 1 for "
     "c > 0), in case DU for -100 <= c <= 2, |g0| <= 1.5 and (c g0)^2/2 <= 4050, in case DT for "
-    "-100 <= c <= 2, |g0| <= 3 and (c g0)^2/2 <= 7200"};
+    "-100 <= c <= 2, |g0| <= 3 and (c g0)^2/2 <= 7200",
+    "with c0 != 0 and a zero start c must be at most 11 (the range in which the programs are checked; "
+    "beyond it the double integral loses its accuracy unflagged, the single integral takes minutes a point)"};
 const char *const kMethodTexts[] = {
     "method must be 0 (automatic), 1 (single integral), 2 (double integral) or 3 (contour integral)",
     "the GLS-detrended case (model 4) has the single integral only",

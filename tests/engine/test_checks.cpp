@@ -76,6 +76,7 @@ const ArgCase kArgCases[] = {
     {1, -551, 0, 0, 0, kFar},
     {2, -551, 3, 0.1, 0, kFar},
     {1, 100, 0, 0, 0, kOk},  // zero start: no upper bound on c here
+    {1, 20, 1, 0, 0, kOk},  // the moments hold there: the distribution's range is checked apart
     // DK fixed start
     {1, 0, 0, 2, 0, kOk},
     {1, 0, 0, -2, 0, kOk},

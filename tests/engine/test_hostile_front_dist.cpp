@@ -93,6 +93,18 @@ TEST(HostileDriver, DistArgumentsPointsAndOutputs) {
                 else if (kind == 1) rep.require(!(v < 0.0), what + ": negative density " + show(v));
             }
         }
+        // The refusal far above the unit root with c0 != 0 (zero start), with every buffer capacity.
+        {
+            const double xs[] = {1.0, 5e4};
+            guard::Array<double> out2(2);
+            const Outcome o = convention(
+                [&](char *m, size_t l) {
+                    return urq_dist(2, 2, xs, 1, 12.0, 1.0, 0.0, 0, 0, nullptr, nullptr, out2.data(), nullptr, m, l);
+                },
+                allowed, "urq_dist(DK, c 12, c0 1)");
+            rep.require(o.status == 1 && o.msg == kCheckArgsTexts[10] && out2.intact(),
+                        "urq_dist(DK, c 12, c0 1): not the refusal of c > 11 with c0 != 0: " + o.msg);
+        }
         // The convention checks run in this child: their failures must reach the parent too.
         rep.require(!testing::Test::HasFailure(), "urq_dist: an expectation failed in the child (output above)");
     });
