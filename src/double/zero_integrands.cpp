@@ -316,9 +316,8 @@ void urq_kq_logterm(int m, const urq_complex *t, urq_complex *out, void *params)
         // the saddles lie at −t of 1e6, and the ends of every contour) they are closed forms in mu, and the
         // Girsanov record's matrices are not formed: log cosh mu = mu − log 2 to e^(−80).
         const cd mu = std::sqrt(cd(c * c, 0.0) - 2.0 * t[i]);
-        cd mu_c, det_m, q0, lcosh;
-        if (mu.real() >= urq::kFarMu) {
-            mu_c = c > 0.0 ? -2.0 * t[i] / (mu + c) : mu - c;
+        cd mu_c = c > 0.0 ? -2.0 * t[i] / (mu + c) : mu - c, det_m, q0, lcosh;
+        if (urq::far_form(c, mu, mu_c)) {
             urq::far_quadratic(k->model, c, mu, mu_c, &det_m, &q0);
             lcosh = mu - kLog2;
         } else {

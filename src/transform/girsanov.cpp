@@ -55,7 +55,6 @@ void mat3_mul(const cplx *a, const cplx *b, cplx *out) {
 // The quadratic form of 2A in (J(1), ∫J, ∫rJ) for model 3 (model 2: [[1, −1], [−1, 0]], expanded inline).
 const double P3[9] = {1.0, 2.0, -6.0, 2.0, -12.0, 12.0, -6.0, 12.0, 0.0};
 
-using urq::kFarMu;
 
 // The determinant of a row-major 3×3 matrix by the first row's cofactors: the same operations, in the same
 // order, as the determinant urq_adj3 gives with the adjugate, without the six cofactors it does not need.
@@ -161,7 +160,7 @@ extern "C" void urq_girsanov(int model, double c, urq_complex t, urq_girs *rec) 
         n[2] = 2.0 * t * h[1];
         n[3] = 1.0 + 2.0 * t * h[2];
         rec->det_m = h[0] * h[2] - h[1] * h[1];
-        if (mu.real() >= kFarMu) {
+        if (urq::far_form(c, mu, mu_c)) {
             cplx dm;
             urq::far_quadratic(2, c, mu, mu_c, &dm, &rec->q0);
             rec->det_n = rec->q0 * rec->det_m;
@@ -203,7 +202,7 @@ extern "C" void urq_girsanov(int model, double c, urq_complex t, urq_girs *rec) 
 
     const cplx detm = det3(m);
     rec->det_m = detm;
-    if (model == 3 && mu.real() >= kFarMu) {
+    if (model == 3 && urq::far_form(c, mu, mu_c)) {
         cplx dm;
         urq::far_quadratic(3, c, mu, mu_c, &dm, &rec->q0);
         rec->det_n = rec->q0 * detm;

@@ -43,6 +43,13 @@ void quad_terms(int model, double c, std::complex<double> *q1, std::complex<doub
 // reduce to rational functions of mu (tanh mu = 1, sech mu = 0), and so do det M and det X: far_quadratic
 // gives both from mu and mu − c, exact to rounding (models 2 and 3).
 constexpr double kFarMu = 40.0;
+// Whether the far forms hold at mu (mu_c = mu − c): Re mu >= kFarMu and, on the explosive side, mu − c not
+// within 1e-6 of mu of 0. There (t near 0 at c > 40) det X carries the factor mu − c, against which the
+// dropped terms of order e^(−2c) are no longer negligible: t_* of models 2–3 at c = 45 is 3.5e-36, where
+// mu − c = −8e-38 and e^(−90) = 8e-40.
+inline bool far_form(double c, std::complex<double> mu, std::complex<double> mu_c) {
+    return mu.real() >= kFarMu && (c <= 0.0 || std::abs(mu_c) >= 1e-6 * std::abs(mu));
+}
 void far_quadratic(int model, double c, std::complex<double> mu, std::complex<double> mu_c,
                    std::complex<double> *det_m, std::complex<double> *q0);
 

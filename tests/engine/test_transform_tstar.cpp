@@ -78,7 +78,7 @@ TEST(Tstar, DChangesSignThere) {
         int stat;
     } cases[] = {{1, -30.0, 0}, {1, 1.5, 0}, {1, -3.0, 1}, {1, -40.0, 1}, {2, 0.7, 0}, {2, 3.0, 0},
                  {2, -25.0, 0}, {2, -2.0, 1}, {3, 2.0, 0}, {3, 4.0, 0}, {3, -5.0, 1}, {4, 0.0, 0},
-                 {4, -30.0, 0}, {4, 1.0, 0}};
+                 {4, -30.0, 0}, {4, 1.0, 0}, {2, 45.0, 0}, {3, 60.0, 0}};  // c > 40: Re mu beyond kFarMu at t_*
     for (const Case &k : cases) {
         const double ts = urq_tstar(k.model, k.c, k.stat);
         ASSERT_TRUE(std::isfinite(ts) && ts > 0.0) << k.model << " " << k.c << " " << k.stat;
