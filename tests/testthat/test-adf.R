@@ -93,9 +93,13 @@ test_that("density, distribution function and quantiles agree with one another",
 })
 
 test_that("tails and logarithms follow R's conventions", {
+  # masses above 1e-3 are formed from F bit for bit; at 1.1 the upper mass (1.4e-4) lies where the engine
+  # blends F into its tail path, equal to 1 - F to F's own accuracy there (1e-10 relative of the mass)
   x <- c(-2.2, -0.5, 1.1)
   lo <- padf(x, "DU", c = -2)
-  expect_identical(padf(x, "DU", c = -2, lower.tail = FALSE), 1 - lo)
+  up <- padf(x, "DU", c = -2, lower.tail = FALSE)
+  expect_identical(up[1:2], 1 - lo[1:2])
+  expect_equal(up[3], 1 - lo[3], tolerance = 1e-10)
   expect_identical(padf(x, "DU", c = -2, log.p = TRUE), log(lo))
   expect_identical(dadf(x, "DU", c = -2, log = TRUE), log(dadf(x, "DU", c = -2)))
   p <- c(0.02, 0.5)
