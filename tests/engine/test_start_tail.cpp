@@ -77,7 +77,8 @@ TEST(StartTail, MassAgreesWithTheSingleIntegral) {
 // density comes from the single integral (method 1) where its absolute error (some 1e-19 in the tails)
 // is below 1e-10 of the masses, and deeper from the double integral's bulk method (method 2), which shares
 // only the transform's pieces with the tail path and is unflagged at these rows; its error there is
-// measured within 8e-11 of the ratio. Tolerance 2e-10 on the log ratio: 1e-10 for the tail path, the rest
+// measured within 8e-11 of the ratio. Deeper (SU at c = −5 below x = −7, f near 1e-10) that density moves by
+// 1e-9 of itself with its inner steps (its own estimate says 4e-9), beyond this bound: no row there. Tolerance 2e-10 on the log ratio: 1e-10 for the tail path, the rest
 // for the density.
 TEST(StartTail, MassesDifferByTheIntegratedDensity) {
     struct Case {
@@ -87,7 +88,7 @@ TEST(StartTail, MassesDifferByTheIntegratedDensity) {
     };
     const Case cases[] = {{1, -5.0, -5.0, -4.5, 1}, {1, -5.0, 2.0, 2.5, 1},  {2, -5.0, -5.5, -5.0, 1},
                           {2, -5.0, 2.0, 2.5, 1},   {3, -5.0, -5.5, -5.0, 1}, {3, -5.0, 2.0, 2.5, 1},
-                          {1, -5.0, -7.0, -6.5, 2}, {1, -5.0, 4.0, 4.5, 2},  {2, -5.0, -7.5, -7.0, 2},
+                          {1, -5.0, -7.0, -6.5, 2}, {1, -5.0, 4.0, 4.5, 2},  {2, -5.0, -6.5, -6.0, 2},
                           {2, -5.0, 3.0, 3.5, 2},   {3, -5.0, 3.0, 3.5, 2},  {1, -20.0, 2.5, 3.0, 2}};
     const double *u, *w;
     u = urq_rule(24, &w);
