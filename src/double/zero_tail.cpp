@@ -46,13 +46,14 @@ struct TailCall {
     int model;
     double c;
     int n, ninner, verified;
+    int density;  // the integrand of the density f = ∫ p(d, q(d))·√d dd instead of the tail mass
     double b2, top;  // bounds of the saddle searches: models 2–3, model 1
     const double *x, *shift;
     const unsigned char *root;  // per point: the outer variable is log sqrt(q) (model 1, x < 0), else log d
 };
 
-TailCall call_of(const urq::Request &q, int n, int ninner, int verified) {
-    TailCall t{q.model, q.c, n, ninner, verified, 0.0, 0.0, nullptr, nullptr, nullptr};
+TailCall call_of(const urq::Request &q, int n, int ninner, int verified, int density) {
+    TailCall t{q.model, q.c, n, ninner, verified, density, 0.0, 0.0, nullptr, nullptr, nullptr};
     if (q.model == 1) t.top = (q.c * q.c + kPi * kPi) / 2.0;  // sinh(mu)/mu vanishes at mu = i·pi
     else t.b2 = urq_quad_bound(q.c, q.model);
     return t;
@@ -94,9 +95,12 @@ urq_saddle node_saddle(const TailCall &p, double d, double q, const urq_saddle *
     return urq_kq_saddle(p.model, p.c, p.b2, d, urq_floor_q(q, p.c), prev);
 }
 
-// The saddle-point estimate of log(Psi(d, q(d))·|q'(d)|·d), the integrand against ds.
+// The saddle-point estimate of log(Psi(d, q(d))·|q'(d)|·d), the integrand against ds; for the density
+// that of log(p(d, q(d))·√d·d), p = ∂Psi/∂d the joint density of (B, X), whose transform has no pole at
+// t = 0: its saddle-point value on either side of it.
 double log_estimate(const TailCall &p, double d, double x, const urq_saddle &s) {
     const double q = x * std::sqrt(d) + 0.5;
+    if (p.density) return s.kval - 0.5 * std::log(2.0 * kPi * std::fmax(s.curv, 1e-6 * d * d)) + 1.5 * std::log(d);
     double lp;
     if (s.theta < 0.0) {
         lp = s.kval - 0.5 * std::log(2.0 * kPi * std::fmax(s.curv, 1e-6 * d * d)) -
@@ -120,13 +124,19 @@ double log_estimate(const TailCall &p, double d, double x, const urq_saddle &s) 
 struct NodePoint {
     double d, q, jac;
 };
+// For the density the factor is √d·|dd/dq| times that of Psi, i.e. 2d/|x| times it: the node's value is
+// p(d, q)·√d against dd, and p has the singularity of Psi at the zero of q.
 NodePoint node_point(const TailCall &p, int i, double node) {
     const double x = p.x[i];
+    NodePoint np;
     if (p.root && p.root[i]) {
         const double q = node * node, u = (0.5 - q) / std::fabs(x);
-        return {u * u, q, 2.0 * node};
+        np = {u * u, q, 2.0 * node};
+    } else {
+        np = {node, x * std::sqrt(node) + 0.5, std::fabs(x) / (2.0 * std::sqrt(node))};
     }
-    return {node, x * std::sqrt(node) + 0.5, std::fabs(x) / (2.0 * std::sqrt(node))};
+    if (p.density) np.jac *= 2.0 * np.d / std::fabs(x);
+    return np;
 }
 
 // The outer range of one point and its shift: the estimate on a grid of step kGridStep in s, walked from
@@ -210,22 +220,25 @@ void psi_variant(int variant, int nsteps, void *user, double *value, double *err
     Integrand g = integrand(p, in->d, in->q, in->shift);
     const urq_saddle &s = in->s;
     double v, e, vertex;
+    const int divide = p.density ? 0 : 1;
     const bool second_line = variant == 1 && p.model != 1 && s.theta < 0.0;
     if (second_line) {
         const double b = g.kq.q;
-        urq_path_muline(shifted_logterm, &g, in->d, b, s.theta - s.sigma, s.sigma, nsteps, p.c, 1, 1, &v, &e,
+        urq_path_muline(shifted_logterm, &g, in->d, b, s.theta - s.sigma, s.sigma, nsteps, p.c, divide, 1, &v, &e,
                         &vertex);
     } else if ((variant == 2) != (s.theta < 0.0)) {
         // The vertex away from the pole at t = 0 and below the search bound.
         vertex = std::fabs(s.theta) >= s.sigma ? s.theta : (s.theta < 0.0 ? -s.sigma : s.sigma);
         vertex = std::fmin((p.model == 1 ? p.top : p.b2) - s.sigma / 2.0, vertex);
-        urq_path_saddle(shifted_logterm, &g, in->d, vertex, s.sigma / 2.0, nsteps, 1, &v, &e);
+        urq_path_saddle(shifted_logterm, &g, in->d, vertex, s.sigma / 2.0, nsteps, divide, &v, &e);
     } else {
         const double b = p.model == 1 ? in->q : g.kq.q;
-        urq_path_muline(shifted_logterm, &g, in->d, b, s.theta, s.sigma, nsteps, p.c, 1, 1, &v, &e, &vertex);
+        urq_path_muline(shifted_logterm, &g, in->d, b, s.theta, s.sigma, nsteps, p.c, divide, 1, &v, &e, &vertex);
     }
-    // Left of the pole the contour is −Psi; right of it, P(B > d, X ∈ dq) = density − Psi.
-    *value = vertex < 0.0 ? -v : std::exp(log_residue(&g)) - v;
+    // Left of the pole the contour is −Psi; right of it, P(B > d, X ∈ dq) = density − Psi. Undivided, any
+    // of the contours gives the joint density p itself.
+    if (p.density) *value = v;
+    else *value = vertex < 0.0 ? -v : std::exp(log_residue(&g)) - v;
     *error = e;
 }
 
@@ -281,8 +294,9 @@ void tail_nodes(int m, const double *node, const int *point, double *value, doub
         const NodePoint np = node_point(*p, point[k], node[k]);
         const double d = np.d, q = np.q, x = p->x[point[k]], f = np.jac;
         const double shift = p->shift[point[k]];
-        // log(Psi·f): the estimate against ds less log(|q'|·d)
-        const double lv = log_estimate(*p, d, x, recs[k].s) - std::log(std::fabs(x) * std::sqrt(d) / 2.0) + std::log(f);
+        // log(Psi·f) (log(p·f)): the estimate against ds less log(|q'|·d) (log(√d·d))
+        const double per_s = p->density ? 1.5 * std::log(d) : std::log(std::fabs(x) * std::sqrt(d) / 2.0);
+        const double lv = log_estimate(*p, d, x, recs[k].s) - per_s + std::log(f);
         if (lv - shift < kNodeCut) return;
         Inner in{p, d, q, shift, recs[k].s};
         double v, e;
@@ -355,7 +369,7 @@ bool push_root(urq_seglist *list, double x, double slo, double w, int point) {
 
 double urq_zero_tail_estimate(const urq::Request &q, double x) {
     if (!(x != 0.0) || !std::isfinite(x)) return 0.0;
-    const TailCall p = call_of(q, 0, 0, 0);
+    const TailCall p = call_of(q, 0, 0, 0, 0);
     const Range r = point_range(p, x, std::log(urq_zero_scale(q.c)));
     // A walk cut off by the grid has not seen where the mass lies: near x = 0 the factor |q'| = |x|/(2√d)
     // makes every node of the grid small, while the mass gathers at d of order 1/x², beyond it (DK at c = 0,
@@ -364,14 +378,16 @@ double urq_zero_tail_estimate(const urq::Request &q, double x) {
     return std::fmin(r.shift, 0.0);
 }
 
-bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts, int ninner,
-                   double *logmass, urq_double_rec *recs) {
+namespace {
+
+bool zero_tail(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts, int ninner,
+               int density, double *logmass, urq_double_rec *recs) {
     if (npoints <= 0) return true;
     int n = opts->order > 0 ? opts->order : (q.model == 1 ? 32 : 64);
     n = std::min(n, kUrqMaxOuterOrder);
     const urq_ruleset *R = urq_ruleset_get(n);
     if (R == nullptr) return false;
-    TailCall p = call_of(q, n, ninner, opts->verified != 0);
+    TailCall p = call_of(q, n, ninner, opts->verified != 0, density);
     const double logh = std::log(urq_zero_scale(q.c));
     std::vector<Range> ranges(static_cast<size_t>(npoints));
     auto find = [&](int i) { ranges[static_cast<size_t>(i)] = point_range(p, x[i], logh); };
@@ -445,6 +461,18 @@ bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const ur
     urq_tail_records(n, npoints, shift.data(), val.data(), err.data(), nsus.data(), nspl.data(), opts->flagtol,
                      logmass, recs);
     return true;
+}
+
+}  // namespace
+
+bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts, int ninner,
+                   double *logmass, urq_double_rec *recs) {
+    return zero_tail(q, npoints, x, opts, ninner, 0, logmass, recs);
+}
+
+bool urq_zero_tail_density(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
+                           int ninner, double *logf, urq_double_rec *recs) {
+    return zero_tail(q, npoints, x, opts, ninner, 1, logf, recs);
 }
 
 std::vector<int> urq_tail_reshift(int npoints, const double *val, double *shift) {

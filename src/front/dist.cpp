@@ -8,6 +8,7 @@
 #include "core/failure.h"
 #include "core/request.h"
 #include "double/fixed_start.h"
+#include "double/zero_start.h"
 #include "front/bulk.h"
 #include "front/front.h"
 #include "single/c0.h"
@@ -356,6 +357,86 @@ int tail_kinds(int kind, int n, const double *x, int model, double c, double c0,
     return 0;
 }
 
+// The density far in a tail: where the tail path's own saddle estimate puts the nearer tail mass (F for
+// x < 0, 1 − F for x > 0) below 1e-3, the density comes from that path, whatever the method asked for, as
+// in the tail kinds: an integral of positive terms, to 1e-10 relative, where the bulk methods hold f only
+// to their absolute error of 1e-16 to 1e-12, pure noise where f is e^(−100). The estimate costs a grid of
+// saddle searches, not a value of F; it is that of the tail kinds' own switch in the double integral. It
+// errs high where the mass gathers at the zero of q (by e^7 for DK at x = −4), so that the lower tail of DK
+// switches near a true mass of 1e-5, where the bulk's f of 5e-5 still holds 1e-11 relative; near the
+// switch the two paths agree to 1e-11 relative and show no step. Served: c0 = g0 = 0 with the zero start
+// (models 1–4) or the stationary start where its path serves. served[k] = 1 for the points answered here;
+// a flagged tail value is counted, and a point of case DG whose path fails (NaN) is counted and left to the
+// bulk method. Non-zero on failure (out of memory).
+constexpr double kLogDensityTail = -6.907755278982137;  // log 1e-3
+int density_tails(const Request &r, int n, const double *x, double *out, unsigned char *served, int *count,
+                  char *msg, size_t msglen) {
+    const urq::Request &q = r.q;
+    if (q.kind != 1 || q.c0 != 0.0 || q.g0 != 0.0) return 0;
+    std::vector<double> xs;
+    std::vector<int> at;
+    for (int k = 0; k < n; ++k)
+        if (std::isfinite(x[k]) && x[k] != 0.0 && !urq::tail_negligible(q, x[k])) {
+            xs.push_back(x[k]);
+            at.push_back(k);
+        }
+    if (xs.empty()) return 0;
+    const int m = static_cast<int>(xs.size());
+    std::vector<double> v(xs.size(), 0.0);
+    std::vector<unsigned char> done(xs.size(), 0);
+    std::vector<int> bad(xs.size(), 0);
+    if (q.model == 4) {
+        if (q.start != urq::Start::kZero) return 0;
+        for (int k = 0; k < m; ++k) {
+            const int side = xs[k] < 0.0 ? urq::kGlsLower : urq::kGlsUpper;
+            if (!(urq::gls_tail_estimate(side, xs[k], q.c) < kLogDensityTail)) continue;
+            const double l = urq::gls_tail_log(urq::kGlsDensity, xs[k], q.c);
+            if (std::isnan(l)) {
+                bad[k] = 1;
+                continue;
+            }
+            v[k] = std::exp(l);
+            done[k] = 1;
+        }
+    } else {
+        std::vector<urq_double_rec> rec(xs.size());
+        if (!urq_density_tail(q, m, xs.data(), r.dopts, kLogDensityTail, done.data(), v.data(), rec.data()))
+            return urq_fail(msg, msglen, urq::kOutOfMemoryMsg);
+        for (int k = 0; k < m; ++k) bad[k] = done[k] && rec[k].status != 0;
+    }
+    for (int k = 0; k < m; ++k) {
+        if (bad[k]) ++*count;
+        if (!done[k]) continue;
+        out[at[k]] = v[k];
+        served[at[k]] = 1;
+    }
+    return 0;
+}
+
+// The values of the points by their methods: from the verified interpolant for many points of the
+// automatic method, else in chunks.
+int by_methods(const Request &r, int n, const double *x, double *out, int *count, char *msg, size_t msglen) {
+    const urq::Request &q = r.q;
+    // Many points of the automatic method: from the verified interpolant of the law.
+    if (r.method == 0 && !r.dopts->exact && n >= urq::kBulkFrom) {
+        int c = 0;
+        const int rc = urq::dist_from_interpolant(q.kind, n, x, q.model, q.c, q.c0, q.g0, q.stat, r.method, r.sopts,
+                                                  r.dopts, out, nullptr, &c, msg, msglen);
+        *count += c;
+        return rc;
+    }
+    // The points in chunks: a method's working memory grows with the points it evaluates together
+    // (about 40 KB each for the single and the double integral), and a chunk keeps every worker busy.
+    // A point's value does not depend on the points that share its request.
+    for (int start = 0; start < n; start += kChunk) {
+        const int m = std::min(kChunk, n - start);
+        const int rc = r.dopts->verified ? verified_mode(r, m, x + start, out + start, count, msg, msglen)
+                                         : plain_mode(r, m, x + start, out + start, count, msg, msglen);
+        if (rc != 0) return rc;
+    }
+    return urq_check_interrupt(msg, msglen);
+}
+
 }  // namespace
 
 extern "C" int urq_dist(int kind, int n, const double *x, int model, double c, double c0, double g0, int stat,
@@ -386,20 +467,22 @@ extern "C" int urq_dist(int kind, int n, const double *x, int model, double c, d
             }
             return tail_kinds(kind, n, x, model, c, c0, g0, stat, method, r.sopts, r.dopts, out, count, msg, msglen);
         }
-        // Many points of the automatic method: from the verified interpolant of the law.
-        if (method == 0 && !r.dopts->exact && n >= urq::kBulkFrom)
-            return urq::dist_from_interpolant(kind, n, x, model, c, c0, g0, stat, method, r.sopts, r.dopts, out,
-                                              nullptr, count, msg, msglen);
-        // The points in chunks: a method's working memory grows with the points it evaluates together
-        // (about 40 KB each for the single and the double integral), and a chunk keeps every worker busy.
-        // A point's value does not depend on the points that share its request.
-        for (int start = 0; start < n; start += kChunk) {
-            const int m = std::min(kChunk, n - start);
-            const int rc = r.dopts->verified ? verified_mode(r, m, x + start, out + start, count, msg, msglen)
-                                             : plain_mode(r, m, x + start, out + start, count, msg, msglen);
-            if (rc != 0) return rc;
-        }
-        return urq_check_interrupt(msg, msglen);
+        if (kind == 2) return by_methods(r, n, x, out, count, msg, msglen);
+        // The density: far tails from their tail paths, the rest by the methods.
+        std::vector<unsigned char> served(static_cast<size_t>(n), 0);
+        if (density_tails(r, n, x, out, served.data(), count, msg, msglen) != 0) return 1;
+        std::vector<double> xr, vr;
+        std::vector<int> at;
+        for (int k = 0; k < n; ++k)
+            if (!served[static_cast<size_t>(k)]) {
+                xr.push_back(x[k]);
+                at.push_back(k);
+            }
+        if (at.size() == static_cast<size_t>(n)) return by_methods(r, n, x, out, count, msg, msglen);
+        vr.assign(xr.size(), 0.0);
+        const int rc = by_methods(r, static_cast<int>(xr.size()), xr.data(), vr.data(), count, msg, msglen);
+        for (size_t k = 0; k < at.size(); ++k) out[at[k]] = vr[k];
+        return rc != 0 ? rc : urq_check_interrupt(msg, msglen);
     });
 }
 
