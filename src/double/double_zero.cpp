@@ -556,7 +556,8 @@ bool start_cumulative(const urq::Request &q, int npoints, const double *x, const
 }  // namespace
 
 bool urq_density_tail(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
-                      double loglim, unsigned char *served, double *values, urq_double_rec *recs) {
+                      double loglim_lower, double loglim_upper, unsigned char *served, double *values,
+                      urq_double_rec *recs) {
     const urq::Request q2 = urq::of_kind(q, 2);
     if (q.c0 != 0.0 || q.g0 != 0.0 || q.model == 4) return true;
     const bool zero = q.start == urq::Start::kZero;
@@ -564,7 +565,7 @@ bool urq_density_tail(const urq::Request &q, int npoints, const double *x, const
     std::vector<double> xs;
     auto pick = [&](auto estimate) {
         for (int i = 0; i < npoints; ++i)
-            if (std::isfinite(x[i]) && x[i] != 0.0 && estimate(x[i]) < loglim) {
+            if (std::isfinite(x[i]) && x[i] != 0.0 && estimate(x[i]) < (x[i] < 0.0 ? loglim_lower : loglim_upper)) {
                 at.push_back(i);
                 xs.push_back(x[i]);
             }
@@ -581,7 +582,15 @@ bool urq_density_tail(const urq::Request &q, int npoints, const double *x, const
     };
     if (zero) {
         if (!tail_options_usable(q2, opts)) return true;
-        pick([&](double xi) { return urq_zero_tail_estimate(q2, xi); });
+        // Below x = 0 in model 1 the estimate lies some e^7 above the mass (which gathers at the zero of q,
+        // finer than its grid: −2.6 for log F = −9.7 in DK at c = 0, x = −4; −3.9 for −11.4 at c = −20,
+        // x = −6), and it is 0 wherever its walk is cut off: there any estimate below 0 means a mass below
+        // 1e-3 (the first such points at c = 2, 0, −20, −50 hold 1e-3 to 3e-4), where the path of model 1
+        // keeps 1e-13 relative.
+        pick([&](double xi) {
+            const double e = urq_zero_tail_estimate(q2, xi);
+            return q.model == 1 && xi < 0.0 && e < 0.0 ? loglim_lower - 1.0 : e;
+        });
         if (at.empty()) return true;
         lf.resize(at.size());
         rt.resize(at.size());

@@ -131,12 +131,13 @@ bool urq_zero_tail_density(const urq::Request &q, int npoints, const double *x, 
                            int ninner, double *logf, urq_double_rec *recs);
 int urq_inner_steps(int ninner, double c);
 // The density of the laws with a tail path (c0 = 0: the zero start, models 1–3, and the stationary start
-// where its path serves) at the points x[i] whose nearer tail mass the path estimates below e^loglim,
-// with options the bulk method accepts: served[i] = 1, values[i] = f (0 below the double range) and
-// recs[i] the path's record (err relative). The other points are left as they are. False when memory
-// runs out.
+// where its path serves) at the points x[i] whose nearer tail mass the path estimates below e^loglim_lower
+// (x < 0) or e^loglim_upper (x > 0), with options the bulk method accepts: served[i] = 1, values[i] = f
+// (0 below the double range) and recs[i] the path's record (err relative). The other points are left as
+// they are. False when memory runs out.
 bool urq_density_tail(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
-                      double loglim, unsigned char *served, double *values, urq_double_rec *recs);
+                      double loglim_lower, double loglim_upper, unsigned char *served, double *values,
+                      urq_double_rec *recs);
 
 // Pieces of the tail paths (zero_tail.cpp, start_tail.cpp). The spacing in s = log d about node i of a
 // segment of n nodes in order, within a factor of two of its Gauss–Legendre weight (1 for n < 2).

@@ -357,18 +357,20 @@ int tail_kinds(int kind, int n, const double *x, int model, double c, double c0,
     return 0;
 }
 
-// The density far in a tail: where the tail path's own saddle estimate puts the nearer tail mass (F for
-// x < 0, 1 − F for x > 0) below 1e-3, the density comes from that path, whatever the method asked for, as
-// in the tail kinds: an integral of positive terms, to 1e-10 relative, where the bulk methods hold f only
-// to their absolute error of 1e-16 to 1e-12, pure noise where f is e^(−100). The estimate costs a grid of
-// saddle searches, not a value of F; it is that of the tail kinds' own switch in the double integral. It
-// errs high where the mass gathers at the zero of q (by e^7 for DK at x = −4), so that the lower tail of DK
-// switches near a true mass of 1e-5, where the bulk's f of 5e-5 still holds 1e-11 relative; near the
-// switch the two paths agree to 1e-11 relative and show no step. Served: c0 = g0 = 0 with the zero start
-// (models 1–4) or the stationary start where its path serves. served[k] = 1 for the points answered here;
-// a flagged tail value is counted, and a point of case DG whose path fails (NaN) is counted and left to the
-// bulk method. Non-zero on failure (out of memory).
-constexpr double kLogDensityTail = -6.907755278982137;  // log 1e-3
+// The density far in a tail: where the tail path's own saddle estimate puts the nearer tail mass below
+// 1e-3 for x < 0 (F) and 1e-4 for x > 0 (1 − F), the density comes from that path, whatever the method
+// asked for, as in the tail kinds: an integral of positive terms, to 1e-10 relative, where the bulk
+// methods hold f only to their absolute error of 1e-16 to 1e-11 (the single integral at c = −20: DT at
+// x = −6.5 off by 3e-7 relative), pure noise where f is e^(−100). The estimate costs a grid of saddle
+// searches, not a value of F (in the lower tail of DK, where it errs high, the path's own rule applies:
+// urq_density_tail). In the upper tails of models 2–3 the paths lose their accuracy nearer the centre
+// (DU at c = 0, x = 1.2, an estimate of 1.3e-3: 1.6e-3, flagged), and the switch there is at 1e-4; in the
+// lower tails they hold 1e-13 up to masses of 1e-2. Served: c0 = g0 = 0 with the zero start (models 1–4)
+// or the stationary start where its path serves. served[k] = 1 for the points answered here. A point
+// whose tail value is flagged or fails (NaN) keeps the bulk method's value and is counted, since that
+// holds no relative accuracy there either. Non-zero on failure (out of memory).
+constexpr double kLogDensityTailLower = -6.907755278982137;  // log 1e-3
+constexpr double kLogDensityTailUpper = -9.210340371976184;  // log 1e-4
 int density_tails(const Request &r, int n, const double *x, double *out, unsigned char *served, int *count,
                   char *msg, size_t msglen) {
     const urq::Request &q = r.q;
@@ -389,7 +391,8 @@ int density_tails(const Request &r, int n, const double *x, double *out, unsigne
         if (q.start != urq::Start::kZero) return 0;
         for (int k = 0; k < m; ++k) {
             const int side = xs[k] < 0.0 ? urq::kGlsLower : urq::kGlsUpper;
-            if (!(urq::gls_tail_estimate(side, xs[k], q.c) < kLogDensityTail)) continue;
+            const double lim = xs[k] < 0.0 ? kLogDensityTailLower : kLogDensityTailUpper;
+            if (!(urq::gls_tail_estimate(side, xs[k], q.c) < lim)) continue;
             const double l = urq::gls_tail_log(urq::kGlsDensity, xs[k], q.c);
             if (std::isnan(l)) {
                 bad[k] = 1;
@@ -400,9 +403,14 @@ int density_tails(const Request &r, int n, const double *x, double *out, unsigne
         }
     } else {
         std::vector<urq_double_rec> rec(xs.size());
-        if (!urq_density_tail(q, m, xs.data(), r.dopts, kLogDensityTail, done.data(), v.data(), rec.data()))
+        if (!urq_density_tail(q, m, xs.data(), r.dopts, kLogDensityTailLower, kLogDensityTailUpper, done.data(),
+                              v.data(), rec.data()))
             return urq_fail(msg, msglen, urq::kOutOfMemoryMsg);
-        for (int k = 0; k < m; ++k) bad[k] = done[k] && rec[k].status != 0;
+        for (int k = 0; k < m; ++k)
+            if (done[k] && rec[k].status != 0) {
+                bad[k] = 1;
+                done[k] = 0;
+            }
     }
     for (int k = 0; k < m; ++k) {
         if (bad[k]) ++*count;
@@ -523,6 +531,11 @@ int urq_dist_pair(int n, const double *x, int model, double c, double c0, double
                 f[start + k] = vs[m + k];
             }
         }
+        // Far tails of the density from their tail paths, as in urq_dist.
+        const Request r{urq::with_tau(urq::describe(1, model, c, c0, g0, stat)), method, sopts, dopts};
+        std::vector<unsigned char> served(static_cast<size_t>(n), 0);
+        int unused = 0;
+        if (density_tails(r, n, x, f, served.data(), &unused, msg, msglen) != 0) return 1;
         clamp_densities(1, n, f);
         return urq_check_interrupt(msg, msglen);
     });
