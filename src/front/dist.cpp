@@ -393,7 +393,14 @@ int density_tails(const Request &r, int n, const double *x, double *out, unsigne
             const int side = xs[k] < 0.0 ? urq::kGlsLower : urq::kGlsUpper;
             const double lim = xs[k] < 0.0 ? kLogDensityTailLower : kLogDensityTailUpper;
             if (!(urq::gls_tail_estimate(side, xs[k], q.c) < lim)) continue;
-            const double l = urq::gls_tail_log(urq::kGlsDensity, xs[k], q.c);
+            double l = urq::gls_tail_log(urq::kGlsDensity, xs[k], q.c);
+            if (std::isnan(l)) {
+                // An outer node whose contour fails (a saddle at the edge of the support of B): the same
+                // integral on twice the panels, whose nodes lie elsewhere (DG at c = 0, x = 1.483736).
+                urq::GlsTailContour finer;
+                finer.panels = 32;
+                l = urq::gls_tail_log(urq::kGlsDensity, xs[k], q.c, &finer);
+            }
             if (std::isnan(l)) {
                 bad[k] = 1;
                 continue;

@@ -72,7 +72,8 @@ const Law kDK0{"DK c=0", 1, 0.0, 0}, kDU0{"DU c=0", 2, 0.0, 0}, kDT0{"DT c=0", 3
 const Law kDK20{"DK c=-20", 1, -20.0, 0}, kDU20{"DU c=-20", 2, -20.0, 0}, kDT20{"DT c=-20", 3, -20.0, 0};
 const Law kSU5{"SU c=-5", 2, -5.0, 1}, kDG0{"DG c=0", 4, 0.0, 0}, kDG20{"DG c=-20", 4, -20.0, 0};
 
-// Masses from 1e-4 to 1e-8 on both sides, where the bulk density still carries 5 to 11 digits.
+// Masses from 1e-4 to 1e-8 on both sides, where the bulk density still carries 5 to 11 digits; none is
+// flagged. (DG at x = 1.483736 has an outer node whose contour fails on the default panels.)
 TEST(DensityTail, AgreesWithTheBulkDensityWhereBothResolveIt) {
     struct Row {
         Law law;
@@ -81,13 +82,15 @@ TEST(DensityTail, AgreesWithTheBulkDensityWhereBothResolveIt) {
     const Row rows[] = {
         {kDK0, -5.0},  {kDK0, 4.0},   {kDK0, 5.0},  {kDU0, -6.0}, {kDU0, 3.0},  {kDT0, -6.0},
         {kDT0, 2.5},   {kDK20, -6.0}, {kDU20, -6.0}, {kDT20, -6.5}, {kSU5, -6.0}, {kSU5, 1.5},
-        {kDG0, -5.0},  {kDG0, 1.5},   {kDG20, -6.0},
+        {kDG0, -5.0},  {kDG0, 1.5},   {kDG0, 1.483736}, {kDG20, -6.0},
     };
     for (const Row &r : rows) {
         const double lm = dist1(r.x < 0.0 ? 4 : 5, r.law, r.x);
         EXPECT_TRUE(lm < std::log(1e-4) && lm > std::log(1e-8)) << r.law.name << " x = " << r.x << ": " << lm;
         double err = 0.0;
-        const double f = dist1(1, r.law, r.x), fb = bulk_density(r.law, r.x, &err);
+        int count = -1;
+        const double f = dist(1, r.law, {r.x}, &count)[0], fb = bulk_density(r.law, r.x, &err);
+        EXPECT_EQ(count, 0) << r.law.name << " x = " << r.x;
         // The tail path's 1e-10 relative plus the bulk's absolute error over f.
         EXPECT_NEAR(f / fb, 1.0, 1e-10 + err / fb) << r.law.name << " x = " << r.x;
     }
