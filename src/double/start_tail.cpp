@@ -19,6 +19,10 @@
 // e^(±1.5) is integrated once more with its own mass as the shift. At the zero of q, d = 1/(4x²), the
 // density of X has its logarithmic singularity (the K0 form, in all three models, since V and Y are both
 // present), and the segments are graded towards it as in models 2–3 of the zero start.
+//
+// The density f = ∫ p(d, q(d))·sqrt(d) dd, p = ∂Psi/∂d the joint density of (B, X), is the same integral
+// with the inverse transform undivided by t (no pole at t = 0) and the weight sqrt(d)
+// (urq_start_tail_density).
 #include "core/request.h"
 #include "double/fixed_start.h"
 #include "double/inner.h"

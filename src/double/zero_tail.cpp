@@ -16,6 +16,11 @@
 // the outer tolerance is relative to the tail mass, and nodes below e^(−60) of it are dropped. The outer
 // range comes from the same estimate on a grid in s = log d; the outer variable is s, except in the lower
 // tail of model 1, whose range ends at the zero of q: there it is log √q (node_point).
+//
+// The density f(x) = d/dx P(X <= x·sqrt(B) + 1/2) = ∫ p(d, q(d))·sqrt(d) dd is the same kind of integral,
+// p = ∂Psi/∂d the joint density of (B, X): the inverse transform of the same integrand without the
+// division by t, so with no pole at t = 0 and its value on either side of it. It shares the range, the
+// scaling and the contours, with the saddle-point value of p in the estimate (urq_zero_tail_density).
 #include "core/request.h"
 #include "double/inner.h"
 #include "double/outer.h"
