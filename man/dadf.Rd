@@ -108,6 +108,10 @@ the lower tail for \eqn{-1000 \le q < 0}{-1000 <= q < 0} and the upper tail for
 \eqn{c = 0}); points beyond are formed from \eqn{F} and counted in the warning. Elsewhere (fixed
 starts, \eqn{c_0 \ne 0}{c0 != 0}) the tails are formed from \eqn{F}, whose absolute accuracy is about
 \eqn{10^{-13}}{1e-13}: relative \eqn{10^{-10}}{1e-10} down to a tail mass of about \eqn{10^{-3}}{1e-3}.
+The density \code{dadf} takes the same tail paths where the nearer tail holds less than about
+\eqn{10^{-3}}{1e-3} (lower) or \eqn{10^{-4}}{1e-4} (upper) of the mass, so that it too is relative to
+about \eqn{10^{-10}}{1e-10} deep in both tails, and is 0 where it falls below the double range
+(\eqn{10^{-308}}{1e-308}).
 
 Quantiles come from a safeguarded Newton iteration on the distribution function, started from the normal
 law with the first two moments (\code{\link{urq_moments}}). \code{p} goes to the engine on its own tail

@@ -142,9 +142,11 @@ bool point_segments(const urq::Request &q, int i, double x, double s_lo, double 
     return true;
 }
 
+}  // namespace
+
 // The trapezoid steps of every inner contour for the option ninner at c: ninner itself for c >= -100, below
 // it ninner*1.25*sqrt(-c/100) rounded up (at most 4*65536), which keeps the inner error near 1e-12.
-int inner_steps(int ninner, double c) {
+int urq_inner_steps(int ninner, double c) {
     // The trapezoid rule on each inner contour converges geometrically, but its rate per step falls
     // roughly like 1/sqrt(-c) as c goes below -100, where the law of B narrows around 1/(2|c|): at
     // c = -550, 96 steps leave an error of 1e-3 in F, 192 steps 4e-10, 224 steps 3e-12 (against the single
@@ -155,8 +157,6 @@ int inner_steps(int ninner, double c) {
     const double grown = std::ceil(ninner * 1.25 * std::sqrt(-c / 100.0));
     return grown < 4.0 * 65536.0 ? static_cast<int>(grown) : 4 * 65536;
 }
-
-}  // namespace
 
 double urq_lower_tail(double a, double b, double q) {
     const double B = -2.0 * b, sB = std::sqrt(B);
@@ -313,7 +313,7 @@ int urq_zero_prepare(const urq::Request &q, const double *x, double s_lo, double
     urq_zero_params &p = z->p;
     p.q = q;
     p.n = n;
-    p.ninner = inner_steps(opts->ninner, c);
+    p.ninner = urq_inner_steps(opts->ninner, c);
     p.x = x;
     p.boundary = nullptr;
     p.boundary_user = nullptr;
@@ -475,7 +475,7 @@ urq_tail_path urq_zero_tail_path(const urq::Request &q, const urq_double_opts *o
     urq_tail_path t;
     t.estimate = [q2, two_sided](double x) { return urq_zero_tail_estimate(q2, x, two_sided); };
     t.masses = [q2, opts, two_sided](int m, const double *x, double *lm, urq_double_rec *r) {
-        return urq_zero_tail(q2, m, x, opts, inner_steps(opts->ninner, q2.c), lm, r, two_sided);
+        return urq_zero_tail(q2, m, x, opts, urq_inner_steps(opts->ninner, q2.c), lm, r, two_sided);
     };
     t.usable = tail_options_usable(q, opts);
     return t;
@@ -586,22 +586,33 @@ bool zero_cumulative(const urq::Request &q, int npoints, const double *x, const 
 
 // Kinds 2–5 of the other starts: for the stationary start with c0 = 0 the points of a small tail mass by
 // its tail path, the others (and every point of a fixed start) from F.
+// The stationary start's tail path for a request (c0 = 0 where its path serves): its parameters, whether
+// it serves, and whether the options are ones the bulk method accepts.
+struct StartTail {
+    urq_start_params p;
+    bool ok = false, usable = false;
+    StartTail(const urq::Request &q2, const urq_double_opts *opts) {
+        double s_lo = 0.0, s_hi = 0.0;
+        ok = q2.stationary && q2.c0 == 0.0 && urq_start_tail_serves(q2.model, q2.c) &&
+             urq_start_setup(&p, q2, opts, 0, &s_lo, &s_hi) && std::isfinite(p.tmax);
+        usable = ok && opts->width >= 1e-3 && opts->width <= 1e3 && (s_hi - s_lo) / opts->width <= 1e5 &&
+                 p.ninner >= 2 && p.ninner <= (1 << 14) && opts->qtol >= 0.0 && std::isfinite(opts->qtol);
+    }
+};
+
 bool start_cumulative(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
                       bool all_tail, double *values, urq_double_rec *recs) {
     const urq::Request q2 = urq::of_kind(q, 2);
-    urq_start_params p;
-    double s_lo = 0.0, s_hi = 0.0;
-    const bool tail_ok = q.stationary && q.c0 == 0.0 && urq_start_tail_serves(q.model, q.c) &&
-                         urq_start_setup(&p, q2, opts, 0, &s_lo, &s_hi) && std::isfinite(p.tmax);
+    const StartTail st(q2, opts);
+    const urq_start_params &p = st.p;
     urq_tail_path tp;
     tp.estimate = [&p](double xi) { return urq_start_tail_estimate(&p, xi); };
     tp.masses = [&](int m, const double *xs, double *lm, urq_double_rec *r) {
         return urq_start_tail(&p, m, xs, opts, lm, r);
     };
     // The options the bulk method refuses make every point NaN, as there.
-    tp.usable = tail_ok && opts->width >= 1e-3 && opts->width <= 1e3 && (s_hi - s_lo) / opts->width <= 1e5 &&
-                p.ninner >= 2 && p.ninner <= (1 << 14) && opts->qtol >= 0.0 && std::isfinite(opts->qtol);
-    return urq_cumulative_kinds(q, npoints, x, opts, tail_ok ? &tp : nullptr, 0, all_tail,
+    tp.usable = st.usable;
+    return urq_cumulative_kinds(q, npoints, x, opts, st.ok ? &tp : nullptr, 0, all_tail,
                                 [&](int m, const double *xs, double *v, urq_double_rec *r) {
                                     return urq_double_start(q2, m, xs, opts, v, r, 0);
                                 },
@@ -646,6 +657,62 @@ int double_entry(int kind, int npoints, const double *x, int model, double c, do
 }
 
 }  // namespace
+
+bool urq_density_tail(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
+                      double loglim_lower, double loglim_upper, unsigned char *served, double *values,
+                      urq_double_rec *recs) {
+    const urq::Request q2 = urq::of_kind(q, 2);
+    if (q.c0 != 0.0 || q.g0 != 0.0 || q.model == 4) return true;
+    const bool zero = q.start == urq::Start::kZero;
+    std::vector<int> at;
+    std::vector<double> xs;
+    auto pick = [&](auto estimate) {
+        for (int i = 0; i < npoints; ++i)
+            if (std::isfinite(x[i]) && x[i] != 0.0 && estimate(x[i]) < (x[i] < 0.0 ? loglim_lower : loglim_upper)) {
+                at.push_back(i);
+                xs.push_back(x[i]);
+            }
+    };
+    std::vector<double> lf;
+    std::vector<urq_double_rec> rt;
+    auto take = [&] {
+        for (size_t k = 0; k < at.size(); ++k) {
+            const int i = at[k];
+            served[i] = 1;
+            values[i] = std::exp(lf[k]);
+            recs[i] = rt[k];
+        }
+    };
+    if (zero) {
+        if (!tail_options_usable(q2, opts)) return true;
+        // Below x = 0 in model 1 the estimate lies some e^7 above the mass (which gathers at the zero of q,
+        // finer than its grid: −2.6 for log F = −9.7 in DK at c = 0, x = −4; −3.9 for −11.4 at c = −20,
+        // x = −6), and it is 0 wherever its walk is cut off: there any estimate below 0 means a mass below
+        // 1e-3 (the first such points at c = 2, 0, −20, −50 hold 1e-3 to 3e-4), where the path of model 1
+        // keeps 1e-13 relative.
+        pick([&](double xi) {
+            const double e = urq_zero_tail_estimate(q2, xi);
+            return q.model == 1 && xi < 0.0 && e < 0.0 ? loglim_lower - 1.0 : e;
+        });
+        if (at.empty()) return true;
+        lf.resize(at.size());
+        rt.resize(at.size());
+        if (!urq_zero_tail_density(q2, static_cast<int>(xs.size()), xs.data(), opts,
+                                   urq_inner_steps(opts->ninner, q.c), lf.data(), rt.data()))
+            return false;
+    } else {
+        const StartTail st(q2, opts);
+        if (!st.usable) return true;
+        pick([&](double xi) { return urq_start_tail_estimate(&st.p, xi); });
+        if (at.empty()) return true;
+        lf.resize(at.size());
+        rt.resize(at.size());
+        if (!urq_start_tail_density(&st.p, static_cast<int>(xs.size()), xs.data(), opts, lf.data(), rt.data()))
+            return false;
+    }
+    take();
+    return true;
+}
 
 extern "C" int urq_double(int kind, int npoints, const double *x, int model, double c, double c0, double g0,
                           int stat, const urq_double_opts *opts, double *values, urq_double_rec *recs, char *msg,

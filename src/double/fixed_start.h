@@ -103,5 +103,9 @@ bool urq_start_tail(const urq_start_params *p, int npoints, const double *x, con
 // The saddle-point estimate of the log tail mass at x (within a few units), 0 at x = 0 and where the
 // estimate's grid does not reach the mass.
 double urq_start_tail_estimate(const urq_start_params *p, double x);
+// The density f = dF/dx at the same points by the same path (its integrand p(d, q(d))·√d, p the joint
+// density of (B, X)): logf[i] its logarithm, recs[i] as for the mass.
+bool urq_start_tail_density(const urq_start_params *p, int npoints, const double *x, const urq_double_opts *opts,
+                            double *logf, urq_double_rec *recs);
 
 #endif

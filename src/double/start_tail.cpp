@@ -19,6 +19,10 @@
 // e^(±1.5) is integrated once more with its own mass as the shift. At the zero of q, d = 1/(4x²), the
 // density of X has its logarithmic singularity (the K0 form, in all three models, since V and Y are both
 // present), and the segments are graded towards it as in models 2–3 of the zero start.
+//
+// The density f = ∫ p(d, q(d))·sqrt(d) dd, p = ∂Psi/∂d the joint density of (B, X), is the same integral
+// with the inverse transform undivided by t (no pole at t = 0) and the weight sqrt(d)
+// (urq_start_tail_density).
 #include "core/request.h"
 #include "double/fixed_start.h"
 #include "double/inner.h"
@@ -50,6 +54,7 @@ struct TailCall {
     int n, ninner, verified;
     double bound;  // the saddle searches stay below it
     const double *x, *shift;
+    int density;  // the integrand of the density f = ∫ p(d, q(d))·√d dd instead of the tail mass
 };
 
 // log p_t(q) for the pieces at one node: the scaled-K0 density of nc_law.cpp as a logarithm,
@@ -104,9 +109,12 @@ urq_saddle node_saddle(const TailCall &c, double d, double q, const urq_saddle *
     return urq_saddle_find(real_logterm, &g, d, c.bound);
 }
 
-// The saddle-point estimate of log(Psi(d, q(d))·|q'(d)|·d), the integrand against ds.
+// The saddle-point estimate of log(Psi(d, q(d))·|q'(d)|·d), the integrand against ds; for the density
+// that of log(p(d, q(d))·√d·d), p = ∂Psi/∂d the joint density of (B, X), whose transform has no pole at
+// t = 0: its saddle-point value on either side of it.
 double log_estimate(const TailCall &c, double d, double x, const urq_saddle &s) {
     const double q = x * std::sqrt(d) + 0.5;
+    if (c.density) return s.kval - 0.5 * std::log(2.0 * kPi * std::fmax(s.curv, 1e-6 * d * d)) + 1.5 * std::log(d);
     double lp;
     if (s.theta < 0.0) {
         lp = s.kval - 0.5 * std::log(2.0 * kPi * std::fmax(s.curv, 1e-6 * d * d)) -
@@ -180,9 +188,10 @@ void psi_variant(int variant, int nsteps, void *user, double *value, double *err
     Integrand g{in->c->p, in->d, in->q, in->shift};
     const urq_saddle &s = in->s;
     double v, e, vertex;
+    const int divide = in->c->density ? 0 : 1;
     if (s.theta < 0.0) {
         const double t1 = variant == 2 ? s.theta : s.theta - s.sigma;
-        urq_path_muline(shifted_logterm, &g, in->d, in->q, t1, s.sigma, nsteps, in->c->p->q.c, 1, 1, &v, &e,
+        urq_path_muline(shifted_logterm, &g, in->d, in->q, t1, s.sigma, nsteps, in->c->p->q.c, divide, 1, &v, &e,
                         &vertex);
     } else {
         vertex = std::fabs(s.theta) >= s.sigma ? s.theta : s.sigma;
@@ -190,10 +199,12 @@ void psi_variant(int variant, int nsteps, void *user, double *value, double *err
         // Half a width below the search bound.
         vertex = std::fmin(in->c->bound - s.sigma / 2.0, vertex);
         if (!(vertex > 0.0)) vertex = s.theta;
-        urq_path_saddle(shifted_logterm, &g, in->d, vertex, s.sigma / 2.0, nsteps, 1, &v, &e);
+        urq_path_saddle(shifted_logterm, &g, in->d, vertex, s.sigma / 2.0, nsteps, divide, &v, &e);
     }
-    // Left of the pole the contour is −Psi; right of it, P(B > d, X ∈ dq) = density − Psi.
-    *value = vertex < 0.0 ? -v : std::exp(log_residue(&g)) - v;
+    // Left of the pole the contour is −Psi; right of it, P(B > d, X ∈ dq) = density − Psi. Undivided, either
+    // contour gives the joint density p itself.
+    if (in->c->density) *value = v;
+    else *value = vertex < 0.0 ? -v : std::exp(log_residue(&g)) - v;
     *error = e;
 }
 
@@ -233,9 +244,10 @@ void tail_nodes(int m, const double *node, const int *point, double *value, doub
         value[k] = error[k] = 0.0;
         const double d = node[k], x = c->x[point[k]], q = x * std::sqrt(d) + 0.5;
         const double shift = c->shift[point[k]];
-        if (log_estimate(*c, d, x, sd[k]) - std::log(d) - shift < kNodeCut) return;
         Inner in{c, d, q, shift, sd[k]};
-        const double f = std::fabs(x) / (2.0 * std::sqrt(d));  // |q'(d)|
+        // |q'(d)|, or √d for the density
+        const double f = c->density ? std::sqrt(d) : std::fabs(x) / (2.0 * std::sqrt(d));
+        if (log_estimate(*c, d, x, sd[k]) - std::log(d) - shift < kNodeCut) return;
         double v, e;
         if (c->verified) urq_verify_inner(psi_variant, &in, 2, c->ninner, &v, &e, 1);
         else refined_psi(&in, c->ninner, 1e-15 / (f * d * urq_node_spacing(node, n, i)), &v, &e);
@@ -250,19 +262,21 @@ void tail_nodes(int m, const double *node, const int *point, double *value, doub
 
 double urq_start_tail_estimate(const urq_start_params *p, double x) {
     if (!(x != 0.0) || !std::isfinite(x)) return 0.0;
-    const TailCall c{p, 0, 0, 0, p->tmax, nullptr, nullptr};
+    const TailCall c{p, 0, 0, 0, p->tmax, nullptr, nullptr, 0};
     const Range r = point_range(c, x, std::log(urq_zero_scale(p->q.c)));
     if (r.cut) return 0.0;
     return std::fmin(r.shift, 0.0);
 }
 
-bool urq_start_tail(const urq_start_params *p, int npoints, const double *x, const urq_double_opts *opts,
-                    double *logmass, urq_double_rec *recs) {
+namespace {
+
+bool start_tail(const urq_start_params *p, int npoints, const double *x, const urq_double_opts *opts, int density,
+                double *logmass, urq_double_rec *recs) {
     if (npoints <= 0) return true;
     const int n = std::min(opts->order > 0 ? opts->order : 64, kUrqMaxOuterOrder);
     const urq_ruleset *R = urq_ruleset_get(n);
     if (R == nullptr) return false;
-    TailCall call{p, n, std::max(p->ninner, 2), opts->verified != 0, p->tmax, nullptr, nullptr};
+    TailCall call{p, n, std::max(p->ninner, 2), opts->verified != 0, p->tmax, nullptr, nullptr, density};
     const double logh = std::log(urq_zero_scale(p->q.c));
     const size_t np = static_cast<size_t>(npoints);
     std::vector<Range> ranges(np);
@@ -324,4 +338,16 @@ bool urq_start_tail(const urq_start_params *p, int npoints, const double *x, con
     urq_tail_records(n, npoints, shift.data(), val.data(), err.data(), nsus.data(), nspl.data(), opts->flagtol,
                      logmass, recs);
     return true;
+}
+
+}  // namespace
+
+bool urq_start_tail(const urq_start_params *p, int npoints, const double *x, const urq_double_opts *opts,
+                    double *logmass, urq_double_rec *recs) {
+    return start_tail(p, npoints, x, opts, 0, logmass, recs);
+}
+
+bool urq_start_tail_density(const urq_start_params *p, int npoints, const double *x, const urq_double_opts *opts,
+                            double *logf, urq_double_rec *recs) {
+    return start_tail(p, npoints, x, opts, 1, logf, recs);
 }

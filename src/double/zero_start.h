@@ -128,6 +128,20 @@ bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const ur
 // estimate has not seen the mass. two_sided: the estimate of the ADFmax tail (off by up to e^17 at the zero
 // of q), not capped at 0, and +inf at x = 0 and where it has not seen the mass.
 double urq_zero_tail_estimate(const urq::Request &q, double x, int two_sided = 0);
+// The density f = dF/dx at the same points by the same path (its integrand p(d, q(d))·√d, p the joint
+// density of (B, X)): logf[i] its logarithm, recs[i] as for the mass. The inner steps of a request of
+// parameter c for the option's count: urq_inner_steps.
+bool urq_zero_tail_density(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
+                           int ninner, double *logf, urq_double_rec *recs);
+int urq_inner_steps(int ninner, double c);
+// The density of the laws with a tail path (c0 = 0: the zero start, models 1–3, and the stationary start
+// where its path serves) at the points x[i] whose nearer tail mass the path estimates below e^loglim_lower
+// (x < 0) or e^loglim_upper (x > 0), with options the bulk method accepts: served[i] = 1, values[i] = f
+// (0 below the double range) and recs[i] the path's record (err relative). The other points are left as
+// they are. False when memory runs out.
+bool urq_density_tail(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
+                      double loglim_lower, double loglim_upper, unsigned char *served, double *values,
+                      urq_double_rec *recs);
 
 // The distribution function F of m points x (values and records), false when memory runs out.
 using urq_cdf_batch = std::function<bool(int m, const double *x, double *values, urq_double_rec *recs)>;

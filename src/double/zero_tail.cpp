@@ -17,6 +17,11 @@
 // range comes from the same estimate on a grid in s = log d; the outer variable is s, except in the lower
 // tail of model 1, whose range ends at the zero of q: there it is log √q (node_point).
 //
+// The density f(x) = d/dx P(X <= x·sqrt(B) + 1/2) = ∫ p(d, q(d))·sqrt(d) dd is the same kind of integral,
+// p = ∂Psi/∂d the joint density of (B, X): the inverse transform of the same integrand without the
+// division by t, so with no pole at t = 0 and its value on either side of it. It shares the range, the
+// scaling and the contours, with the saddle-point value of p in the estimate (urq_zero_tail_density).
+//
 // Two-sided (the ADFmax event −q(B) <= X <= q(B)): with H(d) = P(B < d, −q(d) <= X <= q(d)) the same
 // argument gives, for x < 0 (where H vanishes beyond the zero of q), F = ∫ (Psi(d, q) + Psi(d, −q))·|q'| dd
 // over q > 0, and for x > 0, 1 − F = P(X > q(B)) + P(X < −q(B)) = ∫ (Psi(d, q) + Psi(d, −q))·q' dd: the
@@ -56,10 +61,11 @@ struct TailCall {
     const double *x, *shift;
     const unsigned char *root;  // per point: the outer variable is log sqrt(q) (model 1, x < 0), else log d
     int two_sided;              // the node value is the sum at q and at −q (ADFmax)
+    int density;                // the integrand of the density f = ∫ p(d, q(d))·√d dd instead of the tail mass
 };
 
-TailCall call_of(const urq::Request &q, int n, int ninner, int verified, int two_sided) {
-    TailCall t{q.model, q.c, n, ninner, verified, 0.0, 0.0, nullptr, nullptr, nullptr, two_sided};
+TailCall call_of(const urq::Request &q, int n, int ninner, int verified, int two_sided, int density = 0) {
+    TailCall t{q.model, q.c, n, ninner, verified, 0.0, 0.0, nullptr, nullptr, nullptr, two_sided, density};
     if (q.model == 1) t.top = (q.c * q.c + kPi * kPi) / 2.0;  // sinh(mu)/mu vanishes at mu = i·pi
     else t.b2 = urq_quad_bound(q.c, q.model);
     return t;
@@ -103,8 +109,11 @@ urq_saddle node_saddle(const TailCall &p, double d, double q, const urq_saddle *
 }
 
 // The saddle-point estimate of log(Psi(d, q)·|q'(d)|·d), the integrand against ds, for the boundary value
-// q at d (q(d), or −q(d) two-sided) and its saddle s.
+// q at d (q(d), or −q(d) two-sided) and its saddle s; for the density that of log(p(d, q(d))·√d·d),
+// p = ∂Psi/∂d the joint density of (B, X), whose transform has no pole at t = 0: its saddle-point value on
+// either side of it.
 double log_estimate_at(const TailCall &p, double d, double q, double x, const urq_saddle &s) {
+    if (p.density) return s.kval - 0.5 * std::log(2.0 * kPi * std::fmax(s.curv, 1e-6 * d * d)) + 1.5 * std::log(d);
     double lp;
     if (s.theta < 0.0) {
         lp = s.kval - 0.5 * std::log(2.0 * kPi * std::fmax(s.curv, 1e-6 * d * d)) -
@@ -135,13 +144,19 @@ double log_estimate(const TailCall &p, double d, double x, const urq_saddle &s, 
 struct NodePoint {
     double d, q, jac;
 };
+// For the density the factor is √d·|dd/dq| times that of Psi, i.e. 2d/|x| times it: the node's value is
+// p(d, q)·√d against dd, and p has the singularity of Psi at the zero of q.
 NodePoint node_point(const TailCall &p, int i, double node) {
     const double x = p.x[i];
+    NodePoint np;
     if (p.root && p.root[i]) {
         const double q = node * node, u = (0.5 - q) / std::fabs(x);
-        return {u * u, q, 2.0 * node};
+        np = {u * u, q, 2.0 * node};
+    } else {
+        np = {node, x * std::sqrt(node) + 0.5, std::fabs(x) / (2.0 * std::sqrt(node))};
     }
-    return {node, x * std::sqrt(node) + 0.5, std::fabs(x) / (2.0 * std::sqrt(node))};
+    if (p.density) np.jac *= 2.0 * np.d / std::fabs(x);
+    return np;
 }
 
 // The outer range of one point and its shift: the estimate on a grid of step kGridStep in s, walked from
@@ -226,22 +241,25 @@ void psi_variant(int variant, int nsteps, void *user, double *value, double *err
     Integrand g = integrand(p, in->d, in->q, in->shift);
     const urq_saddle &s = in->s;
     double v, e, vertex;
+    const int divide = p.density ? 0 : 1;
     const bool second_line = variant == 1 && p.model != 1 && s.theta < 0.0;
     if (second_line) {
         const double b = g.kq.q;
-        urq_path_muline(shifted_logterm, &g, in->d, b, s.theta - s.sigma, s.sigma, nsteps, p.c, 1, 1, &v, &e,
+        urq_path_muline(shifted_logterm, &g, in->d, b, s.theta - s.sigma, s.sigma, nsteps, p.c, divide, 1, &v, &e,
                         &vertex);
     } else if ((variant == 2) != (s.theta < 0.0)) {
         // The vertex away from the pole at t = 0 and below the search bound.
         vertex = std::fabs(s.theta) >= s.sigma ? s.theta : (s.theta < 0.0 ? -s.sigma : s.sigma);
         vertex = std::fmin((p.model == 1 ? p.top : p.b2) - s.sigma / 2.0, vertex);
-        urq_path_saddle(shifted_logterm, &g, in->d, vertex, s.sigma / 2.0, nsteps, 1, &v, &e);
+        urq_path_saddle(shifted_logterm, &g, in->d, vertex, s.sigma / 2.0, nsteps, divide, &v, &e);
     } else {
         const double b = p.model == 1 ? in->q : g.kq.q;
-        urq_path_muline(shifted_logterm, &g, in->d, b, s.theta, s.sigma, nsteps, p.c, 1, 1, &v, &e, &vertex);
+        urq_path_muline(shifted_logterm, &g, in->d, b, s.theta, s.sigma, nsteps, p.c, divide, 1, &v, &e, &vertex);
     }
-    // Left of the pole the contour is −Psi; right of it, P(B > d, X ∈ dq) = density − Psi.
-    *value = vertex < 0.0 ? -v : std::exp(log_residue(&g)) - v;
+    // Left of the pole the contour is −Psi; right of it, P(B > d, X ∈ dq) = density − Psi. Undivided, any
+    // of the contours gives the joint density p itself.
+    if (p.density) *value = v;
+    else *value = vertex < 0.0 ? -v : std::exp(log_residue(&g)) - v;
     *error = e;
 }
 
@@ -298,9 +316,9 @@ void tail_nodes(int m, const double *node, const int *point, double *value, doub
         const NodePoint np = node_point(*p, point[k], node[k]);
         const double d = np.d, q = np.q, x = p->x[point[k]], f = np.jac;
         const double shift = p->shift[point[k]];
-        // log(Psi·f): the estimate against ds less log(|q'|·d)
-        const double lv = log_estimate(*p, d, x, recs[k].s, recs[k].s2) -
-                          std::log(std::fabs(x) * std::sqrt(d) / 2.0) + std::log(f);
+        // log(Psi·f) (log(p·f)): the estimate against ds less log(|q'|·d) (log(√d·d))
+        const double per_s = p->density ? 1.5 * std::log(d) : std::log(std::fabs(x) * std::sqrt(d) / 2.0);
+        const double lv = log_estimate(*p, d, x, recs[k].s, recs[k].s2) - per_s + std::log(f);
         if (lv - shift < kNodeCut) return;
         double sum = 0.0, esum = 0.0;
         for (int side = 0; side <= p->two_sided; ++side) {
@@ -387,14 +405,16 @@ double urq_zero_tail_estimate(const urq::Request &q, double x, int two_sided) {
     return two_sided ? r.shift : std::fmin(r.shift, 0.0);
 }
 
-bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts, int ninner,
-                   double *logmass, urq_double_rec *recs, int two_sided) {
+namespace {
+
+bool zero_tail(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts, int ninner,
+               int two_sided, int density, double *logmass, urq_double_rec *recs) {
     if (npoints <= 0) return true;
     int n = opts->order > 0 ? opts->order : (q.model == 1 ? 32 : 64);
     n = std::min(n, kUrqMaxOuterOrder);
     const urq_ruleset *R = urq_ruleset_get(n);
     if (R == nullptr) return false;
-    TailCall p = call_of(q, n, ninner, opts->verified != 0, two_sided);
+    TailCall p = call_of(q, n, ninner, opts->verified != 0, two_sided, density);
     const double logh = std::log(urq_zero_scale(q.c));
     std::vector<Range> ranges(static_cast<size_t>(npoints));
     auto find = [&](int i) { ranges[static_cast<size_t>(i)] = point_range(p, x[i], logh); };
@@ -474,6 +494,18 @@ bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const ur
     urq_tail_records(n, npoints, shift.data(), val.data(), err.data(), nsus.data(), nspl.data(), opts->flagtol,
                      logmass, recs);
     return true;
+}
+
+}  // namespace
+
+bool urq_zero_tail(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts, int ninner,
+                   double *logmass, urq_double_rec *recs, int two_sided) {
+    return zero_tail(q, npoints, x, opts, ninner, two_sided, 0, logmass, recs);
+}
+
+bool urq_zero_tail_density(const urq::Request &q, int npoints, const double *x, const urq_double_opts *opts,
+                           int ninner, double *logf, urq_double_rec *recs) {
+    return zero_tail(q, npoints, x, opts, ninner, 0, 1, logf, recs);
 }
 
 std::vector<int> urq_tail_reshift(int npoints, const double *val, double *shift) {

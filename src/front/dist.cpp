@@ -388,6 +388,101 @@ int tail_kinds(int kind, int n, const double *x, int model, double c, double c0,
     return 0;
 }
 
+// The density far in a tail: where the tail path's own saddle estimate puts the nearer tail mass below
+// 1e-3 for x < 0 (F) and 1e-4 for x > 0 (1 − F), the density comes from that path, whatever the method
+// asked for, as in the tail kinds: an integral of positive terms, to 1e-10 relative, where the bulk
+// methods hold f only to their absolute error of 1e-16 to 1e-11 (the single integral at c = −20: DT at
+// x = −6.5 off by 3e-7 relative), pure noise where f is e^(−100). The estimate costs a grid of saddle
+// searches, not a value of F (in the lower tail of DK, where it errs high, the path's own rule applies:
+// urq_density_tail). In the upper tails of models 2–3 the paths lose their accuracy nearer the centre
+// (DU at c = 0, x = 1.2, an estimate of 1.3e-3: 1.6e-3, flagged), and the switch there is at 1e-4; in the
+// lower tails they hold 1e-13 up to masses of 1e-2. Served: c0 = g0 = 0 with the zero start (models 1–4)
+// or the stationary start where its path serves. served[k] = 1 for the points answered here. A point
+// whose tail value is flagged or fails (NaN) keeps the bulk method's value and is counted, since that
+// holds no relative accuracy there either. Non-zero on failure (out of memory).
+constexpr double kLogDensityTailLower = -6.907755278982137;  // log 1e-3
+constexpr double kLogDensityTailUpper = -9.210340371976184;  // log 1e-4
+int density_tails(const Request &r, int n, const double *x, double *out, unsigned char *served, int *count,
+                  char *msg, size_t msglen) {
+    const urq::Request &q = r.q;
+    if (q.kind != 1 || q.c0 != 0.0 || q.g0 != 0.0) return 0;
+    std::vector<double> xs;
+    std::vector<int> at;
+    for (int k = 0; k < n; ++k)
+        if (std::isfinite(x[k]) && x[k] != 0.0 && !urq::tail_negligible(q, x[k])) {
+            xs.push_back(x[k]);
+            at.push_back(k);
+        }
+    if (xs.empty()) return 0;
+    const int m = static_cast<int>(xs.size());
+    std::vector<double> v(xs.size(), 0.0);
+    std::vector<unsigned char> done(xs.size(), 0);
+    std::vector<int> bad(xs.size(), 0);
+    if (q.model == 4) {
+        if (q.start != urq::Start::kZero) return 0;
+        for (int k = 0; k < m; ++k) {
+            const int side = xs[k] < 0.0 ? urq::kGlsLower : urq::kGlsUpper;
+            const double lim = xs[k] < 0.0 ? kLogDensityTailLower : kLogDensityTailUpper;
+            if (!(urq::gls_tail_estimate(side, xs[k], q.c) < lim)) continue;
+            double l = urq::gls_tail_log(urq::kGlsDensity, xs[k], q.c);
+            if (std::isnan(l)) {
+                // An outer node whose contour fails (a saddle at the edge of the support of B): the same
+                // integral on twice the panels, whose nodes lie elsewhere (DG at c = 0, x = 1.483736).
+                urq::GlsTailContour finer;
+                finer.panels = 32;
+                l = urq::gls_tail_log(urq::kGlsDensity, xs[k], q.c, &finer);
+            }
+            if (std::isnan(l)) {
+                bad[k] = 1;
+                continue;
+            }
+            v[k] = std::exp(l);
+            done[k] = 1;
+        }
+    } else {
+        std::vector<urq_double_rec> rec(xs.size());
+        if (!urq_density_tail(q, m, xs.data(), r.dopts, kLogDensityTailLower, kLogDensityTailUpper, done.data(),
+                              v.data(), rec.data()))
+            return urq_fail(msg, msglen, urq::kOutOfMemoryMsg);
+        for (int k = 0; k < m; ++k)
+            if (done[k] && rec[k].status != 0) {
+                bad[k] = 1;
+                done[k] = 0;
+            }
+    }
+    for (int k = 0; k < m; ++k) {
+        if (bad[k]) ++*count;
+        if (!done[k]) continue;
+        out[at[k]] = v[k];
+        served[at[k]] = 1;
+    }
+    return 0;
+}
+
+// The values of the points by their methods: from the verified interpolant for many points of the
+// automatic method, else in chunks.
+int by_methods(const Request &r, int n, const double *x, double *out, int *count, char *msg, size_t msglen) {
+    const urq::Request &q = r.q;
+    // Many points of the automatic method: from the verified interpolant of the law.
+    if (r.method == 0 && !r.dopts->exact && n >= urq::kBulkFrom) {
+        int c = 0;
+        const int rc = urq::dist_from_interpolant(q.kind, n, x, q.model, q.c, q.c0, q.g0, q.stat, r.method, r.sopts,
+                                                  r.dopts, out, nullptr, &c, msg, msglen);
+        *count += c;
+        return rc;
+    }
+    // The points in chunks: a method's working memory grows with the points it evaluates together
+    // (about 40 KB each for the single and the double integral), and a chunk keeps every worker busy.
+    // A point's value does not depend on the points that share its request.
+    for (int start = 0; start < n; start += kChunk) {
+        const int m = std::min(kChunk, n - start);
+        const int rc = r.dopts->verified ? verified_mode(r, m, x + start, out + start, count, msg, msglen)
+                                         : plain_mode(r, m, x + start, out + start, count, msg, msglen);
+        if (rc != 0) return rc;
+    }
+    return urq_check_interrupt(msg, msglen);
+}
+
 }  // namespace
 
 extern "C" int urq_dist(int kind, int n, const double *x, int model, double c, double c0, double g0, int stat,
@@ -419,20 +514,22 @@ extern "C" int urq_dist(int kind, int n, const double *x, int model, double c, d
             }
             return tail_kinds(kind, n, x, model, c, c0, g0, stat, method, r.sopts, r.dopts, out, count, msg, msglen);
         }
-        // Many points of the automatic method: from the verified interpolant of the law.
-        if (method == 0 && !r.dopts->exact && n >= urq::kBulkFrom)
-            return urq::dist_from_interpolant(kind, n, x, model, c, c0, g0, stat, method, r.sopts, r.dopts, out,
-                                              nullptr, count, msg, msglen);
-        // The points in chunks: a method's working memory grows with the points it evaluates together
-        // (about 40 KB each for the single and the double integral), and a chunk keeps every worker busy.
-        // A point's value does not depend on the points that share its request.
-        for (int start = 0; start < n; start += kChunk) {
-            const int m = std::min(kChunk, n - start);
-            const int rc = r.dopts->verified ? verified_mode(r, m, x + start, out + start, count, msg, msglen)
-                                             : plain_mode(r, m, x + start, out + start, count, msg, msglen);
-            if (rc != 0) return rc;
-        }
-        return urq_check_interrupt(msg, msglen);
+        if (kind == 2) return by_methods(r, n, x, out, count, msg, msglen);
+        // The density: far tails from their tail paths, the rest by the methods.
+        std::vector<unsigned char> served(static_cast<size_t>(n), 0);
+        if (density_tails(r, n, x, out, served.data(), count, msg, msglen) != 0) return 1;
+        std::vector<double> xr, vr;
+        std::vector<int> at;
+        for (int k = 0; k < n; ++k)
+            if (!served[static_cast<size_t>(k)]) {
+                xr.push_back(x[k]);
+                at.push_back(k);
+            }
+        if (at.size() == static_cast<size_t>(n)) return by_methods(r, n, x, out, count, msg, msglen);
+        vr.assign(xr.size(), 0.0);
+        const int rc = by_methods(r, static_cast<int>(xr.size()), xr.data(), vr.data(), count, msg, msglen);
+        for (size_t k = 0; k < at.size(); ++k) out[at[k]] = vr[k];
+        return rc != 0 ? rc : urq_check_interrupt(msg, msglen);
     });
 }
 
@@ -473,6 +570,11 @@ int urq_dist_pair(int n, const double *x, int model, double c, double c0, double
                 f[start + k] = vs[m + k];
             }
         }
+        // Far tails of the density from their tail paths, as in urq_dist.
+        const Request r{urq::with_tau(urq::describe(1, model, c, c0, g0, stat)), method, sopts, dopts};
+        std::vector<unsigned char> served(static_cast<size_t>(n), 0);
+        int unused = 0;
+        if (density_tails(r, n, x, f, served.data(), &unused, msg, msglen) != 0) return 1;
         clamp_densities(1, n, f);
         return urq_check_interrupt(msg, msglen);
     });

@@ -300,29 +300,60 @@ void node_cb(int i, void *ctx) {
     if (!j.estimate) j.out[i] = lw + log_term(q, j.contour);
 }
 
+// The scan: the saddle estimate of the terms on a geometric grid of kScan points in y, which finds the
+// range of y that holds the mass. False where the method does not serve.
+struct Scan {
+    Outer outer;
+    double tstar, ylo, yhi;
+    std::vector<double> ys, est;
+};
+bool scan(int which, double x, double c, const urq::GlsTailContour &k, Scan *sc) {
+    if (!std::isfinite(x) || !std::isfinite(c) || which < urq::kGlsDensity || which > urq::kGlsUpper) return false;
+    if ((which == urq::kGlsLower && !(x < 0.0)) || (which == urq::kGlsUpper && !(x > 0.0)) || x == 0.0) return false;
+    // Served to x = −1e3 below (log F to −5e5) and to x = 5e4 above (log(1 − F) to −5e9), where every point
+    // of scans of c = 0, −5, −20 is finite and monotone; farther below, saddles of −1e13 and beyond make the
+    // search on the real axis fail at some points (from x = −1.5e3 at c = 0).
+    if (x < -kFarthestBelow || x > kFarthestAbove) return false;
+    sc->tstar = urq_tstar(4, c, 0);
+    if (!(sc->tstar > 0.0) || !std::isfinite(sc->tstar) || k.panels < 1 || k.panels > 4096) return false;
+    sc->outer = Outer{x < 0.0, x, 0.25 / (x * x), which == urq::kGlsDensity};
+    sc->ylo = sc->outer.lower ? 1e-5 : 1e-3;
+    sc->yhi = sc->outer.lower ? 1.0 : 1e3 * (1.0 + x);
+    sc->ys.assign(kScan, 0.0);
+    sc->est.assign(kScan, 0.0);
+    for (int i = 0; i < kScan; ++i) sc->ys[i] = sc->ylo * std::pow(sc->yhi / sc->ylo, (i + 0.5) / kScan);
+    Job job{&sc->outer, which, c, sc->tstar, k, sc->ys.data(), nullptr, sc->est.data(), true};
+    urq_parfor(kScan, node_cb, &job);
+    return true;
+}
+
 }  // namespace
 
 namespace urq {
 
+double gls_tail_estimate(int which, double x, double c) {
+    Scan sc;
+    if (!scan(which, x, c, GlsTailContour{}, &sc)) return kNaN;
+    // log ∫ e^est dy by the midpoint sum of the geometric grid (dy = y·log(yhi/ylo)/kScan).
+    const double dl = std::log(sc.yhi / sc.ylo) / kScan;
+    double m = -kInf;
+    for (int i = 0; i < kScan; ++i)
+        if (std::isfinite(sc.est[i])) m = std::fmax(m, sc.est[i] + std::log(sc.ys[i] * dl));
+    if (!std::isfinite(m)) return kNaN;
+    double s = 0.0;
+    for (int i = 0; i < kScan; ++i)
+        if (std::isfinite(sc.est[i])) s += std::exp(sc.est[i] + std::log(sc.ys[i] * dl) - m);
+    return m + std::log(s);
+}
+
 double gls_tail_log(int which, double x, double c, const GlsTailContour *contour) {
     const GlsTailContour k = contour != nullptr ? *contour : GlsTailContour{};
-    if (!std::isfinite(x) || !std::isfinite(c) || which < kGlsDensity || which > kGlsUpper) return kNaN;
-    if ((which == kGlsLower && !(x < 0.0)) || (which == kGlsUpper && !(x > 0.0)) || x == 0.0) return kNaN;
-    // Served to x = −1e3 below (log F to −5e5) and to x = 5e4 above (log(1 − F) to −5e9), where every point
-    // of scans of c = 0, −5, −20 is finite and monotone; farther below, saddles of −1e13 and beyond make the
-    // search on the real axis fail at some points (from x = −1.5e3 at c = 0).
-    if (x < -kFarthestBelow || x > kFarthestAbove) return kNaN;
-    const double tstar = urq_tstar(4, c, 0);
-    if (!(tstar > 0.0) || !std::isfinite(tstar) || k.panels < 1 || k.panels > 4096) return kNaN;
-    const Outer outer{x < 0.0, x, 0.25 / (x * x), which == kGlsDensity};
-
-    // Scan: the saddle estimate on a geometric grid finds the range of y that holds the mass.
-    const double ylo = outer.lower ? 1e-5 : 1e-3;
-    const double yhi = outer.lower ? 1.0 : 1e3 * (1.0 + x);
-    std::vector<double> ys(kScan), est(kScan);
-    for (int i = 0; i < kScan; ++i) ys[i] = ylo * std::pow(yhi / ylo, (i + 0.5) / kScan);
-    Job job{&outer, which, c, tstar, k, ys.data(), nullptr, est.data(), true};
-    urq_parfor(kScan, node_cb, &job);
+    Scan sc;
+    if (!scan(which, x, c, k, &sc)) return kNaN;
+    const Outer &outer = sc.outer;
+    const double tstar = sc.tstar, yhi = sc.yhi;
+    const std::vector<double> &ys = sc.ys, &est = sc.est;
+    Job job{&outer, which, c, tstar, k, ys.data(), nullptr, nullptr, true};
     int top = -1;
     for (int i = 0; i < kScan; ++i)
         if (std::isfinite(est[i]) && (top < 0 || est[i] > est[top])) top = i;

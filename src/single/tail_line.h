@@ -23,6 +23,9 @@ struct GlsTailContour {
 // NaN where the method does not serve (the lower mass for x >= 0, the upper for x <= 0, x < −1e3, x > 5e4, a
 // case without t_*) or where an inner integral fails to be positive and finite.
 double gls_tail_log(int which, double x, double c, const GlsTailContour *contour = nullptr);
+// The saddle-point estimate of the same logarithm (within a few units) from the scan that finds the outer
+// range alone, at a fraction of the cost; NaN where the method does not serve.
+double gls_tail_estimate(int which, double x, double c);
 
 }  // namespace urq
 

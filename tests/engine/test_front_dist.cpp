@@ -128,15 +128,24 @@ TEST(Dist, VerifiedWithTheSingleIntegralOnly) {
 }
 
 // The single-integral points of a request with c0 = g0 = 0 share one parallel loop; each value is still
-// exactly the one-point value.
+// exactly the one-point value. (The densities at 0.7 and 2, in an upper tail below 1e-4, come from the
+// tail path: there the one-point value is the driver's.)
 TEST(Dist, CurveInOneLoopIsPointByPoint) {
     const std::vector<double> x = {-3.0, -1.5, -0.2, 0.0, 0.7, 2.0};
     for (int kind : {1, 2}) {
         std::vector<double> out;
         std::string m;
         ASSERT_EQ(dist(kind, x, 2, -5, 0, 0, 0, 0, false, &out, nullptr, &m), 0) << m;
-        for (size_t i = 0; i < x.size(); ++i)
-            EXPECT_EQ(out[i], urq_single_value_c0(kind, x[i], 2, -5, 0, nullptr)) << "kind " << kind << " x " << x[i];
+        for (size_t i = 0; i < x.size(); ++i) {
+            double one = urq_single_value_c0(kind, x[i], 2, -5, 0, nullptr);
+            if (kind == 1 && x[i] > 0.5) {
+                std::vector<double> v;
+                ASSERT_EQ(dist(kind, {x[i]}, 2, -5, 0, 0, 0, 0, false, &v, nullptr, &m), 0) << m;
+                EXPECT_NE(v[0], one) << x[i];
+                one = v[0];
+            }
+            EXPECT_EQ(out[i], one) << "kind " << kind << " x " << x[i];
+        }
     }
 }
 
