@@ -515,6 +515,9 @@ extern "C" int urq_dist(int kind, int n, const double *x, int model, double c, d
             return tail_kinds(kind, n, x, model, c, c0, g0, stat, method, r.sopts, r.dopts, out, count, msg, msglen);
         }
         if (kind == 2) return by_methods(r, n, x, out, count, msg, msglen);
+        // Many points of the automatic method: the law's interpolant (in log f in the tails), which a full
+        // tail integral per point would make hundreds of times slower.
+        if (method == 0 && !r.dopts->exact && n >= urq::kBulkFrom) return by_methods(r, n, x, out, count, msg, msglen);
         // The density: far tails from their tail paths, the rest by the methods.
         std::vector<unsigned char> served(static_cast<size_t>(n), 0);
         if (density_tails(r, n, x, out, served.data(), count, msg, msglen) != 0) return 1;
