@@ -41,7 +41,21 @@ lincdf_groups <- function(q, pars, model, cbar, what, shown = c(a = "a", c = "c"
   }, what, shown)
   v <- gather_groups(g)
   warn_nan(v, g$x, what)
+  v <- nan_rows(v, g$x, pars)
   list(values = v, x = shape_source(q, g$x))
+}
+
+# Rows with a parameter that is not a number never reach the engine (param_groups), which would read a
+# NaN a as the law of B (and, shifted, at q + 1/2). As in R's own distribution functions, such a row is
+# NaN (without a warning: the engine gave no NaN), and NA where the point or a parameter is NA. v and x:
+# the recycled values and points.
+nan_rows <- function(v, x, pars) {
+  na_only <- function(u) is.na(u) & !is.nan(u)
+  rows <- lapply(pars, rep_len, length(v))
+  nan_row <- Reduce(`|`, lapply(rows, is.nan), rep_len(FALSE, length(v)))
+  na_row <- Reduce(`|`, lapply(rows, na_only), na_only(x))
+  v[nan_row & !na_row] <- NaN
+  v
 }
 
 pintsq <- function(q, c = 0, lower.tail = TRUE, log.p = FALSE) {
@@ -55,6 +69,7 @@ pintsq <- function(q, c = 0, lower.tail = TRUE, log.p = FALSE) {
   g <- param_groups(q, list(c = as.vector(c)), law, "pintsq", c(c = "c"))
   v <- gather_groups(g)
   warn_nan(v, g$x, "pintsq")
+  v <- nan_rows(v, g$x, list(c = as.vector(c)))
   prob_out(v, shape_source(q, g$x), TRUE, log.p)
 }
 

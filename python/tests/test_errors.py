@@ -43,7 +43,14 @@ def test_engine_messages(clib, call, c_call):
     (lambda: urquel.adfmax("DK"), 'case must be one of "DU", "DT", "SU", "ST"'),
     (lambda: urquel.adfmax("DU", g0=1.0), "adfmax has the zero start"),
     (lambda: urquel.pt("DU"), 'case must be one of "DK", "DG"'),
-    (lambda: urquel.pt("DK", cbar=1.0), "cbar must be negative"),
+    # cbar: the R package's refusal, also below -550 and for a value that is not a finite number
+    (lambda: urquel.pt("DK", cbar=1.0), "cbar must be a single negative number of at least -550 (the GLS design "
+                                        "constant)$"),
+    (lambda: urquel.pt("DK", cbar=0.0), "cbar must be a single negative number of at least -550"),
+    (lambda: urquel.pt("DG", cbar=-550.5), "cbar must be a single negative number of at least -550"),
+    (lambda: urquel.pt("DG", cbar=-math.inf), "cbar must be a single negative number of at least -550"),
+    (lambda: urquel.pt("DK", cbar=math.nan), "cbar must be a single negative number of at least -550"),
+    (lambda: urquel.pt("DK", cbar=(-7.0, -8.0)), "cbar must be a single negative number of at least -550"),
     (lambda: urquel.adf("DU", method="fast"), 'method must be one of "auto"'),
     (lambda: urquel.adf("DU").cdf("a"), "x must be numbers"),
     (lambda: urquel.critical_values("DU", alpha=(0.05, 1.2)), "alpha must be numbers strictly between 0 and 1"),

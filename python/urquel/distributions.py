@@ -489,6 +489,20 @@ _PT_REGRESSION = {"n": "DK", "nc": "DK", "c": "DK", "ct": "DG"}
 # |cbar| = 1e-5; that limit stands in for the law, whose own width (cbar^2) passes the engine's reach below
 # |cbar| near 1e-10.
 _PT_DG_SMALL = 1e-5
+_CBAR_REFUSED = "cbar must be a single negative number of at least -550 (the GLS design constant)"
+
+
+def _arg_cbar(cbar):
+    """The GLS design constant: a single finite negative number, at least -550 (the range of c in which the
+    engine is checked; GLS detrending with cbar >= 0 is no local-to-unity quasi-difference), refused with
+    the R package's message otherwise."""
+    try:
+        v = arg_number(cbar, "cbar", finite=True)
+    except ValueError:
+        raise ValueError(_CBAR_REFUSED) from None
+    if not -550.0 <= v < 0.0:
+        raise ValueError(_CBAR_REFUSED)
+    return v
 
 
 class pt(_CdfOnly):
@@ -515,9 +529,7 @@ class pt(_CdfOnly):
         self._case = arg_case(case, _PT_CASES, regression=_PT_REGRESSION)
         if cbar is None:
             cbar = -7.0 if self._case.case == "DK" else -13.5
-        self.cbar = arg_number(cbar, "cbar", finite=True)
-        if self.cbar >= 0:
-            raise ValueError("cbar must be negative")
+        self.cbar = _arg_cbar(cbar)
         self._params = [("c", arg_points(c, "c"))]
         self.c = scalar_or_array(self._params[0][1])
         self.case = self._case.case

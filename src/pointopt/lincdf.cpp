@@ -523,32 +523,14 @@ double tilted_tail(const urq_lin *s, double x, int side, double *bound) {
         h0 = h1;
     }
     // Golden section on [sm, s1] with +∞ outside the strip.
-    double lo = sm, hi = s1;
-    const double g = 0.6180339887498949;
-    double a1 = hi - g * (hi - lo), a2 = lo + g * (hi - lo);
     auto hv = [&](double sg) {
         const double v = h(sg);
         return std::isfinite(v) ? v : std::numeric_limits<double>::infinity();
     };
-    double f1 = hv(a1), f2 = hv(a2);
-    for (int it = 0; it < 100 && hi - lo > 1e-10 * hi; ++it) {
-        if (f1 < f2) {
-            hi = a2;
-            a2 = a1;
-            f2 = f1;
-            a1 = hi - g * (hi - lo);
-            f1 = hv(a1);
-        } else {
-            lo = a1;
-            a1 = a2;
-            f1 = f2;
-            a2 = lo + g * (hi - lo);
-            f2 = hv(a2);
-        }
-    }
+    const double tau = urq_golden_min([](double sg, void *ud) { return (*static_cast<decltype(hv) *>(ud))(sg); },
+                                      &hv, sm, s1, 100, 1e-10);
     settle_bound();
     if (underflow) return *bound < 1.0 ? 0.0 : nan;
-    const double tau = f1 < f2 ? a1 : a2;
     // The strip must hold the whole segment [0, σ].
     if (!strip_holds(tau)) return nan;
     // The width of the saddle from the second difference of K.

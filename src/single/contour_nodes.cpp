@@ -19,8 +19,6 @@ namespace {
 
 using urq::cplx;
 
-constexpr double kGolden = 0.6180339887498949;  // (sqrt 5 − 1)/2
-
 // What the hairpins of one node see: the point, the parameters and the transform data at node t.
 struct Site {
     int kind;
@@ -221,25 +219,10 @@ double abscissa(const Site *s, int list, const urq_contour_list *L) {
         if (val[i] < val[best]) best = i;
     }
     if (std::isinf(val[best]) && val[best] > 0.0) return urq::kNaN;
-    double lo = dist[std::max(best - 1, 0)], hi = dist[std::min(best + 1, kTrials - 1)];
-    double x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
-    double f1 = cost(x1), f2 = cost(x2);
-    for (int it = 0; it < 12; ++it) {
-        if (f1 < f2) {
-            hi = x2;
-            x2 = x1;
-            f2 = f1;
-            x1 = hi - kGolden * (hi - lo);
-            f1 = cost(x1);
-        } else {
-            lo = x1;
-            x1 = x2;
-            f1 = f2;
-            x2 = lo + kGolden * (hi - lo);
-            f2 = cost(x2);
-        }
-    }
-    return sigma_at(s, list, f1 < f2 ? x1 : x2);
+    const double lo = dist[std::max(best - 1, 0)], hi = dist[std::min(best + 1, kTrials - 1)];
+    const double best_dist =
+        urq_golden_min([](double d, void *ud) { return (*static_cast<decltype(cost) *>(ud))(d); }, &cost, lo, hi, 12, 0.0);
+    return sigma_at(s, list, best_dist);
 }
 
 // The panel scale of list L: the largest 1/|Q| on its intervals and |c0|/Q'(e)² at finite ends e.

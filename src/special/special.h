@@ -225,6 +225,16 @@ urq_complex urq_erf_strip(urq_complex a);
 // and shift = z where K0 is computed unscaled (series, tables), m = K0x(z) and shift = 0 elsewhere.
 urq_complex urq_k0x_split(urq_complex z, urq_complex *shift);
 
+// ---- minimisation ----
+
+// A real function of one variable with the caller's data.
+typedef double (*urq_real_fn)(double s, void *ud);
+
+// The golden-section search for a minimum of f on [lo, hi]: at most maxit steps, and (rtol > 0) none once
+// the bracket is narrower than rtol·hi. Returns the better of the last two interior points. f should map
+// values it cannot give (NaN) to +inf, which then loses every comparison.
+double urq_golden_min(urq_real_fn f, void *ud, double lo, double hi, int maxit, double rtol);
+
 // ---- ray integrators ----
 
 // A rule order times the node factor (max(1, nodefac)), or 0 when the product leaves the rule cache

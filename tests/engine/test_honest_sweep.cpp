@@ -11,7 +11,8 @@
 // at the double zero are left out.
 // Reported: the laws and the status-0 values that break one of these (the goal is none), and the false
 // alarms (flagged values that the other method confirms to 1e-10). The laws run on concurrent threads,
-// each with one engine worker. About ten minutes on 15 cores: a sweep, run by scripts/sweeps.
+// each with one engine worker. Over half an hour on 13 cores, the fixed starts of case DK at c = −500 about
+// ten minutes each: a sweep, run by scripts/sweeps.
 #include "urquel.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,7 @@ TEST(HonestSweep, StatusZeroValuesAreRight) {
     auto check_law = [&](size_t li) {
         const Law &L = laws[li];
         Tally &T = tallies[li];
+        const double t0 = urq_wtime();
         double mean = -1.5, sd = 1.0;
         if (L.model != 4) {
             double m[2];
@@ -159,6 +161,13 @@ TEST(HonestSweep, StatusZeroValuesAreRight) {
             }
         }
         if (!what.empty()) reports[li] = name(L) + ":" + what;
+        // Each broken or slow law is printed as it ends, so that a run cut short by its time limit still
+        // tells what it found and which laws hold it up.
+        const double secs = urq_wtime() - t0;
+        if (!what.empty() || secs > 60.0) {
+            std::printf("%s: %.0f s%s\n", name(L).c_str(), secs, what.empty() ? "" : (":" + what).c_str());
+            std::fflush(stdout);
+        }
     };
     urq_set_nworkers(1);
     std::atomic<size_t> next{0};
@@ -178,10 +187,7 @@ TEST(HonestSweep, StatusZeroValuesAreRight) {
         T.compared += tallies[li].compared;
         T.disagree += tallies[li].disagree;
         T.false_alarms += tallies[li].false_alarms;
-        if (!reports[li].empty()) {
-            ++bad_laws;
-            std::printf("%s\n", reports[li].c_str());
-        }
+        if (!reports[li].empty()) ++bad_laws;
     }
     std::printf("laws %zu, values %ld, flagged %ld; status-0 values breaking a check %ld in %d laws; "
                 "method pairs compared %ld, disagreeing unflagged %ld; false alarms %ld\n",

@@ -491,16 +491,18 @@ TEST(Lincdf, TailsAgreeWithTheSumsWhereThoseHold) {
 TEST(Lincdf, NumeratorAloneIsScaledChiSquare) {
     // a = 0 in case DK: L = A = (J(1)² − 1)/2 with J(1) ~ N(0, σ²), σ² = (e^{2c} − 1)/(2c), so
     // P(L < b) = erf(√((2b + 1)/(2σ²))). φ then decays only like u^{−1/2}; its tail beyond umax is taken
-    // along the ray (tolerance 1e-13, measured 1.5e-14; it was 1e-5 with the line cut at umax).
+    // along the ray (tolerance 1e-13, measured 1.5e-14; it was 1e-5 with the line cut at umax). c = 2 and
+    // 5 are laws of two scales (σ² = 13.4 and 2203), where the default step once aliased (NaN above c = 1.5).
     struct Row {
         double c, b;
     };
+    const double cs[] = {0.0, -3.0, -5.0, 0.5, 2.0, 5.0};
     std::vector<Row> rows;
-    for (double c : {0.0, -3.0, -5.0, 0.5})
+    for (double c : cs)
         for (double b : {-0.49, -0.25, 0.0, 0.3, 0.5, 1.0, 2.0}) rows.push_back({c, b});
     double worst = 0.0;
     Row wr{0, 0};
-    for (double c : {0.0, -3.0, -5.0, 0.5}) {
+    for (double c : cs) {
         std::vector<double> bs;
         for (const Row &r : rows)
             if (r.c == c) bs.push_back(r.b);

@@ -80,6 +80,21 @@ test_that("the probabilities follow R's conventions: NA, clamping, tails and log
   expect_equal(pintsq(c(0.5, NA), log.p = TRUE, lower.tail = FALSE), log(1 - pintsq(c(0.5, NA))),
                tolerance = 1e-14)
   expect_identical(pintsq(c(a = NA_real_)), c(a = NA_real_))
+  # a parameter that is not a number gives NaN in both tails (the upper tail of a NaN a once asked the law
+  # of B at q + 1/2), an NA point or parameter NA; the other rows of the call keep their values
+  # (told apart with is.nan: expect_identical takes NA and NaN for the same)
+  kind <- function(v) if (is.nan(v)) "NaN" else if (is.na(v)) "NA" else "number"
+  rows <- list(list(q = 0.2, a = NaN, c = 0, out = "NaN"), list(q = 0.2, a = -3.5, c = NaN, out = "NaN"),
+               list(q = NaN, a = NaN, c = 0, out = "NaN"), list(q = NA, a = NaN, c = 0, out = "NA"),
+               list(q = 0.2, a = NaN, c = NA, out = "NA"), list(q = 0.2, a = NA, c = 0, out = "NA"))
+  for (r in rows) for (lt in c(TRUE, FALSE))
+    expect_identical(kind(expect_silent(plincomb(r$q, a = r$a, c = r$c, lower.tail = lt))), r$out,
+                     info = sprintf("q %g, a %g, c %g, lower.tail %s", r$q, r$a, r$c, lt))
+  p2 <- plincomb(c(0.2, 1), a = c(NaN, -1), lower.tail = FALSE)
+  expect_true(is.nan(p2[[1]]))
+  expect_identical(p2[[2]], plincomb(1, a = -1, lower.tail = FALSE))
+  expect_identical(kind(expect_silent(pintsq(0.5, c = NaN))), "NaN")
+  expect_identical(kind(pintsq(0.5, c = NA)), "NA")
   expect_identical(pintsq(-1), 0)
   expect_identical(pintsq(Inf, lower.tail = FALSE), 0)
 })
