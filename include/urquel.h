@@ -95,7 +95,9 @@ extern urq_counter URQ_NCG_RAY;
 
 /* out[i] = the density (kind 1) or distribution function (kind 2) at x[i] by the single integral, i < n
  * (the general one when c0 != 0, g0 != 0 or opts->general, else the one for c0 = g0 = 0); non-finite x[i]
- * give NaN, 0 or 1. opts null: defaults. Checks the kind, the case and t_*. */
+ * give NaN, 0 or 1, and points so far out that the moment bound of the tail mass beyond them is below
+ * 1e-15 their limit (0 or 1; 0 for the density), as in urq_dist. opts null: defaults. Checks the kind,
+ * the case and t_*. */
 int urq_single(int kind, int n, const double *x, int model, double c, double c0, double g0, int stat,
                const urq_single_opts *opts, double *out, char *msg, size_t msglen);
 /*

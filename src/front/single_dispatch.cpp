@@ -34,26 +34,35 @@ extern "C" int urq_single(int kind, int n, const double *x, int model, double c,
     if (urq::check_dist_range(c, c0, g0, msg, msglen) != 0) return 1;
     if (n > 0 && (x == nullptr || out == nullptr)) return urq_fail(msg, msglen, urq::kNullPointsMsg);
     return urq::guarded(msg, msglen, [&] {
+        // Points far out in a tail whose moment bound is below 1e-15 take their limit (F = 0 or 1, f = 0), as
+        // in urq_dist: the integral there is a cancelled difference (DT at c = −5, c0 = 2 gave F(−1e15) =
+        // 0.4619, DK at c = 2, g0 = 1 F(1000) = −1.25e15).
+        auto far = [&](double xi, double *v) {
+            if (!urq::tail_negligible(q, xi)) return false;
+            *v = (kind == 2 && xi > 0.0) ? 1.0 : 0.0;
+            return true;
+        };
         if (n > 1 && c0 == 0.0 && g0 == 0.0 && !opts->general) {
             // The finite points of the integral for c0 = g0 = 0 in one parallel loop (the values are those
             // of urq_single_value_c0 point by point, bit for bit); a failed allocation takes the loop below.
             try {
                 std::vector<double> xs, vs;
                 std::vector<int> at;
-                for (int i = 0; i < n; ++i)
-                    if (std::isfinite(x[i])) xs.push_back(x[i]), at.push_back(i);
+                for (int i = 0; i < n; ++i) {
+                    if (!std::isfinite(x[i])) out[i] = urq::nonfinite_value(kind, x[i]);
+                    else if (!far(x[i], &out[i])) xs.push_back(x[i]), at.push_back(i);
+                }
                 vs.resize(xs.size());
                 urq_single_values_c0(q, static_cast<int>(xs.size()), xs.data(), opts, vs.data());
-                for (int i = 0; i < n; ++i)
-                    if (!std::isfinite(x[i])) out[i] = urq::nonfinite_value(kind, x[i]);
                 for (size_t k = 0; k < at.size(); ++k) out[at[k]] = vs[k];
                 return urq_check_interrupt(msg, msglen);
             } catch (...) {
             }
         }
-        for (int i = 0; i < n; ++i)
-            out[i] = std::isfinite(x[i]) ? urq_single_value(kind, x[i], model, c, c0, g0, stat, opts)
-                                         : urq::nonfinite_value(kind, x[i]);
+        for (int i = 0; i < n; ++i) {
+            if (!std::isfinite(x[i])) out[i] = urq::nonfinite_value(kind, x[i]);
+            else if (!far(x[i], &out[i])) out[i] = urq_single_value(kind, x[i], model, c, c0, g0, stat, opts);
+        }
         return urq_check_interrupt(msg, msglen);
     });
 }

@@ -75,6 +75,24 @@ TEST(HonestValues, RightOrFlagged) {
     }
 }
 
+// The plain single-integral entry has no count to carry a flag, so its far points must be right: the rows
+// whose reference is a far limit (|x| >= 1e6, where the moment bound fixes F to 0 or 1 and f to 0 within
+// 1e-15) give that limit from urq_single as from the driver (DT at c = −5, c0 = 2 gave F(−1e15) = 0.4619
+// there, DK at c = −3, g0 = 1 F(1e9) = 0.99943).
+TEST(HonestValues, SingleEntryGivesFarPointsTheirLimit) {
+    for (const Row &r : kRows) {
+        if (std::isnan(r.ref) || std::fabs(r.x) < 1e6) continue;
+        double v = kNaN;
+        char msg[512] = {0};
+        const std::string what = "kind " + std::to_string(r.kind) + " model " + std::to_string(r.model) + " c " +
+                                 std::to_string(r.c) + " c0 " + std::to_string(r.c0) + " g0 " + std::to_string(r.g0) +
+                                 " x " + std::to_string(r.x);
+        ASSERT_EQ(urq_single(r.kind, 1, &r.x, r.model, r.c, r.c0, r.g0, r.stat, nullptr, &v, msg, sizeof msg), 0)
+            << what << ": " << msg;
+        EXPECT_LE(std::fabs(v - r.ref), r.tol) << what << ": " << v;
+    }
+}
+
 // The plainly impossible values of one call are each counted, also where the method itself does not flag
 // them: the general single integral on a line far closer to the origin than its own (the abscissa is
 // refused and every value is NaN). With its own line the same points are right (case DK, c = 5, c0 = −1,
