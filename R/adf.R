@@ -49,11 +49,17 @@ padf <- function(q, case, c = 0, c0 = 0, g0 = 0, lower.tail = TRUE, log.p = FALS
 # The engine computes the tail asked for: F (kind 2), 1 - F (3), log F (4) or log(1 - F) (5), the last
 # three deep in a tail of the zero start with c0 = 0 from a path that carries the tail mass itself, so that
 # p-values far below 1e-16 keep their digits and log.p stays finite.
+# F itself carries an absolute error of about 1e-16: where it is below 1e-3 it is taken from the engine's
+# log F instead, which comes from the tail path there, so that a p-value of 1e-20 is 1e-20 and not 0.
 padf_at <- function(q, req, lower.tail, log.p, what) {
   lower.tail <- arg_flag(lower.tail, "lower.tail")
   log.p <- arg_flag(log.p, "log.p")
   kind <- if (lower.tail) (if (log.p) 4L else 2L) else (if (log.p) 5L else 3L)
   r <- adf_dist(kind, q, req, what)
+  if (kind == 2L) {
+    small <- !is.na(r$values) & r$values < 1e-3
+    if (any(small)) r$values[small] <- exp(adf_dist(4L, q, req, what)$values[small])
+  }
   v <- if (log.p) pmin(r$values, 0) else pmin(pmax(r$values, 0), 1)
   shape_like(v, r$x)
 }

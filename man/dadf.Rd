@@ -90,7 +90,9 @@ checks each value instead (at several times the cost). Densities are clamped at 
 \eqn{[0, 1]}.
 
 Tails: \code{padf} asks the engine for the tail it returns (\eqn{F}, \eqn{1 - F}, \eqn{\log F} or
-\eqn{\log(1 - F)}). Where that tail holds less than \eqn{10^{-4}}{1e-4} of the mass in a law with the zero
+\eqn{\log(1 - F)}). A lower-tail value below \eqn{10^{-3}}{1e-3} without \code{log.p} is the exponential of
+\eqn{\log F}, so that it keeps the same relative digits. Where that tail holds less than \eqn{10^{-4}}{1e-4} of the mass (between \eqn{10^{-3}}{1e-3} and
+\eqn{10^{-4}}{1e-4} a smooth blend with the value from \eqn{F}, so that no step appears) in a law with the zero
 or the stationary start and \eqn{c_0 = 0}{c0 = 0}, it comes from a double integral whose terms are all positive, so it carries
 the tail mass itself, to about \eqn{10^{-10}}{1e-10} relative: case DK down to \eqn{10^{-300}}{1e-300} in
 the lower tail (measured against an independent arbitrary-precision evaluation: within

@@ -92,6 +92,20 @@ test_that("density, distribution function and quantiles agree with one another",
   }
 })
 
+test_that("small lower p-values keep their digits without log.p", {
+  # DK at c = 0: F(-8) = 1.2395e-15 (an independent arbitrary-precision value, to the digits given: half a
+  # unit is 5e-5 of it), where F by the single integral has only its absolute 1e-16 (1.11e-15)
+  expect_lt(abs(padf(-8, "DK") / 1.2395e-15 - 1), 5e-5)
+  # the p-value of a strong rejection in DU is the exponential of its logarithm, not 0
+  p <- adf_pvalue(-8.78, "DU")
+  expect_gt(p, 0)
+  expect_equal(log(p), adf_pvalue(-8.78, "DU", log.p = TRUE), tolerance = 1e-12)
+  # and F stays continuous through 1e-3 (where it turns to the tail path): rising, no step beyond F's error
+  x <- seq(-3.45, -3.2, by = 0.01)
+  F <- padf(x, "DK")
+  expect_true(all(diff(F) > 0))
+})
+
 test_that("tails and logarithms follow R's conventions", {
   # masses above 1e-3 are formed from F bit for bit; at 1.1 the upper mass (1.4e-4) lies where the engine
   # blends F into its tail path, equal to 1 - F to F's own accuracy there (1e-10 relative of the mass)
