@@ -56,10 +56,11 @@ padf_at <- function(q, req, lower.tail, log.p, what) {
   log.p <- arg_flag(log.p, "log.p")
   kind <- if (lower.tail) (if (log.p) 4L else 2L) else (if (log.p) 5L else 3L)
   r <- adf_dist(kind, q, req, what)
-  if (kind == 2L) {
-    small <- !is.na(r$values) & r$values < 1e-3
-    if (any(small)) r$values[small] <- exp(adf_dist(4L, q, req, what)$values[small])
-  }
+  if (kind == 2L) r$values <- small_lower_masses(r$values, q, req$pars, function(qs, pars) {
+    sub <- req
+    sub$pars <- pars
+    adf_dist(4L, qs, sub, what)$values
+  })
   v <- if (log.p) pmin(r$values, 0) else pmin(pmax(r$values, 0), 1)
   shape_like(v, r$x)
 }

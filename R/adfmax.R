@@ -46,6 +46,9 @@ padfmax <- function(q, case, c = 0, lower.tail = TRUE, log.p = FALSE, exact = FA
   log.p <- arg_flag(log.p, "log.p")
   kind <- if (lower.tail) (if (log.p) 4L else 2L) else (if (log.p) 5L else 3L)
   r <- adfmax_dist(kind, q, case, c, "padfmax", exact)
+  if (kind == 2L) r$values <- small_lower_masses(r$values, q, list(case = case, c = c), function(qs, pars) {
+    adfmax_dist(4L, qs, pars$case, pars$c, "padfmax", exact)$values
+  })
   v <- if (log.p) pmin(r$values, 0) else pmin(pmax(r$values, 0), 1)
   shape_like(v, r$x)
 }

@@ -10,6 +10,19 @@ prob_out <- function(p, x, lower.tail = TRUE, log.p = FALSE) {
   shape_like(p, x)
 }
 
+# Lower masses F below 1e-3 from the engine's log F (log_f(points, pars) on the points and parameters
+# recycled to the length of F and subset), which the engine's tail paths carry to relative accuracy where F
+# itself has only its absolute error. A request of 512 points and more is one the engine answers from an
+# interpolant of F: its values stand, as a log F request of that size would cost a tail integral a point.
+small_lower_masses <- function(F, q, pars, log_f) {
+  idx <- which(!is.na(F) & F < 1e-3)
+  if (length(idx) == 0L || length(idx) >= 512L) return(F)
+  n <- length(F)
+  sub <- lapply(pars, function(p) if (length(p) > 1L) rep_len(p, n)[idx] else p)
+  F[idx] <- exp(log_f(rep_len(as.vector(q), n)[idx], sub))
+  F
+}
+
 # Densities clamped at 0, with log on request.
 density_out <- function(d, x, log = FALSE) {
   d <- pmax(d, 0)

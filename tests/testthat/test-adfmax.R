@@ -90,3 +90,12 @@ test_that("far tails are computed as such and their quantiles found in relative 
   # the stationary start forms the tail from F and warns where F cannot resolve it
   expect_warning(padfmax(5, "SU", c = -5, lower.tail = FALSE), "error estimate above 1e-10")
 })
+
+test_that("small lower ADFmax probabilities keep their digits without log.p", {
+  # below 1e-3 F is the exponential of the engine's log F (the two-sided tail path), not F's absolute value
+  x <- c(-6, -8, -1)
+  F <- padfmax(x, "DT", c = -5)
+  expect_equal(log(F[1:2]), padfmax(x[1:2], "DT", c = -5, log.p = TRUE), tolerance = 1e-12)
+  expect_gt(F[2], 1e-12)
+  expect_identical(F[3], padfmax(-1, "DT", c = -5))
+})
